@@ -1,0 +1,30 @@
+// Program lifecycle on the machine: parameters, exit and exit handlers.
+#pragma once
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Thrown by Exit and caught by RunProgram; never caught by system code.
+struct ProgramExit {
+  int code;
+};
+
+// Ends the program (DOS function 4Ch): exit handlers run, then the machine
+// shuts down and the process exits with `code`.
+[[noreturn]] void Exit(int code);
+
+// Exit handlers run once, most recently added first, on every exit path
+// (normal end, Exit, I/O check, fatal errors).
+void AddExitHandler(std::function<void()> handler);
+void RunExitHandlers();
+
+// The program's own command line (ParamCount/ParamStr of the run-time library).
+int ParamCount();
+std::string ParamStr(int index);  // 1-based; 0 is the program name
+
+// Starts the machine from the VZ_* settings, runs `body`, and returns its exit
+// status: the code given to Exit, or 0 when body returns.
+int RunProgram(int argc, char** argv, const std::function<void()>& body);
+
+}  // namespace platform

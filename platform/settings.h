@@ -1,0 +1,48 @@
+// Machine settings: what PC the program runs on. Read once from VZ_*
+// environment variables; defaults give a well-equipped PC.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/machine_time.h"
+
+namespace platform {
+
+struct MachineSettings {
+  bool headless = false;            // VZ_HEADLESS=1
+  ClockMode clock = ClockMode::RealTime;  // VZ_CLOCK, virtual when headless
+  std::string input_script;         // VZ_INPUT
+  std::string shots_dir;            // VZ_SHOTS
+  std::string wav_capture;          // VZ_WAV
+
+  uint32_t heap_bytes = 16u << 20;  // VZ_HEAP_KB: the program's main heap
+  uint32_t video_memory_kb = 1024;  // VZ_VIDEO_KB
+  bool vesa_bios = true;            // VZ_NO_VESA=1 turns it off
+  uint8_t window_a_attributes = 0x07;  // VZ_WINDOW_A: VESA window attributes
+  uint8_t window_b_attributes = 0x00;  // VZ_WINDOW_B
+  uint16_t window_granularity_kb = 64; // VZ_WINDOW_GRANULARITY_KB
+  uint16_t window_size_kb = 64;        // VZ_WINDOW_SIZE_KB
+  bool mouse_driver = true;         // VZ_NO_MOUSE=1 turns it off
+
+  uint16_t sb_base = 0x220;         // VZ_SB_BASE (hex)
+  uint8_t sb_irq = 7;               // VZ_SB_IRQ
+  uint8_t sb_dma = 1;               // VZ_SB_DMA
+  uint16_t sb_dsp_version = 0x0302; // VZ_SB_DSP (e.g. 2.01 -> 0201)
+  std::string printer_spool;        // VZ_PRINTER: a file, or "|command"
+
+  int window_scale = 0;             // VZ_SCALE, 0 = fit the desktop
+  bool fullscreen = false;          // VZ_FULLSCREEN=1
+};
+
+// The settings of the running machine.
+const MachineSettings& Settings();
+// Reads the VZ_* environment; bad values are reported on standard error and
+// left at their defaults.
+MachineSettings SettingsFromEnvironment();
+// Replaces the settings (tests, tools); the machine is reset to match.
+void ConfigureMachine(const MachineSettings& settings);
+
+// One line per setting for --help texts.
+std::string SettingsHelp();
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the benchmarks need.
+# As root it installs what is missing; otherwise it prints the one command to
+# run and fails.
+set -euo pipefail
+
+packages=(
+  cmake make pkg-config g++ clang clang-format clang-tidy   # toolchain, fuzzing, lint
+  libsdl2-dev libpng-dev                                     # window, audio, screenshots
+  libgtest-dev libgmock-dev libbenchmark-dev                 # tests and benchmarks
+  xvfb xauth                                                 # real-window smoke test
+  xmp openmpt123 hyperfine                                   # reference players, timings
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages. Run:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"
