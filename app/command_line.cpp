@@ -1,0 +1,50 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/dos_files.h"
+#include "platform/program.h"
+
+namespace app {
+namespace {
+
+std::string& MountedFirstParameter() {
+  static std::string mounted;
+  return mounted;
+}
+
+std::string ExpandHome(const std::string& path) {
+  if (path.empty() || path[0] != '~') return path;
+  const char* home = std::getenv("HOME");
+  return std::string(home ? home : "") + path.substr(1);
+}
+
+}  // namespace
+
+bool IsHostPath(const std::string& parameter) {
+  return parameter.find('/') != std::string::npos || (!parameter.empty() && parameter[0] == '~');
+}
+
+bool MountHostMusicDirectory() {
+  MountedFirstParameter().clear();
+  if (platform::ParamCount() != 1) return true;
+  const std::string parameter = platform::ParamStr(1);
+  if (!IsHostPath(parameter)) return true;
+  const std::string host_path = ExpandHome(parameter);
+  MountedFirstParameter() = platform::DosMountHostDirectory(host_path);
+  if (MountedFirstParameter().empty()) {
+    std::fprintf(stderr, "vzine: %s: no such directory\n", host_path.c_str());
+    return false;
+  }
+  return true;
+}
+
+int ReaderParamCount() { return platform::ParamCount(); }
+
+std::string ReaderParamStr(int index) {
+  if (index == 1 && !MountedFirstParameter().empty()) return MountedFirstParameter();
+  return platform::ParamStr(index);
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// The reader's two reporting routines: I/O errors by code, and the fatal
+// graphics-error screen.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace app {
+
+// Prints the message of an I/O result code and `name`; false (and nothing
+// printed) when the code is 0. Callers end the program when it returns true.
+bool ReportIoError(uint16_t code, std::string_view name);
+
+// Returns at once when no graphics error is pending; otherwise shuts the
+// graphics down, prints the fatal-error screen and exits with code 0.
+void CheckGraphicsError();
+
+}  // namespace app

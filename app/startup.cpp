@@ -1,0 +1,54 @@
+#include "app/startup.h"
+
+#include "app/configuration.h"
+#include "app/main_menu.h"
+#include "app/music_start.h"
+#include "app/reader_state.h"
+#include "gfx/toolkit_init.h"
+#include "mem/heap.h"
+#include "platform/program.h"
+#include "platform/rtl_file.h"
+#include "sound/output_modules.h"
+
+namespace app {
+namespace {
+
+platform::TextFile& PrinterDevice() {
+  static platform::TextFile printer;
+  return printer;
+}
+
+void InitMouseModule() {}  // the mouse driver is probed when the pointer is set up
+
+// The printer device is bound to the first parallel port; it is opened only
+// when something is printed, so a run that prints nothing leaves no spool.
+void InitPrinterDevice() { PrinterDevice().Assign("LPT1"); }
+
+}  // namespace
+
+void InitModules() {
+  // Run-time library and text console: the machine, started by RunProgram.
+  gfx::InitToolkit();
+  InitMouseModule();
+  InitPrinterDevice();
+  mem::InitMemory();
+  sound::InitSpeakerOutput();
+  sound::InitSoundBlasterOutputs();
+  sound::InitDacOutputs();
+  sound::InitDacSoundBlasterOutputs();
+  sound::InitAdlibOutput();
+  sound::InitMixerAndPlayer();
+}
+
+void RunReader() {
+  ReadConfiguration();
+  ReaderState& reader = Reader();
+  if (reader.SoundDeviceRow > 0 && reader.SongCount > 0) {
+    RunMusicPath();
+  } else {
+    MainMenu();
+  }
+  platform::Exit(0);
+}
+
+}  // namespace app

@@ -1,0 +1,19 @@
+// String helpers of the reader's text handling.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// Removes leading bytes <= 32 (never the last byte), then trailing blanks
+// (never the first byte): a string of blanks becomes one blank.
+std::string TrimBoth(std::string_view s);
+// Only the trailing part of TrimBoth.
+std::string TrimRight(std::string_view s);
+
+// The run-time library's decimal conversion: leading blanks skipped, an
+// optional sign, digits to the end; anything else (or overflow) gives 0.
+int32_t DecimalOrZero(std::string_view s);
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// Builds the files of a magazine issue from a structure description and
+// article texts: the structure header and pages of VZINE.CMP.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+struct Entry {
+  std::string text;
+  std::string article;  // file name of the article, "" for none
+  std::vector<Entry> section;  // articles of a main entry's section
+};
+
+// Reads "main TEXT [= FILE]" / "sub TEXT = FILE" lines; # starts a comment.
+std::vector<Entry> ParseStructure(const std::string& text, std::string& error);
+
+// Turns article markup into page lines: each text line ends in a 0 byte,
+// {c N} becomes colour code 3 N and {f N} font code 6 N; 255 ends the article.
+std::vector<uint8_t> EncodeArticle(const std::string& text, std::string& error);
+
+// VZINE.CMP: the header, then each article at the offset the header names.
+// `articles` maps an article file name to its text.
+std::vector<uint8_t> BuildPagesFile(const std::vector<Entry>& menu,
+                                    const std::string& articles_dir, std::string& error);
+
+}  // namespace demo

@@ -1,0 +1,75 @@
+// vzsetup: writes the reader's sound configuration, vzine.ini.
+#include <cstdio>
+#include <iostream>
+
+#include "config_file.h"
+#include "interactive.h"
+#include "setup_options.h"
+
+namespace {
+
+void PrintHelp() {
+  std::printf(
+      "Usage: vzsetup [OPTIONS]\n"
+      "Writes vzine.ini, the 9-byte sound configuration of the vzine reader.\n"
+      "Without options it shows a numbered menu (in Portuguese).\n"
+      "\n"
+      "  --device NAME   sound output: none, or one of Speaker, Adlib, File, DAC-SB,\n"
+      "                  Mix-DAC-SB, Mix2-DAC-SB, DAC-Mono, DAC-Stereo, Mix-DAC-Stereo,\n"
+      "                  Mix2-DAC-Stereo, SBlaster-Mono, DMA-SB-Mono, DMA-SB-Stereo,\n"
+      "                  MIX-DMA-SB-Stereo, MIX2-DMA-SB-Stereo (any case)\n"
+      "  --rate HZ       mixing rate, 10000 to 22000 in steps of 1000\n"
+      "  --dma N         Sound Blaster 8-bit DMA channel: 0, 1 or 3\n"
+      "  --irq N         Sound Blaster IRQ: 2, 3, 5, 7 or 10\n"
+      "  --filter on|off output filter\n"
+      "  --halve on|off  store long samples at half length to save memory\n"
+      "  --show          print the configuration (after any changes)\n"
+      "  --file PATH     the file to read and write (default: vzine.ini)\n"
+      "  --help, --version\n"
+      "\n"
+      "Reads and writes PATH; an existing file is the starting point.\n"
+      "Exit status: 0 on success, 1 on a bad option or value, 2 when the file\n"
+      "cannot be written.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vzsetup::Options options;
+  if (auto why = vzsetup::ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "vzsetup: %s\n", why->c_str());
+    return 1;
+  }
+  if (options.help) {
+    PrintHelp();
+    return 0;
+  }
+  if (options.version) {
+    std::printf("vzsetup %s\n", VZ_VERSION);
+    return 0;
+  }
+
+  std::string problem;
+  app::ConfigRecord record;
+  if (auto existing = vzsetup::ReadConfigFile(options.file, problem)) {
+    record = *existing;
+  } else if (!problem.empty()) {
+    std::fprintf(stderr, "vzsetup: %s; starting from the defaults\n", problem.c_str());
+  }
+
+  for (const std::string& change : options.changes) {
+    if (auto why = vzsetup::ApplyChange(change, record)) {
+      std::fprintf(stderr, "vzsetup: %s\n", why->c_str());
+      return 1;
+    }
+  }
+
+  bool save = !options.changes.empty();
+  if (options.interactive) save = vzsetup::RunMenu(record, std::cin, std::cout);
+  if (save && !vzsetup::WriteConfigFile(options.file, record, problem)) {
+    std::fprintf(stderr, "vzsetup: cannot write %s\n", problem.c_str());
+    return 2;
+  }
+  if (options.show) std::cout << vzsetup::Describe(record);
+  return 0;
+}

@@ -1,0 +1,132 @@
+#include "setup_options.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace vzsetup {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::optional<unsigned> Number(const std::string& text) {
+  unsigned value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> OnOff(const std::string& text) {
+  const std::string v = Lower(text);
+  if (v == "on" || v == "ligado" || v == "sim" || v == "yes" || v == "1") return true;
+  if (v == "off" || v == "desligado" || v == "nao" || v == "no" || v == "0") return false;
+  return std::nullopt;
+}
+
+std::string DeviceList() {
+  std::string list = "none";
+  for (std::string_view name : app::DeviceNameTable) list += ", " + std::string(name);
+  return list;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+  static const char* const kValueOptions[] = {"device", "rate", "dma", "irq", "filter", "halve"};
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (arg == "--show") {
+      options.show = true;
+      continue;
+    }
+    if (arg.rfind("--", 0) != 0) return "unexpected argument '" + arg + "'";
+    std::string name = arg.substr(2);
+    std::string value;
+    if (size_t eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      return "option --" + name + " needs a value";
+    }
+    if (name == "file") {
+      options.file = value;
+      continue;
+    }
+    bool known = false;
+    for (const char* option : kValueOptions) known = known || name == option;
+    if (!known) return "unknown option --" + name + " (see --help)";
+    options.changes.push_back(name + "=" + value);
+  }
+  options.interactive = options.changes.empty() && !options.show && !options.help &&
+                        !options.version;
+  return std::nullopt;
+}
+
+std::optional<std::string> ApplyChange(const std::string& change, app::ConfigRecord& record) {
+  const size_t eq = change.find('=');
+  const std::string name = change.substr(0, eq);
+  const std::string value = change.substr(eq + 1);
+  if (name == "device") {
+    if (Lower(value) == "none" || Lower(value) == "nenhum") {
+      record.SoundDevice = 1;
+      return std::nullopt;
+    }
+    const uint8_t row = app::DeviceRowForName(value);
+    if (row == 0) return "device '" + value + "' is not one of: " + DeviceList();
+    record.SoundDevice = static_cast<uint8_t>(row + 1);
+    return std::nullopt;
+  }
+  if (name == "rate") {
+    const auto hz = Number(value);
+    if (!hz || *hz < 10000 || *hz > 22000 || *hz % 1000 != 0) {
+      return "rate '" + value + "' must be 10000 to 22000 Hz in steps of 1000";
+    }
+    record.MixRateRow = static_cast<uint8_t>((*hz - 9000) / 1000);
+    return std::nullopt;
+  }
+  if (name == "dma" || name == "irq") {
+    const auto number = Number(value);
+    if (!number || *number > 255) return name + " '" + value + "' is not a number";
+    app::ConfigRecord candidate = record;
+    (name == "dma" ? candidate.SbDma : candidate.SbIrq) = static_cast<uint8_t>(*number);
+    if (auto why = app::ValidateConfig(candidate)) return *why;
+    record = candidate;
+    return std::nullopt;
+  }
+  const auto on = OnOff(value);
+  if (!on) return name + " '" + value + "' must be on or off";
+  if (name == "filter") record.Filter = *on ? 1 : 2;
+  if (name == "halve") record.Halve = *on ? 0 : 1;
+  return std::nullopt;
+}
+
+std::string DeviceLabel(uint8_t device_byte) {
+  if (device_byte == 1) return "sem musica";
+  if (device_byte >= 2 && device_byte <= app::DeviceNameTable.size() + 1) {
+    return std::string(app::DeviceNameTable[device_byte - 2]);
+  }
+  return "invalido (" + std::to_string(device_byte) + ")";
+}
+
+std::string Describe(const app::ConfigRecord& r) {
+  return "device=" + DeviceLabel(r.SoundDevice) +
+         "\nrate=" + std::to_string(app::MixRateFromRow(r.MixRateRow)) +
+         "\ndma=" + std::to_string(r.SbDma) + "\nirq=" + std::to_string(r.SbIrq) +
+         "\nfilter=" + (r.FilterOn() ? "on" : "off") +
+         "\nhalve=" + (r.HalveSamples() ? "on" : "off") + "\n";
+}
+
+}  // namespace vzsetup

@@ -1,0 +1,30 @@
+// Command-line options of vzsetup, parsed into changes of a configuration.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config_record.h"
+
+namespace vzsetup {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool show = false;
+  bool interactive = false;  // no option changes anything
+  std::string file = "vzine.ini";
+  std::vector<std::string> changes;  // "device=...", applied in order
+};
+
+// Parses argv; on a bad option returns the reason.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options);
+
+// Applies one "name=value" change; on a bad value returns the reason.
+std::optional<std::string> ApplyChange(const std::string& change, app::ConfigRecord& record);
+
+// Readable names of the values.
+std::string DeviceLabel(uint8_t device_byte);
+std::string Describe(const app::ConfigRecord& record);
+
+}  // namespace vzsetup
