@@ -18,6 +18,7 @@ struct MachineSettings {
   uint32_t heap_bytes = 16u << 20;  // VZ_HEAP_KB: the program's main heap
   uint32_t video_memory_kb = 1024;  // VZ_VIDEO_KB
   bool vesa_bios = true;            // VZ_NO_VESA=1 turns it off
+  uint16_t vesa_version = 0x0200;   // VZ_VESA_VERSION (hex: 0102 or 0200)
   uint8_t window_a_attributes = 0x07;  // VZ_WINDOW_A: VESA window attributes
   uint8_t window_b_attributes = 0x00;  // VZ_WINDOW_B
   uint16_t window_granularity_kb = 64; // VZ_WINDOW_GRANULARITY_KB
