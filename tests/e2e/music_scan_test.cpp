@@ -1,0 +1,97 @@
+// The music list of the start-up: which files count, in what order, and
+// where they are searched.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "issue_fixture.h"
+#include "reader_run.h"
+
+namespace {
+
+using e2e::RunProgram;
+using e2e::TempDir;
+namespace fs = std::filesystem;
+
+void Touch(const fs::path& path) { e2e::WriteBytes(path, {0}); }
+
+// The part of the output between the check and the end of the list.
+std::string MusicList(const std::string& out) {
+  const size_t start = out.find("VBZINE.INF o Ok!\n");
+  const size_t end = out.find(" musicas...\n");
+  if (start == std::string::npos || end == std::string::npos) return out;
+  return out.substr(start + 17, end + 12 - start - 17);
+}
+
+TEST(MusicScan, ListsBySubstringRuleInNameOrderWithAliases) {
+  TempDir dir;
+  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  for (const char* name : {"b.mod", "a.s3m", "README.TXT", "x.tmo", "song with long name.mod",
+                           "M", "tune.xm"}) {
+    Touch(dir.path() / name);
+  }
+  fs::create_directory(dir.path() / "DIR.MOD");  // directories are not listed
+  const auto run = RunProgram("vzine", dir.path());
+  EXPECT_EQ(MusicList(run.out),
+            "Musicas disponiveis -> A.S3M\n"
+            "Musicas disponiveis -> B.MOD\n"
+            "Musicas disponiveis -> M\n"
+            "Musicas disponiveis -> SONGWI~1.MOD\n"
+            "Musicas disponiveis -> X.TMO\n"
+            "\rTOTAL :  5 musicas...\n");
+}
+
+TEST(MusicScan, NoMusicGivesTotalZero) {
+  TempDir dir;
+  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  const auto run = RunProgram("vzine", dir.path());
+  EXPECT_EQ(MusicList(run.out), "\rTOTAL :  0 musicas...\n");
+}
+
+TEST(MusicScan, OneParameterNamesTheDirectoryDosOrHostStyle) {
+  for (const std::string parameter : {"mods", "MODS\\", "./mods"}) {
+    TempDir dir;
+    e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+    fs::create_directory(dir.path() / "mods");
+    Touch(dir.path() / "mods" / "tune.mod");
+    Touch(dir.path() / "here.mod");
+    const auto run = RunProgram("vzine", dir.path(), {parameter});
+    EXPECT_EQ(MusicList(run.out), "Musicas disponiveis -> TUNE.MOD\n\rTOTAL :  1 musicas...\n")
+        << parameter;
+  }
+}
+
+TEST(MusicScan, TwoParametersSearchTheCurrentDirectory) {
+  TempDir dir;
+  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fs::create_directory(dir.path() / "mods");
+  Touch(dir.path() / "mods" / "tune.mod");
+  Touch(dir.path() / "here.mod");
+  const auto run = RunProgram("vzine", dir.path(), {"mods", "other"});
+  EXPECT_EQ(MusicList(run.out), "Musicas disponiveis -> HERE.MOD\n\rTOTAL :  1 musicas...\n");
+}
+
+TEST(MusicScan, HostDirectoryThatDoesNotExistIsAnError) {
+  TempDir dir;
+  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  const auto run = RunProgram("vzine", dir.path(), {"./nowhere"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.err.find("nowhere"), std::string::npos);
+}
+
+TEST(MusicScan, MoreThanAHundredModulesKeepTheFirstHundred) {
+  TempDir dir;
+  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  for (int i = 0; i < 103; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "S%03d.MOD", i);
+    Touch(dir.path() / name);
+  }
+  const auto run = RunProgram("vzine", dir.path());
+  EXPECT_NE(run.out.find("-> S099.MOD\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("-> S100.MOD\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\rTOTAL :100 musicas...\n"), std::string::npos);
+  EXPECT_NE(run.err.find("3 more music files left out"), std::string::npos) << run.err;
+}
+
+}  // namespace
