@@ -1,0 +1,37 @@
+// What every format loader receives and the helpers they share.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace player {
+
+class Song;
+class FileStream;
+
+constexpr uint32_t ProbeBytes = 2048;
+using Probe = std::array<uint8_t, ProbeBytes>;
+
+// A loader entry: leaves LoadStatus 0 when the file is not its format,
+// otherwise sets FormatCode and LoadStatus and fills the song. The stream
+// stands at the module's first byte.
+using LoaderEntry = void (*)(Song& song, FileStream& stream, Probe& probe);
+
+// A string of exactly n characters from a zero-padded name field: bytes up
+// to the first zero (at most n), padded with blanks.
+std::string FixedName(const uint8_t* source, size_t n);
+
+// Big-endian file fields to the processor's order.
+constexpr uint32_t SwapLong(uint32_t value) {
+  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+}
+inline uint16_t ReadBigEndian16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t ReadBigEndian32(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+inline uint16_t ReadLittleEndian16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint32_t ReadLittleEndian32(const uint8_t* p) {
+  return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+}
+
+}  // namespace player
