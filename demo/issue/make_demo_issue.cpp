@@ -23,8 +23,7 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> EncodePicture(const demo::Picture& picture) {
-  return gfx::EncodePcx(picture.width, picture.height, picture.pixels.data(),
-                        picture.palette.data());
+  return gfx::EncodePcx(picture.width, picture.height, picture.pixels, picture.palette);
 }
 
 uint16_t Crc(const std::vector<uint8_t>& bytes) {

@@ -50,9 +50,9 @@ IssueFiles SmallIssue() {
     }
   }
   files.background =
-      gfx::EncodePcx(SmallPictureWidth, SmallPictureHeight, picture.data(), palette.data());
+      gfx::EncodePcx(SmallPictureWidth, SmallPictureHeight, picture, palette);
   const std::vector<uint8_t> arrow{0, 1, 1, 0, 1, 2, 2, 1, 1, 2, 2, 1, 0, 1, 1, 0};
-  files.pointer = gfx::EncodePcx(4, 4, arrow.data(), palette.data());
+  files.pointer = gfx::EncodePcx(4, 4, arrow, palette);
   return files;
 }
 
