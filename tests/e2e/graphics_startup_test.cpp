@@ -25,7 +25,7 @@ TEST(GraphicsStartup, PictureFadesInAtItsPlaceInItsColours) {
   TempDir dir;
   e2e::WriteIssue(dir.path(), e2e::SmallIssue());
   const auto run = RunProgram("vzine", dir.path(), {},
-                              "wait 1200\nshot during_fade.png\nwait 3000\nshot faded_in.png\n"
+                              "wait 4000\nshot faded_in.png\n"
                               "key Enter\n");
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
 
@@ -47,18 +47,22 @@ TEST(GraphicsStartup, PictureFadesInAtItsPlaceInItsColours) {
   }
 }
 
-TEST(GraphicsStartup, TheFadeStartsFromBlack) {
+TEST(GraphicsStartup, ThePictureBrightensOverTheFade) {
   TempDir dir;
   e2e::WriteIssue(dir.path(), e2e::SmallIssue());
-  // The check, the configuration and the one-second pause of the music list
-  // come before the fade; a shot right after the pause shows black.
-  const auto run = RunProgram("vzine", dir.path(), {}, "wait 1000\nshot black.png\nwait 3000\nkey Enter\n");
+  // The check and the configuration take no machine time; the music list
+  // pauses one second; the fade then takes 30 retraces (half a second).
+  const auto run = RunProgram("vzine", dir.path(), {},
+                              "wait 1250\nshot middle.png\nwait 2000\nshot end.png\nkey Enter\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  e2e::RgbImage frame;
-  ASSERT_TRUE(e2e::ReadPng((dir.path() / "black.png").string(), frame));
-  size_t lit = 0;
-  for (uint8_t v : frame.rgb) lit += v != 0;
-  EXPECT_EQ(lit, 0u);
+  e2e::RgbImage middle, end;
+  ASSERT_TRUE(e2e::ReadPng((dir.path() / "middle.png").string(), middle));
+  ASSERT_TRUE(e2e::ReadPng((dir.path() / "end.png").string(), end));
+  uint64_t middle_sum = 0, end_sum = 0;
+  for (uint8_t v : middle.rgb) middle_sum += v;
+  for (uint8_t v : end.rgb) end_sum += v;
+  EXPECT_GT(middle_sum, 0u);
+  EXPECT_LT(middle_sum, end_sum);
 }
 
 TEST(GraphicsStartup, DamagedPictureReachesTheFatalErrorScreen) {
