@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The reader in a real SDL window under Xvfb shows the same frame as the
+# headless backend: the demo issue's picture after the fade-in.
+set -euo pipefail
+build=$1
+command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+[ -d "$build/demo-issue" ] || { echo "SKIP: the demo issue was not built"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$build"/demo-issue/* "$work/"
+mkdir "$work/window" "$work/headless"
+cat >"$work/input.txt" <<'SCRIPT'
+wait 4000
+shot reader.png
+key Esc
+SCRIPT
+
+cd "$work"
+VZ_HEADLESS=1 VZ_INPUT="$work/input.txt" VZ_SHOTS="$work/headless" \
+  "$build/vzine" >"$work/headless.log" 2>&1
+SDL_AUDIODRIVER=dummy VZ_INPUT="$work/input.txt" VZ_SHOTS="$work/window" \
+  timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$build/vzine" >"$work/window.log" 2>&1 || {
+  echo "the reader failed in the window:"; cat "$work/window.log"; exit 1; }
+
+for f in headless window; do
+  [ -s "$work/$f/reader.png" ] || { echo "no screenshot from the $f run"; cat "$work/$f.log"; exit 1; }
+done
+if ! cmp -s "$work/headless/reader.png" "$work/window/reader.png"; then
+  echo "the window's frame differs from the headless frame"
+  exit 1
+fi
+echo "window and headless frames agree"
