@@ -36,7 +36,7 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '^scenario\.(window|bench)'
+	  ctest --output-on-failure -j $(JOBS) -E 'scenario\.(reader_window|window_smoke|real_mods)'
 
 bench: deps
 	cmake -S . -B $(BUILD) -DVZ_BENCH=ON $(CMAKE_FLAGS)
