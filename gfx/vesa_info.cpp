@@ -1,0 +1,98 @@
+#include "gfx/vesa_info.h"
+
+#include <cstring>
+
+#include "gfx/image_defaults.h"
+#include "gfx/mode_table.h"
+#include "platform/registers.h"
+
+namespace gfx {
+namespace {
+
+uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+void ReturnAtOnce(platform::Registers&) {}
+
+}  // namespace
+
+AdapterInfo ParseAdapterInfo(const uint8_t* block) {
+  AdapterInfo info;
+  info.vesa = std::memcmp(block, "VESA", 4) == 0;
+  info.version_minor = block[4];
+  info.version_major = block[5];
+  info.memory_64k = Word(block + 18);
+  return info;
+}
+
+ModeInfo ParseModeInfo(const uint8_t* b) {
+  ModeInfo info;
+  info.ModeAttributes = Word(b + 0);
+  info.WindowAAttributes = b[2];
+  info.WindowBAttributes = b[3];
+  info.WindowGranularity = Word(b + 4);
+  info.WindowSize = Word(b + 6);
+  info.WindowASegment = Word(b + 8);
+  info.WindowBSegment = Word(b + 10);
+  info.WindowFunction.offset = Word(b + 12);
+  info.WindowFunction.segment = Word(b + 14);
+  info.BytesPerScanLine = Word(b + 16);
+  info.XResolution = Word(b + 18);
+  info.YResolution = Word(b + 20);
+  info.XCharSize = b[22];
+  info.YCharSize = b[23];
+  info.NumberOfPlanes = b[24];
+  info.BitsPerPixel = b[25];
+  info.NumberOfBanks = b[26];
+  info.MemoryModel = b[27];
+  info.BankSize = b[28];
+  return info;
+}
+
+ModeInfo BuiltInMode13Info() {
+  ModeInfo info;
+  info.ModeAttributes = 0x001F;
+  info.WindowAAttributes = 0x07;
+  info.WindowBAttributes = 0x00;
+  info.WindowGranularity = 64;
+  info.WindowSize = 64;
+  info.WindowASegment = 0xA000;
+  info.WindowBSegment = 0xA000;
+  static const platform::FarPointer return_at_once = platform::RegisterFarRoutine(ReturnAtOnce);
+  info.WindowFunction = return_at_once;
+  info.BytesPerScanLine = 320;
+  info.XResolution = 320;
+  info.YResolution = 200;
+  info.XCharSize = 8;
+  info.YCharSize = 8;
+  info.NumberOfPlanes = 1;
+  info.BitsPerPixel = 8;
+  info.NumberOfBanks = 1;
+  info.MemoryModel = 4;  // packed pixel
+  info.BankSize = 0;
+  return info;
+}
+
+// The BIOS writes a whole 256-byte block even though only 29 bytes are read,
+// so the block is given its full size.
+ModeInfo QueryModeInfo(uint16_t mode, bool& usable) {
+  if (mode == kMode13h) {
+    ModeInfo info = BuiltInMode13Info();
+    usable = ModeUsable(info);
+    return info;
+  }
+  HeapBlock block(kVesaBlockBytes);
+  if (!block.Valid()) {
+    usable = false;
+    return ModeInfo{};
+  }
+  platform::Registers regs;
+  regs.ax = 0x4F01;
+  regs.cx = mode;
+  platform::CallInt(0x10, regs, block.Data());
+  if (regs.ah() != 0) std::memset(block.Data(), 0, kModeInfoBytes);
+  ModeInfo info = ParseModeInfo(block.Data());
+  usable = ModeUsable(info);
+  return info;
+}
+
+}  // namespace gfx
