@@ -77,8 +77,7 @@ void Palette::CopyTo(Palette& target, uint8_t first, uint8_t start, uint8_t end)
   if (Table != nullptr) target.SetRange(first, start, end, Table);
 }
 
-void Palette::FadeTo(Palette& target, uint8_t first, uint8_t start, uint8_t end,
-                     uint16_t steps) {
+void Palette::FadeTo(Palette& target, uint8_t first, uint8_t start, uint8_t end, uint16_t steps) {
   if (Table != nullptr) target.FadeRange(first, start, end, Table, steps);
 }
 
@@ -169,8 +168,7 @@ void Palette::SetRange(uint8_t first, uint8_t start, uint8_t end, const uint8_t*
 void Palette::SetRange8(uint8_t first, uint8_t start, uint8_t end, const uint8_t* source) {
   for (int i = start; i <= end; ++i) {
     const uint8_t* entry = source + i * 3;
-    SetColor(static_cast<uint8_t>(first + i - start), entry[0] >> 2, entry[1] >> 2,
-             entry[2] >> 2);
+    SetColor(static_cast<uint8_t>(first + i - start), entry[0] >> 2, entry[1] >> 2, entry[2] >> 2);
   }
 }
 

@@ -27,8 +27,7 @@ class Palette {
   virtual void GetColor8(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b);
   virtual uint8_t* EntryAddress(uint8_t index);
   virtual void CopyTo(Palette& target, uint8_t first, uint8_t start, uint8_t end);
-  virtual void FadeTo(Palette& target, uint8_t first, uint8_t start, uint8_t end,
-                      uint16_t steps);
+  virtual void FadeTo(Palette& target, uint8_t first, uint8_t start, uint8_t end, uint16_t steps);
   virtual uint8_t NearestColor(uint8_t r, uint8_t g, uint8_t b);
   virtual uint8_t NearestColor8(uint8_t r, uint8_t g, uint8_t b);
   virtual uint8_t FarthestColor(uint8_t r, uint8_t g, uint8_t b);

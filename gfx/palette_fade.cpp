@@ -16,8 +16,8 @@ uint8_t Between(int current, int target, int k, int steps) {
   return static_cast<uint8_t>(current + k * (target - current) / steps);
 }
 
-void SteppedFade(Palette& palette, uint8_t first, uint8_t start, uint8_t end,
-                 const uint8_t* target, uint16_t steps, int target_shift) {
+void SteppedFade(Palette& palette, uint8_t first, uint8_t start, uint8_t end, const uint8_t* target,
+                 uint16_t steps, int target_shift) {
   if (end < start) return;
   const int n = end - start;
   std::array<uint8_t, PaletteTableBytes> current{};

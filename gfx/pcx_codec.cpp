@@ -79,8 +79,7 @@ void EncodePcxRow(std::span<const uint8_t> row, std::vector<uint8_t>& out) {
 }
 
 std::vector<uint8_t> EncodePcx(uint16_t width, uint16_t height, std::span<const uint8_t> pixels,
-                               std::span<const uint8_t> palette_rgb8,
-                               const uint8_t* caller_data) {
+                               std::span<const uint8_t> palette_rgb8, const uint8_t* caller_data) {
   PcxHeader header = MakePcxHeader(width, height);
   PutCallerData(header, caller_data);
   const PcxHeaderBytesArray header_bytes = SerializePcxHeader(header);

@@ -23,8 +23,8 @@ constexpr uint32_t WholeFileLimit = 65128;  // below this the buffer takes the w
 // header whose maxima lie before its minima, or whose lines are narrower
 // than the picture, would make the row copies run outside the row buffer.
 bool Loadable(const PcxHeader& h) {
-  if (h.Manufacturer != PcxManufacturer || h.Version != PcxVersion ||
-      h.Encoding != PcxRunLength || h.BitsPerPixel != 8) {
+  if (h.Manufacturer != PcxManufacturer || h.Version != PcxVersion || h.Encoding != PcxRunLength ||
+      h.BitsPerPixel != 8) {
     return false;
   }
   if (h.Xmax < h.Xmin || h.Ymax < h.Ymin) return false;
