@@ -1,0 +1,42 @@
+#include "platform/vga_status.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint8_t DisplayDisabledBit = 0x01;
+constexpr uint8_t VerticalRetraceBit = 0x08;
+
+}  // namespace
+
+// Frame k starts at the first clock t with t * 60 >= k * PitClockHz, so that
+// exactly 60 frames start in every second of machine time.
+MachineTicks VgaStatus::FrameStart(uint64_t frame) {
+  return (frame * PitClockHz + FramesPerSecond - 1) / FramesPerSecond;
+}
+
+uint64_t VgaStatus::FrameAt(MachineTicks t) { return t * FramesPerSecond / PitClockHz; }
+
+bool VgaStatus::InRetrace(MachineTicks t) { return t - FrameStart(FrameAt(t)) < RetraceTicks; }
+
+MachineTicks VgaStatus::NextChange(MachineTicks t) {
+  const uint64_t frame = FrameAt(t);
+  const MachineTicks retrace_end = FrameStart(frame) + RetraceTicks;
+  return t < retrace_end ? retrace_end : FrameStart(frame + 1);
+}
+
+uint8_t VgaStatus::Read8(uint16_t port) {
+  MachineTicks now = Now();
+  bool retrace = InRetrace(now);
+  if (have_last_ && retrace == last_retrace_) {
+    // A polling loop: answer as at the next change. Should the clock pass
+    // beyond it (a coarse quantum), the loop still sees the change it waits for.
+    WaitUntil(NextChange(now));
+    retrace = !last_retrace_;
+  }
+  have_last_ = true;
+  last_retrace_ = retrace;
+  return (retrace ? VerticalRetraceBit | DisplayDisabledBit : 0);
+}
+
+}  // namespace platform
