@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_memory.h"
+
 namespace mem {
 
 constexpr uint32_t MaxBlockBytes = 65520;
@@ -47,7 +49,12 @@ class Heap {
 class DosBlockHeap : public Heap {
  public:
   DosBlockHeap();  // the largest block DOS has (upper memory linked in), or empty
-  ~DosBlockHeap() override;
+  ~DosBlockHeap() override;  // gives the block back to DOS
+
+  const platform::DosBlock& Block() const { return block_; }
+
+ private:
+  platform::DosBlock block_;
 };
 
 class HeapList : public Heap {
@@ -66,7 +73,8 @@ class HeapList : public Heap {
   void Deactivate() override {}
   bool Contains(const void* p) const override;
 
-  // Slots 13, 14. An owned item is destroyed with the list.
+  // Slots 13, 14. An owned item is destroyed with the list; Remove hands an
+  // owned item back to the caller.
   void Insert(Heap* item, bool owned = false);
   void Remove(Heap* item);
   const std::vector<Heap*>& Items() const { return items_; }
@@ -85,5 +93,10 @@ HeapList& ExtraHeaps();
 void InitMemory();       // module initialisation
 void LinkMemoryLists();  // music path
 void AddDosBlocks();     // music path, after LinkMemoryLists
+
+// Tests and tools: a fresh main heap of `heap_bytes` (every block of the old
+// one is gone), an empty DataMemory and no ExtraHeaps. DOS blocks already
+// claimed stay with DOS until the machine is reset.
+void RestartMemory(uint32_t heap_bytes);
 
 }  // namespace mem

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/short_string.h"
+#include "player/heap_string.h"
 #include "player/load_status.h"
 #include "player/note_cell.h"
 #include "player/pattern.h"
@@ -115,10 +116,5 @@ class Song {
   void Release();
   void Reset();
 };
-
-// Heap strings of the model (DataMemory): nil for empty text.
-uint8_t* NewHeapString(std::string_view text);
-void DisposeHeapString(uint8_t*& p);
-std::string HeapStringText(const uint8_t* p);
 
 }  // namespace player

@@ -1,0 +1,66 @@
+#include <memory>
+
+#include "mem/heap.h"
+#include "mem/live_heap.h"
+#include "platform/settings.h"
+
+namespace mem {
+namespace {
+
+// The lists live in global storage; ExtraHeaps is created on the music path
+// and stays until the program ends.
+HeapList data_memory;
+std::unique_ptr<HeapList> extra_heaps;
+
+}  // namespace
+
+// The main heap is the run-time library's: it exists before any module
+// initialisation, so ObjectMemory takes its state over on first use.
+Heap& ObjectMemory() {
+  static Heap object_memory;
+  static bool taken_over = false;
+  if (!taken_over) {
+    taken_over = true;
+    if (!MainHeapStarted()) StartMainHeap(platform::Settings().heap_bytes);
+    object_memory.Store();
+  }
+  return object_memory;
+}
+
+HeapList& DataMemory() { return data_memory; }
+
+HeapList& ExtraHeaps() {
+  if (!extra_heaps) extra_heaps = std::make_unique<HeapList>();
+  return *extra_heaps;
+}
+
+void InitMemory() {
+  ObjectMemory().Store();
+  while (!data_memory.Items().empty()) data_memory.Remove(data_memory.Items().back());
+}
+
+void LinkMemoryLists() {
+  extra_heaps = std::make_unique<HeapList>();
+  data_memory.Insert(extra_heaps.get());
+  data_memory.Insert(&ObjectMemory());
+}
+
+// DOS hands out its largest block first, so the extra heaps come largest
+// first and are asked in that order.
+void AddDosBlocks() {
+  HeapList& extra = ExtraHeaps();
+  for (;;) {
+    auto block = std::make_unique<DosBlockHeap>();
+    if (block->Size() == 0) break;
+    extra.Insert(block.release(), true);
+  }
+}
+
+void RestartMemory(uint32_t heap_bytes) {
+  while (!data_memory.Items().empty()) data_memory.Remove(data_memory.Items().back());
+  extra_heaps.reset();
+  StartMainHeap(heap_bytes);
+  ObjectMemory().Store();
+}
+
+}  // namespace mem

@@ -1,0 +1,69 @@
+#include "player/mod_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace player {
+namespace {
+
+struct Signature {
+  const char* text;
+  uint8_t channels;
+  FormatCode format;
+};
+
+// Tried in this order; the first match wins.
+constexpr Signature Signatures[] = {
+    {"M.K.", 4, FormatCode::ModMK},
+    {"FLT4", 4, FormatCode::ModFLT4},
+    {"6CHN", 6, FormatCode::ModMultiChannel},
+    {"8CHN", 8, FormatCode::ModMultiChannel},
+};
+
+constexpr uint8_t MaxPatternNumber = 63;
+constexpr uint8_t MaxOrderPositions = 128;
+
+bool NameBytesPlausible(const uint8_t* bytes, size_t n) {
+  return std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0 || b >= 32; });
+}
+
+}  // namespace
+
+ModVariant ModVariantOf(const Probe& probe, std::string_view extension) {
+  for (const Signature& signature : Signatures) {
+    if (std::memcmp(probe.data() + ModSignatureAt, signature.text, 4) != 0) continue;
+    if (signature.format == FormatCode::ModMK && extension == ".WOW") {
+      return {8, FormatCode::Wow, ModPatternsAt};
+    }
+    return {signature.channels, signature.format, ModPatternsAt};
+  }
+  return {4, FormatCode::Mod15, Mod15PatternsAt};
+}
+
+void ModWidenHeader(Probe& probe) {
+  std::memmove(probe.data() + ModSongLengthAt, probe.data() + Mod15SongLengthAt, Mod15MovedBytes);
+  std::memset(probe.data() + Mod15SongLengthAt, 0, ModSongLengthAt - Mod15SongLengthAt);
+}
+
+bool ModHeaderPlausible(const Probe& probe) {
+  const uint8_t* orders = probe.data() + ModOrdersAt;
+  if (std::any_of(orders, orders + ModOrderBytes, [](uint8_t p) { return p > MaxPatternNumber; })) {
+    return false;
+  }
+  if (!NameBytesPlausible(probe.data(), ModTitleBytes)) return false;
+  for (int i = 0; i < ModSampleCount; ++i) {
+    if (!NameBytesPlausible(probe.data() + ModSampleRecordsAt + i * ModSampleRecordBytes, ModSampleNameBytes)) {
+      return false;
+    }
+  }
+  return probe[ModSongLengthAt] <= MaxOrderPositions && probe[ModRestartAt] <= MaxOrderPositions;
+}
+
+bool ProbeMod(const Probe& probe, std::string_view extension) {
+  if (ModVariantOf(probe, extension).format != FormatCode::Mod15) return ModHeaderPlausible(probe);
+  Probe widened = probe;
+  ModWidenHeader(widened);
+  return ModHeaderPlausible(widened);
+}
+
+}  // namespace player
