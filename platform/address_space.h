@@ -31,6 +31,14 @@ uint32_t BiosTickCount();          // 0040:006C, +1 at each IRQ0 of the default 
 uint16_t& KeyboardBufferHead();    // 0040:001A
 uint16_t& KeyboardBufferTail();    // 0040:001C
 
+// The BIOS keyboard buffer: 16 words at 0040:001E..003D used as a ring, as
+// the BIOS keeps it; head and tail are offsets relative to segment 0040h.
+// It holds 15 keys (one slot stays free to tell full from empty). A key word
+// is scan code << 8 | ascii.
+bool BiosKeyboardPush(uint16_t key_word);  // false when full
+bool BiosKeyboardPop(uint16_t& key_word);  // false when empty
+bool BiosKeyboardPeek(uint16_t& key_word); // as Pop, without taking it
+
 // Far code pointers: entry points such as the VESA window-control routine are
 // registered routines at addresses of the emulated space.
 struct Registers;

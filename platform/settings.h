@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine_time.h"
 
@@ -33,6 +34,17 @@ struct MachineSettings {
 
   int window_scale = 0;             // VZ_SCALE, 0 = fit the desktop
   bool fullscreen = false;          // VZ_FULLSCREEN=1
+
+  // DOS memory: free conventional memory below A000h, upper memory blocks
+  // in C800h..EFFFh (reachable while the UMB link is on), and one large host
+  // block outside the 1 MiB space that DOS hands out as its largest block.
+  uint32_t dos_free_kb = 400;                  // VZ_DOS_FREE_KB (0..600)
+  std::vector<uint32_t> umb_kb = {64, 32};     // VZ_UMB_KB, comma list ("" = none)
+  uint32_t host_block_mb = 64;                 // VZ_HOST_BLOCK_MB (0 = none)
+
+  // Real-time clock: how far machine time may run ahead of the host clock
+  // (the host audio buffer's length).
+  uint32_t audio_lead_ms = 40;                 // VZ_AUDIO_LEAD_MS (0..500)
 };
 
 // The settings of the running machine.

@@ -1,0 +1,133 @@
+// Machine time, the event queue and the mapping onto the host clock.
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/clock_internal.h"
+#include "platform/core_parts.h"
+
+namespace platform {
+namespace {
+
+struct Event {
+  EventId id;
+  MachineTicks when;
+  std::function<void()> action;
+};
+
+struct ClockState {
+  ClockMode mode = ClockMode::Virtual;
+  MachineTicks now = 0;
+  std::vector<Event> events;  // few at a time: a linear scan beats a heap
+  EventId next_id = 1;
+  // Real time: machine time `now` corresponds to host time host_base +
+  // (now + skipped) / PitClockHz.
+  std::chrono::steady_clock::time_point host_base;
+  MachineTicks skipped = 0;
+  MachineTicks lead = 0;
+};
+
+ClockState clock_state;
+
+// Further behind the host than this, machine time gives up catching up and
+// the difference is skipped: a stalled host (debugger, suspend) must not
+// leave a burst of seconds of interrupts behind.
+constexpr MachineTicks MaxLag = PitClockHz / 10;
+
+size_t EarliestDue(MachineTicks limit) {
+  size_t best = clock_state.events.size();
+  for (size_t i = 0; i < clock_state.events.size(); ++i) {
+    const Event& e = clock_state.events[i];
+    if (e.when > limit) continue;
+    if (best == clock_state.events.size() || e.when < clock_state.events[best].when ||
+        (e.when == clock_state.events[best].when && e.id < clock_state.events[best].id)) {
+      best = i;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+MachineTicks Now() { return clock_state.now; }
+ClockMode CurrentClockMode() { return clock_state.mode; }
+
+EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
+  const EventId id = clock_state.next_id++;
+  clock_state.events.push_back({id, when, std::move(action)});
+  return id;
+}
+
+void CancelEvent(EventId id) {
+  auto& events = clock_state.events;
+  events.erase(std::remove_if(events.begin(), events.end(),
+                              [id](const Event& e) { return e.id == id; }),
+               events.end());
+}
+
+bool NextEventTime(MachineTicks& when) {
+  if (clock_state.events.empty()) return false;
+  when = clock_state.events[EarliestDue(~MachineTicks{0})].when;
+  return true;
+}
+
+void StartClock(ClockMode mode, uint32_t lead_ms) {
+  clock_state = ClockState{};
+  clock_state.mode = mode;
+  clock_state.lead = MillisecondsToTicks(lead_ms);
+  clock_state.host_base = std::chrono::steady_clock::now();
+  ResetIdleHooks();
+}
+
+void StopClock() {
+  clock_state.events.clear();
+  ResetIdleHooks();
+}
+
+bool AdvanceTo(MachineTicks target, bool stop_when_blocked) {
+  for (;;) {
+    if (stop_when_blocked && InterruptRequestWaiting()) return false;
+    const size_t index = EarliestDue(target);
+    if (index == clock_state.events.size()) break;
+    Event event = std::move(clock_state.events[index]);
+    clock_state.events.erase(clock_state.events.begin() + static_cast<long>(index));
+    clock_state.now = std::max(clock_state.now, event.when);
+    event.action();
+    DeliverInterrupts();
+  }
+  clock_state.now = std::max(clock_state.now, target);
+  return true;
+}
+
+MachineTicks HostNow() {
+  using namespace std::chrono;
+  const auto elapsed = steady_clock::now() - clock_state.host_base;
+  const auto ns = duration_cast<nanoseconds>(elapsed).count();
+  // Split into seconds and the rest so that the product cannot overflow.
+  const uint64_t seconds = static_cast<uint64_t>(ns / 1'000'000'000);
+  const uint64_t rest_ns = static_cast<uint64_t>(ns % 1'000'000'000);
+  const MachineTicks host = seconds * PitClockHz + rest_ns * PitClockHz / 1'000'000'000;
+  MachineTicks behind_host = host > clock_state.skipped ? host - clock_state.skipped : 0;
+  if (behind_host > clock_state.now + MaxLag) {
+    clock_state.skipped += behind_host - (clock_state.now + MaxLag);
+    behind_host = clock_state.now + MaxLag;
+  }
+  return behind_host;
+}
+
+MachineTicks RunAheadLimit() { return HostNow() + clock_state.lead; }
+
+void SleepForTicks(MachineTicks ticks) {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(ticks * 1'000'000'000 / PitClockHz));
+}
+
+void CatchUpWithHost() {
+  DeliverInterrupts();
+  const MachineTicks host = HostNow();
+  if (host > clock_state.now) AdvanceTo(host, /*stop_when_blocked=*/true);
+}
+
+}  // namespace platform

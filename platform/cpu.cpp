@@ -1,0 +1,132 @@
+// The single virtual CPU: interrupt flag, windows, delivery and vectors.
+#include "platform/cpu.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+
+#include "platform/address_space.h"
+#include "platform/clock.h"
+#include "platform/core_parts.h"
+#include "platform/far_routines.h"
+#include "platform/machine_time.h"
+#include "platform/pic.h"
+
+namespace platform {
+namespace {
+
+// Nested handlers beyond this depth are not entered: their requests wait in
+// the PIC until the nesting unwinds. With the PIC's priorities a PC nests at
+// most 16 deep unless handlers re-enable early; this bounds the C++ stack
+// for handlers that do.
+constexpr int MaxNesting = 32;
+
+// The interrupt flag and the nesting depth are only touched by the thread
+// that runs the system code; atomics keep them well-defined should a host
+// thread ever look.
+std::atomic<bool> interrupt_flag{true};
+std::atomic<int> nesting{0};
+
+struct Vector {
+  InterruptHandler handler = nullptr;
+  FarPointer address;
+};
+std::array<Vector, 256> vectors;
+
+// The real-mode interrupt table at 0000:0000 mirrors the vectors, so the
+// memory image agrees with what 35h returns.
+void WriteTableEntry(uint8_t vector, FarPointer address) {
+  uint8_t* entry = RealPointer(0, static_cast<uint16_t>(vector * 4));
+  entry[0] = address.offset & 0xFF;
+  entry[1] = address.offset >> 8;
+  entry[2] = address.segment & 0xFF;
+  entry[3] = address.segment >> 8;
+}
+
+// An interrupt as the CPU takes it: flags saved, IF cleared, handler run,
+// flags restored by its iret (also when the handler leaves by an exception).
+class InterruptFrame {
+ public:
+  InterruptFrame() : saved_flag_(interrupt_flag.load(std::memory_order_relaxed)) {
+    interrupt_flag.store(false, std::memory_order_relaxed);
+    nesting.fetch_add(1, std::memory_order_relaxed);
+  }
+  ~InterruptFrame() {
+    nesting.fetch_sub(1, std::memory_order_relaxed);
+    interrupt_flag.store(saved_flag_, std::memory_order_relaxed);
+  }
+  InterruptFrame(const InterruptFrame&) = delete;
+  InterruptFrame& operator=(const InterruptFrame&) = delete;
+
+ private:
+  bool saved_flag_;
+};
+
+bool CanDeliver() {
+  return interrupt_flag.load(std::memory_order_relaxed) &&
+         nesting.load(std::memory_order_relaxed) < MaxNesting;
+}
+
+}  // namespace
+
+void ResetCpu() {
+  interrupt_flag.store(true, std::memory_order_relaxed);
+  nesting.store(0, std::memory_order_relaxed);
+  vectors.fill({});
+  for (int v = 0; v < 256; ++v) WriteTableEntry(static_cast<uint8_t>(v), {});
+}
+
+void Cli() {
+  // Requests already due are taken before the flag drops, as the CPU takes
+  // them at the instruction boundary before cli.
+  InterruptWindow();
+  interrupt_flag.store(false, std::memory_order_relaxed);
+}
+
+void Sti() {
+  interrupt_flag.store(true, std::memory_order_relaxed);
+  InterruptWindow();
+}
+
+bool InterruptsEnabled() { return interrupt_flag.load(std::memory_order_relaxed); }
+
+void DeliverInterrupts() {
+  while (CanDeliver()) {
+    const int vector = PicAcknowledge();
+    if (vector < 0) return;
+    const InterruptHandler handler = vectors[vector].handler;
+    InterruptFrame frame;
+    // A vector without a handler behaves as a bare iret: no EOI is sent, so
+    // its in-service bit stays set (on a PC the CPU would run off into
+    // 0000:0000).
+    if (handler) handler();
+  }
+}
+
+bool InterruptRequestWaiting() { return PicUnmaskedRequest(); }
+
+void InterruptWindow() {
+  if (!CanDeliver()) return;
+  if (CurrentClockMode() == ClockMode::RealTime) CatchUpWithHost();
+  DeliverInterrupts();
+}
+
+InterruptHandler GetIntVec(uint8_t vector) { return vectors[vector].handler; }
+
+void SetIntVec(uint8_t vector, InterruptHandler handler) {
+  vectors[vector] = {handler, AddressOfHandler(handler)};
+  WriteTableEntry(vector, vectors[vector].address);
+}
+
+// DOS 25h/35h forms: a far address, which names a handler when it is one of
+// ours; any other address is kept as given and runs as a bare iret.
+FarPointer GetIntVecAddress(uint8_t vector) { return vectors[vector].address; }
+
+void SetIntVecAddress(uint8_t vector, FarPointer address) {
+  vectors[vector] = {HandlerAt(address), address};
+  WriteTableEntry(vector, address);
+}
+
+void RaiseIrq(uint8_t line) { PicRequest(line); }
+
+}  // namespace platform

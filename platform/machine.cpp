@@ -1,0 +1,75 @@
+// Starting and stopping the machine: the core here, then the other parts in
+// the order machine_parts.h gives.
+#include "platform/machine.h"
+
+#include "platform/clock.h"
+#include "platform/core_parts.h"
+#include "platform/machine_parts.h"
+#include "platform/settings.h"
+
+namespace platform {
+namespace {
+
+bool core_running = false;
+bool machine_running = false;
+
+}  // namespace
+
+void StartCore() {
+  const MachineSettings& settings = Settings();
+  ResetPorts();
+  ResetAddressSpace();
+  ResetFarRoutines();
+  StartClock(settings.clock, settings.audio_lead_ms);
+  StartIntServices();
+  ResetCpu();
+  StartPic();
+  StartPit();
+  StartBiosTimer();
+  StartDosMemory(settings);
+  core_running = true;
+}
+
+void StopCore() {
+  StopDosMemory();
+  StopPit();
+  StopClock();
+  ResetPorts();
+  core_running = false;
+}
+
+void StartMachine() {
+  if (machine_running) StopMachine();
+  StartCore();
+  StartDosServices();
+  StartVideoCard();
+  StartHostBackend();
+  StartInputScript();
+  machine_running = true;
+}
+
+void StopMachine() {
+  if (!machine_running) return;
+  machine_running = false;
+  StopInputScript();
+  StopHostBackend();
+  StopVideoCard();
+  StopDosServices();
+  StopCore();
+}
+
+void ResetCore() {
+  if (core_running) StopCore();
+  StartCore();
+}
+
+void RestartRunningMachine() {
+  if (machine_running) {
+    StopMachine();
+    StartMachine();
+  } else if (core_running) {
+    ResetCore();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+#include "platform/port_trace.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::vector<PortTrace*> live_traces;
+
+}  // namespace
+
+PortTrace::PortTrace() { live_traces.push_back(this); }
+
+PortTrace::~PortTrace() { std::erase(live_traces, this); }
+
+std::vector<PortAccess> PortTrace::Writes() const {
+  std::vector<PortAccess> writes;
+  std::copy_if(accesses_.begin(), accesses_.end(), std::back_inserter(writes),
+               [](const PortAccess& a) { return a.write; });
+  return writes;
+}
+
+void RecordPortAccess(const PortAccess& access) {
+  for (PortTrace* trace : live_traces) trace->Record(access);
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// Port I/O dispatch to the device models.
+#include "platform/ports.h"
+
+#include <array>
+
+#include "platform/core_parts.h"
+#include "platform/cpu.h"
+#include "platform/port_trace.h"
+
+namespace platform {
+namespace {
+
+std::array<PortDevice*, 0x10000> claims{};
+
+uint8_t Read(uint16_t port) {
+  PortDevice* device = claims[port];
+  return device ? device->Read8(port) : 0xFF;  // an open bus reads all ones
+}
+
+void Write(uint16_t port, uint8_t value) {
+  if (PortDevice* device = claims[port]) device->Write8(port, value);
+}
+
+}  // namespace
+
+void ResetPorts() { claims.fill(nullptr); }
+
+void AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
+  for (uint32_t port = first; port <= last; ++port) claims[port] = device;
+}
+
+void DetachPorts(PortDevice* device) {
+  for (PortDevice*& claim : claims) {
+    if (claim == device) claim = nullptr;
+  }
+}
+
+// The access happens first and the window follows: the CPU takes a pending
+// interrupt at the boundary after the in/out instruction.
+uint8_t In8(uint16_t port) {
+  const uint8_t value = Read(port);
+  RecordPortAccess({Now(), port, value, false, 8});
+  InterruptWindow();
+  return value;
+}
+
+void Out8(uint16_t port, uint8_t value) {
+  RecordPortAccess({Now(), port, value, true, 8});
+  Write(port, value);
+  InterruptWindow();
+}
+
+// A 16-bit access is the byte at `port` and the byte at `port + 1`, as the
+// ISA bus splits it for 8-bit devices.
+uint16_t In16(uint16_t port) {
+  const uint16_t value =
+      static_cast<uint16_t>(Read(port) | (Read(static_cast<uint16_t>(port + 1)) << 8));
+  RecordPortAccess({Now(), port, value, false, 16});
+  InterruptWindow();
+  return value;
+}
+
+void Out16(uint16_t port, uint16_t value) {
+  RecordPortAccess({Now(), port, value, true, 16});
+  Write(port, value & 0xFF);
+  Write(static_cast<uint16_t>(port + 1), value >> 8);
+  InterruptWindow();
+}
+
+}  // namespace platform
