@@ -1,0 +1,98 @@
+// Mixer throughput: FillMixBuffer (MixVoice into every column, ChannelFilter)
+// over 8 or 4 playing voices at 22,000 Hz, one 1/50 s buffer per iteration.
+// The "x_realtime" counter is seconds of music mixed per second of CPU.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "sound/mix_reduce.h"
+#include "sound/mixer.h"
+
+namespace {
+
+constexpr uint16_t kRateHz = 22000;
+constexpr uint16_t kFrames = kRateHz / 50;
+
+struct MixerSetup {
+  std::vector<sound::MixFrame> buffers[sound::MixBufferCount];
+  std::vector<std::vector<int8_t>> samples;
+
+  explicit MixerSetup(int channels) {
+    sound::MaxFrames = 880;
+    for (int i = 0; i < sound::MixBufferCount; ++i) {
+      buffers[i].assign(sound::MaxFrames, sound::MixFrame{});
+      sound::MixRing.Headers[i].Data = buffers[i].data();
+    }
+    sound::ResetMixRing();
+    sound::Voices.Clear();
+    sound::FramesPerBuffer = kFrames;
+    sound::FilterLevel = 0;
+    // Looped samples of a few kilobytes, one per voice, at the steps of
+    // periods between 160 and 860 (notes over three octaves).
+    for (int k = 1; k <= channels; ++k) {
+      std::vector<int8_t> data(4000 + 1000 * k);
+      for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<int8_t>(100 * std::sin(i * 0.05 * k));
+      }
+      samples.push_back(std::move(data));
+      const std::vector<int8_t>& s = samples.back();
+      sound::Voice& v = sound::Voices[k];
+      v.Flags = sound::VoiceFlags::On | sound::VoiceFlags::Looped;
+      v.Data = v.Pos = v.SampleStart = s.data();
+      v.Length = static_cast<uint16_t>(s.size());
+      v.LoopEnd = v.Length;
+      v.LoopLength = static_cast<uint16_t>(s.size() / 2);
+      const uint32_t period = 160 + 100 * k;
+      const uint32_t step = 917504000u / (kRateHz * period);
+      v.Step = static_cast<uint16_t>(step >> 8);
+      v.StepFrac = static_cast<uint8_t>(step);
+      v.Volume = 15;
+    }
+  }
+  ~MixerSetup() {
+    for (auto& h : sound::MixRing.Headers) h.Data = nullptr;
+  }
+};
+
+void MixOneBuffer(int channels) {
+  sound::FillMixBuffer(static_cast<uint8_t>(channels), kRateHz);
+  sound::MixBufferHeader* h = sound::TakeFullBuffer();
+  benchmark::DoNotOptimize(h->Data[0].Values[0]);
+  h->Full = 0;  // the output gives it straight back
+}
+
+void BM_FillMixBuffer(benchmark::State& state) {
+  const int channels = static_cast<int>(state.range(0));
+  MixerSetup setup(channels);
+  sound::FilterLevel = static_cast<uint8_t>(state.range(1));
+  for (auto _ : state) MixOneBuffer(channels);
+  const double frames = static_cast<double>(state.iterations()) * kFrames;
+  state.counters["x_realtime"] = benchmark::Counter(frames / kRateHz, benchmark::Counter::kIsRate);
+  state.counters["voice_frames"] =
+      benchmark::Counter(frames * channels, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FillMixBuffer)
+    ->ArgNames({"channels", "filter"})
+    ->Args({8, 0})
+    ->Args({4, 0})
+    ->Args({16, 0})
+    ->Args({8, 1});
+
+// What an output routine does with a buffer: reduce every frame.
+void BM_StereoReducePlain(benchmark::State& state) {
+  MixerSetup setup(8);
+  MixOneBuffer(8);
+  const sound::MixFrame* frames = sound::MixRing.Header(1).Data;
+  sound::StereoState stereo;
+  for (auto _ : state) {
+    for (uint16_t i = 0; i < kFrames; ++i) {
+      benchmark::DoNotOptimize(sound::StereoReduce(frames[i], sound::StereoMode::Plain, stereo));
+    }
+  }
+  state.counters["x_realtime"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kFrames / kRateHz, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StereoReducePlain);
+
+}  // namespace
