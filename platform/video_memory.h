@@ -8,6 +8,7 @@
 // single window is 64 KB at A000h.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,7 +55,7 @@ class VideoMemory {
   uint8_t* Map(uint16_t segment, uint16_t offset);
 
  private:
-  static size_t Index(Window w) { return static_cast<size_t>(w); }
+  static std::size_t Index(Window w) { return static_cast<std::size_t>(w); }
   uint8_t* Sink(uint32_t offset);
 
   uint32_t size_;
