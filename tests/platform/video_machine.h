@@ -1,0 +1,49 @@
+// A fresh headless machine in the virtual clock per test, and the INT 10h
+// calls the toolkit makes.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "platform/machine_parts.h"
+#include "platform/registers.h"
+#include "platform/settings.h"
+
+namespace video_test {
+
+inline platform::MachineSettings HeadlessSettings() {
+  platform::MachineSettings settings;
+  settings.headless = true;
+  settings.clock = platform::ClockMode::Virtual;
+  return settings;
+}
+
+class VideoMachine : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(HeadlessSettings()); }
+  void TearDown() override { platform::StopMachine(); }
+
+  // Restarts the machine with other settings.
+  void Start(const platform::MachineSettings& settings) {
+    platform::StopMachine();
+    platform::ConfigureMachine(settings);
+    platform::StartMachine();
+  }
+
+  static platform::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
+                                   uint16_t dx = 0, void* buffer = nullptr) {
+    platform::Registers regs;
+    regs.ax = ax;
+    regs.bx = bx;
+    regs.cx = cx;
+    regs.dx = dx;
+    platform::CallInt(0x10, regs, buffer);
+    return regs;
+  }
+
+  static uint16_t Word(const uint8_t* block, size_t at) {
+    return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
+  }
+};
+
+}  // namespace video_test
