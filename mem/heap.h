@@ -46,6 +46,8 @@ class Heap {
   void InitRegion(void* start, uint32_t size_bytes);
 };
 
+void RestartMemory(uint32_t heap_bytes);
+
 class DosBlockHeap : public Heap {
  public:
   DosBlockHeap();  // the largest block DOS has (upper memory linked in), or empty
@@ -54,6 +56,8 @@ class DosBlockHeap : public Heap {
   const platform::DosBlock& Block() const { return block_; }
 
  private:
+  friend void RestartMemory(uint32_t heap_bytes);  // forgets blocks of a reset machine
+
   platform::DosBlock block_;
 };
 

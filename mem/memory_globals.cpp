@@ -58,6 +58,12 @@ void AddDosBlocks() {
 
 void RestartMemory(uint32_t heap_bytes) {
   while (!data_memory.Items().empty()) data_memory.Remove(data_memory.Items().back());
+  // The machine was reset under the old blocks: DOS no longer knows them.
+  if (extra_heaps) {
+    for (Heap* item : extra_heaps->Items()) {
+      if (auto* block = dynamic_cast<DosBlockHeap*>(item)) block->block_ = platform::DosBlock{};
+    }
+  }
   extra_heaps.reset();
   StartMainHeap(heap_bytes);
   ObjectMemory().Store();
