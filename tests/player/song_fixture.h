@@ -1,0 +1,49 @@
+// A fresh machine with DataMemory linked, a scratch DOS drive, and small
+// builders for song and MOD fixtures.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mem/heap.h"
+#include "player/mod_writer.h"
+#include "player/sample.h"
+#include "tests/support/scratch_drive.h"
+
+namespace player_test {
+
+class SongTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::StartTestMachine(8u << 20);
+    mem::LinkMemoryLists();
+    player::SetHalveSamples(false);
+  }
+  void TearDown() override { player::SetHalveSamples(false); }
+};
+
+// n bytes: byte i = (i * 7) mod 256, as signed.
+inline std::vector<int8_t> Ramp(size_t n) {
+  std::vector<int8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<int8_t>(i * 7);
+  return bytes;
+}
+
+// One pattern of `channels` channels, orders {0}, and `sample_bytes` of
+// ramp in sample 1 (none when 0).
+inline player::ModSpec SmallMod(const std::string& signature = "M.K.", uint8_t channels = 4,
+                                size_t sample_bytes = 64) {
+  player::ModSpec spec;
+  spec.title = "fixture";
+  spec.signature = signature;
+  spec.channels = channels;
+  spec.orders = {0};
+  spec.patterns.emplace_back(channels);
+  spec.patterns[0].At(0, 0) = {1, 428, 0, 0};
+  if (sample_bytes > 0) spec.samples.push_back({"ramp", Ramp(sample_bytes)});
+  return spec;
+}
+
+}  // namespace player_test
