@@ -15,6 +15,7 @@ namespace platform {
 // DOS error codes as the file functions return them.
 enum DosError : uint16_t {
   DosOk = 0,
+  DosInvalidFunction = 1,
   DosFileNotFound = 2,
   DosPathNotFound = 3,
   DosTooManyOpenFiles = 4,
@@ -40,6 +41,13 @@ uint16_t DosSeek(DosHandle handle, int64_t offset, SeekOrigin origin, uint32_t& 
 uint16_t DosFileSize(DosHandle handle, uint32_t& size);
 uint16_t DosClose(DosHandle handle);
 uint16_t DosDelete(std::string_view name);
+
+// Device control (function 44h): 4400h gets and 4401h sets the device
+// information word of a handle. Bit 7 marks a character device (the printer
+// "LPT1"/"PRN"), bit 5 its raw (binary) mode; a file has bit 7 clear and its
+// drive number in bits 0..5, and setting it is DosInvalidFunction.
+uint16_t DosGetDeviceInfo(DosHandle handle, uint16_t& info);
+uint16_t DosSetDeviceInfo(DosHandle handle, uint16_t info);
 
 // File attributes of directory search.
 enum : uint8_t {

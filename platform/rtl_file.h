@@ -38,6 +38,7 @@ class File {
   void Assign(std::string_view name) { name_ = name; }
   const std::string& Name() const { return name_; }
   bool IsOpen() const { return open_; }
+  DosHandle Handle() const { return handle_; }  // for device control (44h)
 
   uint16_t Reset(uint16_t record_size = 128);    // open existing, read-only
   uint16_t Rewrite(uint16_t record_size = 128);  // create or truncate, write
@@ -73,6 +74,7 @@ class TextFile {
   void Assign(std::string_view name) { name_ = name; }
   const std::string& Name() const { return name_; }
   bool IsOpen() const { return open_; }
+  DosHandle Handle() const { return handle_; }  // for device control (44h)
 
   uint16_t Rewrite();
   uint16_t Append();  // open for writing at the end; creates nothing
@@ -88,6 +90,9 @@ class TextFile {
   DosHandle handle_ = 0;
   bool open_ = false;
   bool for_output_ = false;
+  std::string input_;      // bytes read ahead for ReadLn
+  size_t input_pos_ = 0;
+  bool input_end_ = false;  // the file or a Ctrl-Z ended the text
 };
 
 }  // namespace platform

@@ -1,0 +1,37 @@
+// Internal to platform/: a host directory as DOS sees it.
+//
+// Every host entry gets one DOS name. A name that is already a plain 8.3 name
+// (in any case) and that no other entry matches case-insensitively shows as
+// itself in upper case. Every other name (too long, odd characters, UTF-8,
+// or colliding with another entry when case is ignored) gets an alias of the
+// form BASIS~N.EXT. The numbers are handed out in host-name order per
+// directory and per basis, skipping names already taken, so the same
+// directory contents always give the same aliases.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct DosDirEntry {
+  std::string host_name;  // the entry's name on the host
+  std::string dos_name;   // its 8.3 name or alias, upper case
+  uint8_t attributes = 0;
+  uint32_t size = 0;  // bytes, cut at 4 GiB - 1
+};
+
+// Lists `host_dir` sorted by DOS name ("." and ".." left out). Returns 0, or
+// DosPathNotFound when it is no directory, DosAccessDenied when unreadable.
+uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>& entries);
+
+// The entry a DOS path component names: by its DOS name first, then by the
+// exact host name, then by a host name that alone matches ignoring case.
+const DosDirEntry* FindDosEntry(const std::vector<DosDirEntry>& entries,
+                                std::string_view component);
+
+// The alias basis and extension a long host name is shortened to.
+std::string AliasBasis(std::string_view host_name, std::string& extension);
+
+}  // namespace platform

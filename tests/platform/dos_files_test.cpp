@@ -1,0 +1,216 @@
+#include "platform/dos_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/dos_handles.h"
+#include "tests/platform/dos_test_dir.h"
+
+namespace platform {
+namespace {
+
+using platform_test::DosTestDir;
+
+class DosFiles : public DosTestDir {
+ protected:
+  void TearDown() override {
+    CloseAllDosHandles();
+    DosTestDir::TearDown();
+  }
+  std::string ReadAll(std::string_view name) {
+    DosHandle h = 0;
+    EXPECT_EQ(DosOpen(name, OpenAccess::Read, h), DosOk) << name;
+    std::string bytes(1000, '\0');
+    uint32_t done = 0;
+    EXPECT_EQ(DosRead(h, bytes.data(), 1000, done), DosOk);
+    DosClose(h);
+    bytes.resize(done);
+    return bytes;
+  }
+};
+
+TEST_F(DosFiles, NamesResolveIgnoringCaseAndSeparators) {
+  Put("Music/Song.Mod", "tune");
+  const std::string dos_dir = DosExpandPath(".");
+  for (std::string name :
+       {"MUSIC\\SONG.MOD", "music/song.mod", "mUsIc\\Song.mod", ".\\MUSIC\\..\\MUSIC\\SONG.MOD"}) {
+    EXPECT_EQ(ReadAll(name), "tune") << name;
+  }
+  EXPECT_EQ(ReadAll(dos_dir + "\\MUSIC\\SONG.MOD"), "tune");
+  EXPECT_EQ(ReadAll("c:" + dos_dir.substr(2) + "\\music\\song.mod"), "tune");
+}
+
+TEST_F(DosFiles, CreateWriteSeekSizeAndReadBack) {
+  DosHandle h = 0;
+  ASSERT_EQ(DosCreate("new.dat", h), DosOk);
+  EXPECT_GE(h, DosFirstFileHandle);
+  uint32_t done = 0;
+  ASSERT_EQ(DosWrite(h, "0123456789", 10, done), DosOk);
+  EXPECT_EQ(done, 10u);
+  uint32_t position = 0;
+  ASSERT_EQ(DosSeek(h, -4, SeekOrigin::End, position), DosOk);
+  EXPECT_EQ(position, 6u);
+  char four[4];
+  ASSERT_EQ(DosRead(h, four, 4, done), DosOk);
+  EXPECT_EQ(std::string(four, done), "6789");
+  ASSERT_EQ(DosSeek(h, -2, SeekOrigin::Current, position), DosOk);
+  EXPECT_EQ(position, 8u);
+  ASSERT_EQ(DosRead(h, four, 4, done), DosOk);
+  EXPECT_EQ(done, 2u);  // short at the end, no error
+  uint32_t size = 0;
+  ASSERT_EQ(DosFileSize(h, size), DosOk);
+  EXPECT_EQ(size, 10u);
+  EXPECT_EQ(DosClose(h), DosOk);
+  EXPECT_EQ(Get("new.dat"), "0123456789");    // the host name is spelt as created
+  ASSERT_EQ(DosCreate("NEW.DAT", h), DosOk);  // truncates the same file
+  DosClose(h);
+  EXPECT_EQ(Get("new.dat"), "");
+}
+
+TEST_F(DosFiles, LargeTransfersInOneCall) {
+  std::vector<uint8_t> data(3u << 20);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+  DosHandle h = 0;
+  ASSERT_EQ(DosCreate("BIG.BIN", h), DosOk);
+  uint32_t done = 0;
+  ASSERT_EQ(DosWrite(h, data.data(), static_cast<uint32_t>(data.size()), done), DosOk);
+  EXPECT_EQ(done, data.size());
+  uint32_t position = 0;
+  DosSeek(h, 0, SeekOrigin::Start, position);
+  std::vector<uint8_t> back(data.size());
+  ASSERT_EQ(DosRead(h, back.data(), static_cast<uint32_t>(back.size()), done), DosOk);
+  EXPECT_EQ(done, data.size());
+  EXPECT_EQ(back, data);
+  DosClose(h);
+}
+
+TEST_F(DosFiles, ErrorCodes) {
+  Put("sub/file.txt");
+  mkdir((dir_ / "locked").c_str(), 0755);
+  Put("readonly.txt");
+  chmod((dir_ / "readonly.txt").c_str(), 0444);
+  const bool root = geteuid() == 0;  // root may write anything
+  DosHandle h = 0;
+  EXPECT_EQ(DosOpen("missing.txt", OpenAccess::Read, h), DosFileNotFound);
+  EXPECT_EQ(DosOpen("nodir\\file.txt", OpenAccess::Read, h), DosPathNotFound);
+  EXPECT_EQ(DosOpen("sub\\file.txt\\x", OpenAccess::Read, h),
+            DosPathNotFound);  // a file is no folder
+  EXPECT_EQ(DosCreate("nodir\\new.txt", h), DosPathNotFound);
+  EXPECT_EQ(DosOpen("SUB", OpenAccess::Read, h), DosAccessDenied);
+  EXPECT_EQ(DosCreate("sub", h), DosAccessDenied);
+  EXPECT_EQ(DosDelete("sub"), DosAccessDenied);
+  EXPECT_EQ(DosDelete("missing.txt"), DosFileNotFound);
+  EXPECT_EQ(DosDelete("nodir\\x"), DosPathNotFound);
+  if (!root) {
+    EXPECT_EQ(DosOpen("readonly.txt", OpenAccess::Write, h), DosAccessDenied);
+    EXPECT_EQ(DosCreate("READONLY.TXT", h), DosAccessDenied);
+    EXPECT_EQ(DosDelete("readonly.txt"), DosAccessDenied);
+  }
+  EXPECT_EQ(DosOpen("readonly.txt", OpenAccess::Read, h), DosOk);
+  uint32_t done = 0;
+  EXPECT_EQ(DosWrite(h, "x", 1, done), DosAccessDenied);  // opened for reading only
+  DosClose(h);
+
+  uint32_t value = 0;
+  char byte = 0;
+  for (DosHandle bad :
+       {DosHandle{3}, DosHandle{17}, DosHandle{19}, DosHandle{20}, DosHandle{999}}) {
+    EXPECT_EQ(DosRead(bad, &byte, 1, done), bad == 3 ? DosAccessDenied : DosInvalidHandle) << bad;
+  }
+  EXPECT_EQ(DosWrite(17, "x", 1, done), DosInvalidHandle);
+  EXPECT_EQ(DosSeek(17, 0, SeekOrigin::Start, value), DosInvalidHandle);
+  EXPECT_EQ(DosFileSize(17, value), DosInvalidHandle);
+  EXPECT_EQ(DosClose(17), DosInvalidHandle);
+}
+
+TEST_F(DosFiles, TwentyHandlesAsWithFiles20) {
+  Put("one.txt");
+  std::vector<DosHandle> handles;
+  DosHandle h = 0;
+  while (DosOpen("one.txt", OpenAccess::Read, h) == DosOk) handles.push_back(h);
+  EXPECT_EQ(handles.size(), size_t{DosHandleCount - DosFirstFileHandle});
+  EXPECT_EQ(DosOpen("one.txt", OpenAccess::Read, h), DosTooManyOpenFiles);
+  EXPECT_EQ(DosCreate("two.txt", h), DosTooManyOpenFiles);
+  EXPECT_EQ(DosClose(handles.back()), DosOk);
+  EXPECT_EQ(DosClose(handles.back()), DosInvalidHandle);  // closed twice
+  EXPECT_EQ(DosOpen("one.txt", OpenAccess::Read, h), DosOk);
+  EXPECT_EQ(h, handles.back());  // the lowest free handle comes back
+}
+
+TEST_F(DosFiles, DeleteRemovesTheHostFileByItsAlias) {
+  Put("a long file name.txt");
+  EXPECT_EQ(DosDelete("ALONGF~1.TXT"), DosOk);
+  EXPECT_FALSE(Exists("a long file name.txt"));
+}
+
+TEST_F(DosFiles, MountedDriveKeepsDotDotInside) {
+  Put("mods/inner/tune.mod", "in");
+  Put("outside.txt", "out");
+  const std::string drive = DosMountHostDirectory((dir_ / "mods").string());
+  ASSERT_EQ(drive.size(), 3u);
+  EXPECT_EQ(drive.substr(1), ":\\");
+  EXPECT_GE(drive[0], 'D');
+  EXPECT_EQ(DosMountHostDirectory((dir_ / "mods").string()), drive);  // mounted once
+  EXPECT_EQ(ReadAll(drive + "INNER\\TUNE.MOD"), "in");
+  EXPECT_EQ(ReadAll(drive + "inner\\..\\inner\\tune.mod"), "in");
+  DosHandle h = 0;
+  EXPECT_EQ(DosOpen(drive + "..\\OUTSIDE.TXT", OpenAccess::Read, h), DosPathNotFound);
+  EXPECT_EQ(DosOpen(drive + "INNER\\..\\..\\OUTSIDE.TXT", OpenAccess::Read, h), DosPathNotFound);
+  EXPECT_EQ(DosCreate(drive + "..\\ESCAPE.TXT", h), DosPathNotFound);
+  EXPECT_FALSE(Exists("ESCAPE.TXT"));
+  EXPECT_EQ(DosMountHostDirectory((dir_ / "outside.txt").string()), "");  // no directory
+  EXPECT_EQ(DosOpen("Q:\\X", OpenAccess::Read, h), DosPathNotFound);      // no such drive
+}
+
+TEST_F(DosFiles, ExpandPathAgainstTheWorkingDirectory) {
+  Put("Long Directory Name/x");
+  const std::string here = DosExpandPath("");
+  // /tmp/vz-dos-XXXXXX is too long for 8.3: it shows as its alias.
+  EXPECT_EQ(here.substr(0, 14), "C:\\TMP\\VZ-DOS~");
+  EXPECT_EQ(DosExpandPath("song.mod"), here + "\\SONG.MOD");
+  EXPECT_EQ(DosExpandPath("a\\.\\b\\..\\c.mod"), here + "\\A\\C.MOD");
+  EXPECT_EQ(DosExpandPath("\\mods\\"), "C:\\MODS\\");
+  EXPECT_EQ(DosExpandPath("c:/x/../../y"), "C:\\Y");  // ".." stops at the root
+  EXPECT_EQ(DosExpandPath("d:tune.mod"), "D:\\TUNE.MOD");
+  std::filesystem::current_path(dir_ / "Long Directory Name");
+  EXPECT_EQ(DosExpandPath("f"), here + "\\LONGDI~1\\F");  // long components show as aliases
+}
+
+TEST_F(DosFiles, EnvironmentAndDiskFree) {
+  setenv("VZ_DOS_TEST_VAR", "value", 1);
+  EXPECT_EQ(DosGetEnv("VZ_DOS_TEST_VAR"), "value");
+  EXPECT_EQ(DosGetEnv("VZ_DOS_TEST_UNSET"), "");
+  setenv("TMP", "C:\\TEMP", 1);
+  EXPECT_EQ(DosGetEnv("TMP"), "C:\\TEMP");
+  setenv("TMP", "", 1);
+  EXPECT_EQ(DosGetEnv("TMP"), "");  // set but empty stays empty
+  unsetenv("TMP");
+  setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(DosGetEnv("TMP"), "C:\\VAR\\TMP");
+  unsetenv("TMPDIR");
+  EXPECT_GT(DosDiskFree(), 0u);
+  EXPECT_EQ(DosDiskFree(0), DosDiskFree(3));  // the current drive is C:
+  EXPECT_EQ(DosDiskFree(17), 0u);             // no drive Q:
+}
+
+TEST_F(DosFiles, DeviceInfoMarksThePrinter) {
+  Put("f.txt");
+  DosHandle file = 0, printer = 0;
+  ASSERT_EQ(DosOpen("f.txt", OpenAccess::Read, file), DosOk);
+  ASSERT_EQ(DosCreate("LPT1", printer), DosOk);
+  uint16_t info = 0;
+  ASSERT_EQ(DosGetDeviceInfo(printer, info), DosOk);
+  EXPECT_EQ(info & 0xA0, 0x80);  // a device, cooked
+  ASSERT_EQ(DosSetDeviceInfo(printer, info | 0x20), DosOk);
+  DosGetDeviceInfo(printer, info);
+  EXPECT_EQ(info & 0xA0, 0xA0);  // raw now
+  ASSERT_EQ(DosGetDeviceInfo(file, info), DosOk);
+  EXPECT_EQ(info & 0x80, 0);
+  EXPECT_EQ(DosSetDeviceInfo(file, 0x20), DosInvalidFunction);
+  EXPECT_EQ(DosGetDeviceInfo(17, info), DosInvalidHandle);
+}
+
+}  // namespace
+}  // namespace platform
