@@ -1,0 +1,72 @@
+#include "tests/support/scratch_drive.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "mem/heap.h"
+#include "platform/dos_files.h"
+#include "platform/machine_parts.h"
+#include "platform/settings.h"
+
+namespace fixtures {
+
+void StartTestMachine(uint32_t heap_bytes) {
+  platform::MachineSettings settings;
+  settings.headless = true;
+  settings.clock = platform::ClockMode::Virtual;
+  settings.heap_bytes = heap_bytes;
+  platform::StopMachine();
+  platform::ConfigureMachine(settings);
+  platform::StartMachine();
+  mem::RestartMemory(heap_bytes);
+}
+
+ScratchDrive::ScratchDrive() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vzgfxXXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  host_ = pattern;
+  root_ = platform::DosMountHostDirectory(host_);
+  if (root_.empty()) throw std::runtime_error("cannot mount " + host_);
+  if (root_.back() != '\\') root_ += '\\';
+}
+
+ScratchDrive::~ScratchDrive() {
+  std::error_code ignored;
+  std::filesystem::remove_all(host_, ignored);
+}
+
+void ScratchDrive::Write(std::string_view name, const std::vector<uint8_t>& bytes) const {
+  platform::DosHandle handle = 0;
+  if (platform::DosCreate(Dos(name), handle) != 0) throw std::runtime_error("create failed");
+  uint32_t done = 0;
+  platform::DosWrite(handle, bytes.data(), static_cast<uint32_t>(bytes.size()), done);
+  platform::DosClose(handle);
+  if (done != bytes.size()) throw std::runtime_error("short write");
+}
+
+std::vector<uint8_t> ScratchDrive::Read(std::string_view name) const {
+  platform::DosHandle handle = 0;
+  if (platform::DosOpen(Dos(name), platform::OpenAccess::Read, handle) != 0) return {};
+  uint32_t size = 0;
+  platform::DosFileSize(handle, size);
+  std::vector<uint8_t> bytes(size);
+  uint32_t done = 0;
+  platform::DosRead(handle, bytes.data(), size, done);
+  platform::DosClose(handle);
+  bytes.resize(done);
+  return bytes;
+}
+
+bool ScratchDrive::Exists(std::string_view name) const {
+  platform::DosHandle handle = 0;
+  if (platform::DosOpen(Dos(name), platform::OpenAccess::Read, handle) != 0) return false;
+  platform::DosClose(handle);
+  return true;
+}
+
+void ScratchDrive::MakeDirectory(std::string_view host_relative) const {
+  std::filesystem::create_directories(std::filesystem::path(host_) / host_relative);
+}
+
+}  // namespace fixtures
