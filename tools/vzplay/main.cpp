@@ -1,0 +1,109 @@
+// vzplay: loads music modules with the magazine's player, prints what they
+// hold and how long they play, or renders one offline to a WAV file.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mem/heap.h"
+#include "platform/console.h"
+#include "platform/program.h"
+#include "player/period_tables.h"
+#include "player/playing_time.h"
+#include "player/sequencer.h"
+#include "player/song.h"
+#include "tools/vzplay/options.h"
+#include "tools/vzplay/render.h"
+#include "tools/vzplay/song_files.h"
+#include "tools/vzplay/song_report.h"
+
+namespace {
+
+using vzplay::Options;
+
+void InitPlayer() {
+  mem::InitMemory();
+  mem::LinkMemoryLists();
+  player::BuildPeriodToNote();
+  player::ResetPlayer();
+}
+
+// One block per file on standard output; failures also on standard error.
+int RunInfo(const Options& options, const vzplay::SongFiles& files) {
+  int status = 0;
+  player::Song song;
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    song.Load(files.DosName(i));
+    const bool loaded = !player::LoadFailed(song.LoadStatus) &&
+                        song.LoadStatus != player::LoadStatus::NotRecognised;
+    player::PlayingTime time;
+    if (loaded) time = player::MeasurePlayingTime(song);
+    if (i > 0) platform::Write("\n");
+    platform::Write(vzplay::InfoBlock(options.files[i], song, loaded ? &time : nullptr));
+    if (!loaded) {
+      std::fprintf(stderr, "vzplay: %s\n", vzplay::FailureLine(options.files[i], song).c_str());
+      status = 1;
+    }
+  }
+  return status;
+}
+
+int RunRender(const Options& options, const vzplay::SongFiles& files) {
+  player::Song song;
+  song.Load(files.DosName(0));
+  if (player::LoadFailed(song.LoadStatus) || song.LoadStatus == player::LoadStatus::NotRecognised) {
+    std::fprintf(stderr, "vzplay: %s\n", vzplay::FailureLine(options.files[0], song).c_str());
+    return 1;
+  }
+  const bool terminal = isatty(STDERR_FILENO) == 1;
+  const vzplay::ProgressFn progress = [terminal](double done_s, double total_s) {
+    if (!terminal) return;
+    std::fprintf(stderr, "\rvzplay: %.0f s of %.0f s rendered", done_s, total_s);
+    std::fflush(stderr);
+  };
+  const vzplay::RenderResult result = vzplay::RenderSong(song, options, options.output, progress);
+  if (terminal) std::fprintf(stderr, "\r\x1b[K");
+  if (!result.ok) {
+    std::fprintf(stderr, "vzplay: %s\n", result.error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const vzplay::ParsedOptions parsed = vzplay::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "vzplay: %s\nTry 'vzplay --help'.\n", parsed.error.c_str());
+    return 2;
+  }
+  const Options& options = parsed.options;
+  if (options.mode == vzplay::Mode::Help) {
+    std::fputs(vzplay::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.mode == vzplay::Mode::Version) {
+    std::printf("vzplay %s\n", VZ_VERSION);
+    return 0;
+  }
+  // No window, no audio device, and a clock that moves only when asked:
+  // renders run as fast as the CPU allows.
+  setenv("VZ_HEADLESS", "1", 1);
+  setenv("VZ_CLOCK", "virtual", 1);
+  char* program_argv[] = {argv[0], nullptr};
+  return platform::RunProgram(1, program_argv, [&options] {
+    InitPlayer();
+    const vzplay::SongFiles files(options.files);
+    if (!files.Ready()) {
+      std::fprintf(stderr, "vzplay: cannot set up a directory for the module files\n");
+      platform::Exit(1);
+    }
+    const int status = options.mode == vzplay::Mode::Info ? RunInfo(options, files)
+                                                          : RunRender(options, files);
+    if (status != 0) platform::Exit(status);
+  });
+}

@@ -1,0 +1,101 @@
+#include "tools/vzplay/render.h"
+
+#include <cmath>
+#include <vector>
+
+#include "player/offline_run.h"
+#include "player/playing_time.h"
+#include "player/sequencer.h"
+#include "player/song.h"
+#include "sound/mix_reduce.h"
+#include "tools/vzplay/wav_writer.h"
+
+namespace vzplay {
+namespace {
+
+constexpr uint32_t BaseTicksPerSecond = 50;
+constexpr uint32_t MaxBaseTicks = BaseTicksPerSecond * 3600 * 10;  // ten hours
+constexpr uint32_t ProgressEveryTicks = BaseTicksPerSecond * 10;
+
+// One mixed buffer as 16-bit frames: stereo as the plain stereo outputs
+// reduce it (group A left, group B right), or mono as the mono outputs do.
+class FrameReducer {
+ public:
+  explicit FrameReducer(bool mono) : mono_(mono) {}
+
+  const std::vector<int16_t>& Reduce(const sound::MixBufferHeader& header) {
+    samples_.clear();
+    for (uint16_t i = 0; i < header.FrameCount; ++i) {
+      const sound::MixFrame& frame = header.Data[i];
+      if (mono_) {
+        samples_.push_back(sound::MonoReduce(frame));
+      } else {
+        const sound::StereoPair pair = sound::StereoReduce(frame, sound::StereoMode::Plain, stereo_);
+        samples_.push_back(pair.a);
+        samples_.push_back(pair.b);
+      }
+    }
+    return samples_;
+  }
+
+ private:
+  bool mono_;
+  sound::StereoState stereo_;
+  std::vector<int16_t> samples_;
+};
+
+}  // namespace
+
+RenderResult RenderSong(player::Song& song, const Options& options, const std::string& wav_path,
+                        const ProgressFn& progress) {
+  RenderResult result;
+  // Songs repeat as in the reader; --once stops at the repeat instead.
+  player::LoopAlways = 1;
+  uint32_t target_ticks = MaxBaseTicks;
+  if (options.seconds) {
+    target_ticks = static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
+  } else if (!options.once) {
+    const player::PlayingTime time = player::MeasurePlayingTime(song, MaxBaseTicks);
+    if (time.end == player::SongEnd::Stalled) {
+      result.error = "the song has no end or loop within ten hours; give --seconds";
+      return result;
+    }
+    target_ticks = time.base_ticks;
+  }
+
+  WavWriter wav(wav_path, options.mono ? 1 : 2, options.rate_hz);
+  if (!wav.Ok()) {
+    result.error = "cannot create " + wav_path;
+    return result;
+  }
+  if (player::StartSongOffline(song, options.rate_hz)) {
+    FrameReducer reducer(options.mono);
+    const player::BufferSink sink = [&](const sound::MixBufferHeader& header) {
+      const std::vector<int16_t>& samples = reducer.Reduce(header);
+      wav.Write(samples.data(), samples.size());
+      result.frames += header.FrameCount;
+      ++result.base_ticks;
+    };
+    const double total_s = double(target_ticks) / BaseTicksPerSecond;
+    while (result.base_ticks < target_ticks) {
+      const player::SongEnd end = player::RunTicks(1, sink, options.once);
+      if (end == player::SongEnd::Ended) break;
+      if (end == player::SongEnd::Looped && options.once) break;
+      if (progress && result.base_ticks % ProgressEveryTicks == 0) {
+        progress(double(result.base_ticks) / BaseTicksPerSecond, total_s);
+      }
+    }
+    player::StopSongOffline();
+  } else if (song.LoadStatus == player::LoadStatus::NoMemory) {
+    result.error = "out of memory for the mix buffers";
+    return result;
+  }
+  if (!wav.Finish()) {
+    result.error = "cannot write " + wav_path;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace vzplay

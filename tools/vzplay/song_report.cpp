@@ -1,0 +1,92 @@
+#include "tools/vzplay/song_report.h"
+
+#include <cstdio>
+
+#include "player/song.h"
+
+namespace vzplay {
+
+std::string LoadStatusWords(player::LoadStatus status) {
+  using player::LoadStatus;
+  switch (status) {
+    case LoadStatus::NotRecognised: return "not a module this player knows";
+    case LoadStatus::Loaded: return "loaded";
+    case LoadStatus::Truncated: return "loaded, but the file ends early";
+    case LoadStatus::OpenFailed: return "cannot open the file";
+    case LoadStatus::NoMemory: return "out of memory";
+    case LoadStatus::ReadError: return "read error or damaged file";
+    case LoadStatus::Refused: return "format recognised but not supported";
+  }
+  return "unknown status";
+}
+
+std::string FormatName(player::FormatCode code) {
+  using player::FormatCode;
+  switch (code) {
+    case FormatCode::None: return "none";
+    case FormatCode::ModMK: return "MOD, 31 samples, M.K.";
+    case FormatCode::ModFLT4: return "MOD, 31 samples, FLT4";
+    case FormatCode::Mod15: return "MOD, 15 samples";
+    case FormatCode::Qzplay: return "QZPLAY (refused)";
+    case FormatCode::Okt: return "OKT";
+    case FormatCode::Composer669: return "669";
+    case FormatCode::Wow: return "WOW, 8 channels";
+    case FormatCode::ModMultiChannel: return "MOD, 6CHN/8CHN";
+    case FormatCode::S3m: return "S3M";
+    case FormatCode::S3mEarly: return "S3M, early variant";
+    case FormatCode::Stm: return "STM";
+  }
+  return "unknown";
+}
+
+std::string SongEndWords(player::SongEnd end) {
+  switch (end) {
+    case player::SongEnd::Ended: return "ends";
+    case player::SongEnd::Looped: return "loops";
+    case player::SongEnd::Playing:
+    case player::SongEnd::Stalled: break;
+  }
+  return "none found";
+}
+
+std::string InfoBlock(const std::string& file, const player::Song& song,
+                      const player::PlayingTime* time) {
+  // Items 1..n of a collection; item 0 is its placeholder.
+  auto items = [](uint16_t count) { return count > 0 ? count - 1 : 0; };
+  int used = 0;
+  for (uint16_t n = 1; n < song.Samples.Count(); ++n) {
+    if (song.FindSampleHeader(n) != nullptr) ++used;
+  }
+  std::string out;
+  auto line = [&out](const char* name, const std::string& value) {
+    out += std::string(name) + ": " + value + "\n";
+  };
+  line("File", file);
+  line("Title", song.TitleText());
+  line("Format", FormatName(song.FormatCode));
+  line("FormatCode", std::to_string(static_cast<int>(song.FormatCode)));
+  line("LoadStatus", std::to_string(static_cast<int>(song.LoadStatus)) + " (" +
+                         LoadStatusWords(song.LoadStatus) + ")");
+  line("ChannelCount", std::to_string(song.ChannelCount));
+  line("SongLength", std::to_string(song.SongLength));
+  line("RestartOrder", std::to_string(song.RestartOrder));
+  line("InitialSpeed", std::to_string(song.InitialSpeed));
+  line("InitialTempo", std::to_string(song.InitialTempo));
+  line("Patterns", std::to_string(items(song.Patterns.Count())));
+  line("Samples", std::to_string(items(song.Samples.Count())));
+  line("SamplesUsed", std::to_string(used));
+  if (time != nullptr) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", time->base_ticks / 50.0);
+    line("PlayingTime", seconds);
+    line("SongEnd", SongEndWords(time->end));
+  }
+  return out;
+}
+
+std::string FailureLine(const std::string& file, const player::Song& song) {
+  return file + ": status " + std::to_string(static_cast<int>(song.LoadStatus)) + " (" +
+         LoadStatusWords(song.LoadStatus) + ")";
+}
+
+}  // namespace vzplay

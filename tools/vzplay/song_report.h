@@ -1,0 +1,26 @@
+// What vzplay says about a loaded song: the --info block and the failure line.
+#pragma once
+#include <string>
+
+#include "player/load_status.h"
+#include "player/playing_time.h"
+
+namespace player {
+class Song;
+}
+
+namespace vzplay {
+
+std::string LoadStatusWords(player::LoadStatus status);
+std::string FormatName(player::FormatCode code);
+std::string SongEndWords(player::SongEnd end);
+
+// The --info block of one file, one "Name: value" line each. The playing
+// time is given only for songs that loaded.
+std::string InfoBlock(const std::string& file, const player::Song& song,
+                      const player::PlayingTime* time);
+
+// "FILE: status N (words)" for a file that failed to load.
+std::string FailureLine(const std::string& file, const player::Song& song);
+
+}  // namespace vzplay
