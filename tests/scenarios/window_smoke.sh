@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The real SDL window under Xvfb: known patterns drawn through the card, shot
+# through the SDL read-back path and compared pixel for pixel with the card's
+# frame; keys and pointer from window events; closing the window ends the run.
+set -euo pipefail
+build=$1
+command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+[ -x "$build/test_platform" ] || { echo "SKIP: test_platform was not built"; exit 77; }
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! VZ_WINDOW_TEST=1 SDL_AUDIODRIVER=dummy timeout 120 \
+    xvfb-run -a -s "-screen 0 1600x1200x24" \
+    "$build/test_platform" --gtest_filter='VideoWindow.*:VideoWindowClose.*' >"$log" 2>&1; then
+  cat "$log"
+  if grep -q "cannot open display\|Xvfb failed" "$log"; then
+    echo "SKIP: Xvfb did not start"; exit 77
+  fi
+  exit 1
+fi
+cat "$log"
+# A skipped window test would prove nothing.
+if grep -q "SKIPPED" "$log"; then
+  echo "window tests were skipped"; exit 1
+fi
+grep -q "PASSED.* 5 tests" "$log" || { echo "not every window test ran"; exit 1; }
