@@ -12,7 +12,9 @@
 #include "platform/cpu.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_handles.h"
+#include "platform/host_hooks.h"
 #include "platform/machine_parts.h"
+#include "platform/registers.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -55,6 +57,21 @@ bool OpenSpool(Spool& spool) {
   return spool.out != nullptr;
 }
 
+// 44h device control: AL = 00h gets the information word of handle BX into
+// DX, AL = 01h sets it from DL (DH must be 0). Errors: carry, AX = code.
+void DeviceControl(Registers& regs, void*) {
+  uint16_t result = DosInvalidFunction;
+  if (regs.al() == 0x00) {
+    uint16_t info = 0;
+    result = DosGetDeviceInfo(regs.bx, info);
+    if (result == DosOk) regs.dx = info;
+  } else if (regs.al() == 0x01) {
+    result = (regs.dx >> 8) != 0 ? uint16_t{DosInvalidFunction} : DosSetDeviceInfo(regs.bx, regs.dx);
+  }
+  regs.carry = result != DosOk;
+  if (regs.carry) regs.ax = result;
+}
+
 }  // namespace
 
 uint32_t SpoolPrinterBytes(const void* data, uint32_t count) {
@@ -93,6 +110,7 @@ std::string DosGetEnv(std::string_view name) {
 void StartDosServices() {
   // Mounts made by a launcher before the machine starts stay; handles start fresh.
   CloseAllDosHandles();
+  RegisterDosFunction(0x44, DeviceControl);
 }
 
 void StopDosServices() {

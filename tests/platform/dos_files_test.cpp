@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "platform/dos_handles.h"
+#include "platform/machine_parts.h"
+#include "platform/registers.h"
+#include "platform/settings.h"
 #include "tests/platform/dos_test_dir.h"
 
 namespace platform {
@@ -210,6 +213,35 @@ TEST_F(DosFiles, DeviceInfoMarksThePrinter) {
   EXPECT_EQ(info & 0x80, 0);
   EXPECT_EQ(DosSetDeviceInfo(file, 0x20), DosInvalidFunction);
   EXPECT_EQ(DosGetDeviceInfo(17, info), DosInvalidHandle);
+}
+
+TEST_F(DosFiles, DeviceControlThroughInt21) {
+  MachineSettings settings;
+  settings.headless = true;
+  ConfigureMachine(settings);
+  StartMachine();
+  DosHandle printer = 0;
+  ASSERT_EQ(DosCreate("PRN", printer), DosOk);
+  Registers regs;
+  regs.ax = 0x4400;
+  regs.bx = printer;
+  CallInt(0x21, regs);
+  ASSERT_FALSE(regs.carry);
+  EXPECT_EQ(regs.dx & 0x80, 0x80);
+  regs.ax = 0x4401;
+  regs.dx = (regs.dx & 0xFF) | 0x20;  // raw mode, as the printer module sets it
+  CallInt(0x21, regs);
+  EXPECT_FALSE(regs.carry);
+  uint16_t info = 0;
+  DosGetDeviceInfo(printer, info);
+  EXPECT_EQ(info & 0x20, 0x20);
+  regs.ax = 0x4400;
+  regs.bx = 18;  // not open
+  CallInt(0x21, regs);
+  EXPECT_TRUE(regs.carry);
+  EXPECT_EQ(regs.ax, DosInvalidHandle);
+  StopMachine();
+  ConfigureMachine(MachineSettings{});
 }
 
 }  // namespace
