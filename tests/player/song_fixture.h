@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ class SongTest : public ::testing::Test {
     player::SetHalveSamples(false);
   }
   void TearDown() override { player::SetHalveSamples(false); }
+};
+
+// With a scratch DOS drive, mounted on the machine SongTest starts.
+class LoadTest : public SongTest {
+ protected:
+  void SetUp() override {
+    SongTest::SetUp();
+    scratch_.emplace();
+  }
+  void TearDown() override {
+    scratch_.reset();
+    SongTest::TearDown();
+  }
+  fixtures::ScratchDrive& drive() { return *scratch_; }
+
+ private:
+  std::optional<fixtures::ScratchDrive> scratch_;
 };
 
 // n bytes: byte i = (i * 7) mod 256, as signed.
