@@ -29,8 +29,7 @@ SpanList* BuildSpanList(Image& image, uint16_t x0, uint16_t y0, uint16_t w, uint
     return nullptr;
   }
   HeapBlock work(static_cast<uint16_t>(work_bytes));
-  HeapBlock row(std::max<uint16_t>(w, 1));
-  if (!work.Valid() || !row.Valid()) {
+  if (!work.Valid()) {
     SetGraphError(GraphCode::NoMemory);
     return nullptr;
   }
@@ -38,22 +37,31 @@ SpanList* BuildSpanList(Image& image, uint16_t x0, uint16_t y0, uint16_t w, uint
   *list = SpanList{x0, y0, w, h, 0};
   const uint32_t capacity = (work_bytes - sizeof(SpanList)) / sizeof(Span);
   Span* runs = list->Runs();
-  const uint8_t* pixels = row.Data();
-
-  bool full = capacity == 0;
-  for (uint16_t i = 0; i < h && !full; ++i) {
-    image.GetRow(row.Data(), x0, static_cast<uint16_t>(y0 + i), w);
-    uint32_t j = 0;
-    while (j < w && !full) {
-      while (j < w && pixels[j] == key) ++j;
-      if (j == w) break;
-      uint32_t start = j;
-      while (j < w && pixels[j] != key) ++j;
-      runs[list->Count++] = Span{static_cast<uint16_t>(start), i, static_cast<uint16_t>(j - start)};
-      full = list->Count == capacity;
+  {
+    // The row buffer goes back before the exact block is taken, so that
+    // block always fits beside the work list.
+    HeapBlock row(std::max<uint16_t>(w, 1));
+    if (!row.Valid()) {
+      SetGraphError(GraphCode::NoMemory);
+      return nullptr;
     }
+    const uint8_t* pixels = row.Data();
+    bool full = capacity == 0;
+    for (uint16_t i = 0; i < h && !full; ++i) {
+      image.GetRow(row.Data(), x0, static_cast<uint16_t>(y0 + i), w);
+      uint32_t j = 0;
+      while (j < w && !full) {
+        while (j < w && pixels[j] == key) ++j;
+        if (j == w) break;
+        const uint32_t start = j;
+        while (j < w && pixels[j] != key) ++j;
+        runs[list->Count++] =
+            Span{static_cast<uint16_t>(start), i, static_cast<uint16_t>(j - start)};
+        full = list->Count == capacity;
+      }
+    }
+    if (full) SetGraphError(GraphCode::NoMemory);
   }
-  if (full) SetGraphError(GraphCode::NoMemory);
 
   const uint32_t bytes = SpanListBytes(list->Count);
   void* result = nullptr;

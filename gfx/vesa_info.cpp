@@ -57,8 +57,8 @@ ModeInfo BuiltInMode13Info() {
   info.WindowSize = 64;
   info.WindowASegment = 0xA000;
   info.WindowBSegment = 0xA000;
-  static const platform::FarPointer return_at_once = platform::RegisterFarRoutine(ReturnAtOnce);
-  info.WindowFunction = return_at_once;
+  // Registered again each time: the machine forgets its routines on a reset.
+  info.WindowFunction = platform::RegisterFarRoutine(ReturnAtOnce);
   info.BytesPerScanLine = 320;
   info.XResolution = 320;
   info.YResolution = 200;
