@@ -30,6 +30,10 @@ void ResetPlayer() {
   OutputRate = 0;
   for (auto& level : ChannelVolumes) level = 255;
   for (auto& enabled : ChannelEnabled) enabled = 1;
+  // The buffers' capacity before any song: ApplyMixRate bounds the rate by
+  // it, and a capacity of 0 would lower the rate for ever
+  // (test: ResetPlayerGivesTheBuffersTheirCapacity).
+  sound::MaxFrames = MaxMixRate / BaseTickRate;
   sound::FilterHistory.fill(0);
   sound::FilterLevel = sound::FilterSwitch != 0 ? sound::FilterLevelOn : sound::FilterLevelOff;
 }
