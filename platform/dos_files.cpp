@@ -66,7 +66,8 @@ void DeviceControl(Registers& regs, void*) {
     result = DosGetDeviceInfo(regs.bx, info);
     if (result == DosOk) regs.dx = info;
   } else if (regs.al() == 0x01) {
-    result = (regs.dx >> 8) != 0 ? uint16_t{DosInvalidFunction} : DosSetDeviceInfo(regs.bx, regs.dx);
+    result =
+        (regs.dx >> 8) != 0 ? uint16_t{DosInvalidFunction} : DosSetDeviceInfo(regs.bx, regs.dx);
   }
   regs.carry = result != DosOk;
   if (regs.carry) regs.ax = result;

@@ -1,5 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/cpu.h"
+#include "platform/machine_parts.h"
+#include "platform/program.h"
+#include "platform/settings.h"
 #include "platform/terminal_input.h"
 
 namespace platform {
@@ -52,6 +62,70 @@ TEST(TerminalKeys, UnfinishedInputWaitsForMore) {
   EXPECT_EQ(used, 0u);
   EXPECT_EQ(Decode("a\x1b", false, &used), (Keys{{'a', 0x1E}, {0x1B, 0x01}}));  // timed out: Esc
   EXPECT_EQ(used, 2u);
+}
+
+// Standard input on a pseudo-terminal for the length of a test.
+class TerminalStdin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(grantpt(master_), 0);
+    ASSERT_EQ(unlockpt(master_), 0);
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave_, 0);
+    saved_stdin_ = dup(STDIN_FILENO);
+    dup2(slave_, STDIN_FILENO);
+  }
+  void TearDown() override {
+    dup2(saved_stdin_, STDIN_FILENO);
+    close(saved_stdin_);
+    close(slave_);
+    close(master_);
+  }
+  bool Canonical() {
+    termios mode{};
+    tcgetattr(slave_, &mode);
+    return (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO);
+  }
+  static MachineSettings RealTimeHeadless() {
+    MachineSettings settings;
+    settings.headless = true;
+    settings.clock = ClockMode::RealTime;
+    return settings;
+  }
+  // Ends with 7 when the terminal was in key mode while the program ran.
+  [[noreturn]] void RunInKeyMode() {
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    std::exit(RunProgram(1, argv, [this] { Exit(Canonical() ? 50 : 7); }));
+  }
+  int master_ = -1, slave_ = -1, saved_stdin_ = -1;
+};
+
+TEST_F(TerminalStdin, TypedKeysReachTheBiosBufferAndTheModeComesBack) {
+  ASSERT_TRUE(Canonical());
+  ConfigureMachine(RealTimeHeadless());
+  StartMachine();
+  EXPECT_FALSE(Canonical());
+  ASSERT_EQ(write(master_, "x\x1b[B", 4), 4);
+  std::string got;
+  for (int i = 0; i < 2000 && got.size() < 3; ++i) {
+    if (KeyPressed()) got += ReadKey();
+  }
+  EXPECT_EQ(got, std::string("x\0P", 3));
+  StopMachine();
+  EXPECT_TRUE(Canonical());
+  ConfigureMachine(MachineSettings{});
+}
+
+TEST_F(TerminalStdin, ExitRestoresTheTerminal) {
+  setenv("VZ_HEADLESS", "1", 1);
+  setenv("VZ_CLOCK", "realtime", 1);
+  unsetenv("VZ_INPUT");
+  EXPECT_EXIT(RunInKeyMode(), ::testing::ExitedWithCode(7), "");
+  EXPECT_TRUE(Canonical());
+  unsetenv("VZ_CLOCK");
 }
 
 }  // namespace
