@@ -82,9 +82,9 @@ void ExpectTable(const Image& image, ImageClass image_class) {
   for (uint8_t slot = 0; slot < gfx::kImageSlots; ++slot) {
     if (slot == 13) continue;  // every class has its own Done
     const SlotSource source = gfx::SlotProvider(image_class, slot);
-    const bool pure = Entry(base_only, indices[slot]) != Entry(base_only, indices[slot]) ||
-                      slot == 7 || slot == 8 || slot == 14 || slot == 16 || slot == 25;
-    const bool own = Entry(image, indices[slot]) != Entry(base_only, indices[slot]) || pure;
+    // The slots every class must supply are the canvas's own too, so they
+    // differ from it like any other override.
+    const bool own = Entry(image, indices[slot]) != Entry(base_only, indices[slot]);
     const bool expect_own = source == SlotSource::Own || source == SlotSource::CopyFrom;
     EXPECT_EQ(own, expect_own) << gfx::SlotName(slot);
   }
