@@ -1,0 +1,220 @@
+// The MOD family loader: variants, plausibility, orders, patterns and the
+// statuses of files that end early.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "player/mod_writer.h"
+#include "player/song.h"
+#include "tests/player/song_fixture.h"
+
+namespace {
+
+using player::FormatCode;
+using player::LoadStatus;
+using player::ModSpec;
+using player::NoteCell;
+using player::Song;
+using player_test::LoadTest;
+
+class ModTest : public LoadTest {
+ protected:
+  void Load(Song& song, const std::vector<uint8_t>& bytes, const std::string& name = "SONG.MOD") {
+    drive().Write(name, bytes);
+    song.Load(drive().Dos(name));
+  }
+};
+
+struct VariantCase {
+  const char* signature;
+  bool fifteen;
+  uint8_t channels_written;
+  const char* name;
+  uint8_t channels;
+  FormatCode format;
+};
+
+// Each file has a note in the last channel on the last row, and a ramp in
+// sample 1 after the patterns: both land right only when the loader reads
+// the pattern data with the variant's channel count.
+TEST_F(ModTest, VariantsGiveChannelsAndFormat) {
+  const VariantCase cases[] = {
+      {"M.K.", false, 4, "A.MOD", 4, FormatCode::ModMK},
+      {"M.K.", false, 8, "B.WOW", 8, FormatCode::Wow},
+      {"FLT4", false, 4, "C.MOD", 4, FormatCode::ModFLT4},
+      {"6CHN", false, 6, "D.MOD", 6, FormatCode::ModMultiChannel},
+      {"8CHN", false, 8, "E.MOD", 8, FormatCode::ModMultiChannel},
+      {"", true, 4, "F.MOD", 4, FormatCode::Mod15},
+  };
+  for (const VariantCase& c : cases) {
+    ModSpec spec = player_test::SmallMod(c.signature, c.channels_written, 2000);  // past the probe
+    spec.fifteen_samples = c.fifteen;
+    spec.patterns[0].At(63, c.channels_written - 1) = {2, 214, 0xC, 0x20};
+    Song song;
+    Load(song, player::WriteMod(spec), c.name);
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
+    EXPECT_EQ(song.ChannelCount, c.channels);
+    EXPECT_EQ(song.FormatCode, c.format);
+    NoteCell cell;
+    song.GetCell(1, 64, c.channels, cell);
+    EXPECT_EQ(cell.Sample, 2);
+    EXPECT_EQ(cell.Period, 214);
+    EXPECT_EQ(cell.Effect, 13);
+    EXPECT_EQ(cell.Parameter, 0x20);
+    const player::SampleHeader* header = song.FindSampleHeader(1);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->Length, 2000);
+    EXPECT_EQ(header->At(1999), static_cast<int8_t>(1999 * 7));
+    EXPECT_EQ(song.Samples.Count(), 32);  // 15-sample files too: slots 16..31 are empty
+    EXPECT_EQ(song.FindSampleHeader(31), nullptr);
+  }
+}
+
+TEST_F(ModTest, SongFieldsOfAModule) {
+  ModSpec spec = player_test::SmallMod();
+  spec.title = "twenty characters!!!";
+  spec.orders = {0, 1, 0};
+  spec.restart = 1;
+  spec.patterns.emplace_back(4);
+  Song song;
+  Load(song, player::WriteMod(spec));
+  ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
+  EXPECT_EQ(song.TitleText(), "twenty characters!!!");
+  EXPECT_EQ(song.InitialSpeed, 6);
+  EXPECT_EQ(song.InitialTempo, 125);
+  EXPECT_EQ(song.GlobalVolume, 255);
+  EXPECT_EQ(song.SongLength, 3);
+  EXPECT_EQ(song.RestartOrder, 2);
+  EXPECT_EQ(song.OrderPattern(1), 1);
+  EXPECT_EQ(song.OrderPattern(2), 2);
+  EXPECT_EQ(song.OrderPattern(3), 1);
+  EXPECT_EQ(song.OrderPattern(4), 0);  // past the song length
+  EXPECT_EQ(song.FindPattern(2)->TrackNumber(4), 8);  // tracks run on through the patterns
+  EXPECT_EQ(song.FindSampleHeader(1)->PitchBase, 8192);
+  EXPECT_EQ(song.FindSample(1)->NameText(), "ramp" + std::string(18, ' '));
+}
+
+TEST_F(ModTest, HighestOrderPastTheSongCountsForPatterns) {
+  ModSpec spec = player_test::SmallMod();
+  spec.extra_orders.assign(100, 0);
+  spec.extra_orders[99] = 20;  // order position 101, beyond the song length 1
+  for (int p = 1; p <= 20; ++p) spec.patterns.emplace_back(4);
+  spec.patterns[20].At(0, 0) = {1, 300, 0, 0};
+  Song song;
+  Load(song, player::WriteMod(spec));
+  ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
+  EXPECT_EQ(song.Patterns.Count(), 22);  // patterns 1..21 and the placeholder
+  EXPECT_EQ(song.SongLength, 1);
+  EXPECT_EQ(song.FindSampleHeader(1)->At(63), static_cast<int8_t>(63 * 7));
+}
+
+TEST_F(ModTest, AllOrderPositionsUsed) {
+  ModSpec spec = player_test::SmallMod();
+  spec.orders.clear();
+  for (int i = 0; i < 128; ++i) spec.orders.push_back(static_cast<uint8_t>(i % 64));
+  for (int p = 1; p < 64; ++p) spec.patterns.emplace_back(4);
+  spec.restart = 127;
+  Song song;
+  Load(song, player::WriteMod(spec));
+  ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
+  EXPECT_EQ(song.SongLength, 128);
+  EXPECT_EQ(song.RestartOrder, 128);
+  EXPECT_EQ(song.OrderPattern(128), 64);
+  EXPECT_EQ(song.Patterns.Count(), 65);
+}
+
+TEST_F(ModTest, BreakShortensThePattern) {
+  ModSpec spec = player_test::SmallMod();
+  spec.patterns[0].At(17, 2) = {0, 0, 0xD, 0x32};
+  spec.patterns[0].At(40, 1) = {0, 0, 0xB, 0x10};  // later jump does not lengthen it
+  spec.patterns.emplace_back(4);
+  spec.patterns[1].At(63, 0) = {0, 0, 0xB, 0x00};
+  spec.orders = {0, 1};
+  Song song;
+  Load(song, player::WriteMod(spec));
+  ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
+  EXPECT_EQ(song.FindPattern(1)->RowCount(), 18);
+  EXPECT_EQ(song.FindPattern(2)->RowCount(), 64);
+  NoteCell cell;
+  song.GetCell(1, 18, 3, cell);
+  EXPECT_EQ(cell.Effect, 14);
+  EXPECT_EQ(cell.Parameter, 0x33);
+}
+
+// What the plausibility checks turn away; each file is a valid module but
+// for the one byte named.
+TEST_F(ModTest, ImplausibleHeadersAreReadErrors) {
+  const struct {
+    const char* what;
+    size_t offset;
+    uint8_t value;
+    LoadStatus status;
+  } cases[] = {
+      {"order 64", 952 + 5, 64, LoadStatus::ReadError},
+      {"order 63", 952 + 5, 63, LoadStatus::Loaded},
+      {"control byte in the title", 3, 0x1F, LoadStatus::ReadError},
+      {"control byte in sample name 31", 20 + 30 * 30 + 21, 0x01, LoadStatus::ReadError},
+      {"song length 129", 950, 129, LoadStatus::ReadError},
+      {"restart 129", 951, 129, LoadStatus::ReadError},
+      {"restart 128", 951, 128, LoadStatus::Loaded},
+  };
+  for (const auto& c : cases) {
+    ModSpec spec = player_test::SmallMod();
+    for (int p = 1; p < 64; ++p) spec.patterns.emplace_back(4);  // room for order 63
+    std::vector<uint8_t> bytes = player::WriteMod(spec);
+    bytes[c.offset] = c.value;
+    Song song;
+    Load(song, bytes);
+    EXPECT_EQ(song.LoadStatus, c.status) << c.what;
+  }
+}
+
+TEST_F(ModTest, TextAndNoiseAreReadErrors) {
+  std::string text;
+  while (text.size() < 3000) text += "Este ficheiro nao e um modulo de musica.\r\n";
+  Song song;
+  Load(song, std::vector<uint8_t>(text.begin(), text.end()), "README.TXT");
+  EXPECT_EQ(song.LoadStatus, LoadStatus::ReadError);
+  EXPECT_EQ(song.Patterns.Count(), 0);
+
+  std::mt19937 random(1234);
+  std::vector<uint8_t> noise(5000);
+  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  Load(song, noise, "NOISE.MOD");
+  EXPECT_EQ(song.LoadStatus, LoadStatus::ReadError);
+}
+
+// A file cut inside the second pattern keeps pattern 1 whole; pattern 2
+// exists with 64 rows and no tracks, and no sample is loaded.
+TEST_F(ModTest, EndInsideThePatternsIsTruncated) {
+  ModSpec spec = player_test::SmallMod();
+  spec.orders = {0, 1};
+  spec.patterns.emplace_back(4);
+  std::vector<uint8_t> bytes = player::WriteMod(spec);
+  bytes.resize(1084 + 1024 + 500);
+  Song song;
+  Load(song, bytes);
+  EXPECT_EQ(song.LoadStatus, LoadStatus::Truncated);
+  EXPECT_EQ(song.LoadErrorInfo, 0);
+  NoteCell cell;
+  song.GetCell(1, 1, 1, cell);
+  EXPECT_EQ(cell.Period, 428);
+  ASSERT_NE(song.FindPattern(2), nullptr);
+  EXPECT_EQ(song.FindPattern(2)->RowCount(), 64);
+  EXPECT_EQ(song.FindPattern(2)->TrackNumber(1), 0);
+  EXPECT_EQ(song.Samples.Count(), 0);
+}
+
+TEST_F(ModTest, OutOfMemoryForSampleData) {
+  mem::RestartMemory(100u << 10);  // a small main heap and no DOS blocks
+  mem::LinkMemoryLists();
+  ModSpec spec = player_test::SmallMod("M.K.", 4, 131070);
+  Song song;
+  Load(song, player::WriteMod(spec));
+  EXPECT_EQ(song.LoadStatus, LoadStatus::NoMemory);
+  EXPECT_NE(song.FindPattern(1), nullptr);  // what was built stays
+}
+
+}  // namespace
