@@ -8,25 +8,25 @@ namespace player {
 struct SampleHeader;
 
 struct Channel {
-  uint8_t SampleNumber = 1;              // sample last named on this channel
-  uint16_t Period = 800;                 // base period: slides change it, vibrato and arpeggio play around it
-  uint8_t Effect = 0;                    // internal effect code of the current row
-  uint8_t Parameter = 0;                 // its parameter
-  const SampleHeader* Header = nullptr;  // current sample, nil = none
-  uint8_t Volume = 0;                    // 0..64
-  uint16_t OutputPeriod = 800;           // period to play this tick
-  uint16_t PlayPeriod = 0;               // OutputPeriod corrected by the sample's pitch pair
-  int16_t PortaSpeed = 0;                // tone-portamento step per tick; the sign gives the direction
-  uint16_t PortaTarget = 0;              // tone-portamento target period, 0 = none
-  uint8_t ArpStep = 0;                   // arpeggio tick counter
+  uint8_t SampleNumber = 1;                 // sample last named on this channel
+  uint16_t Period = 800;                    // base period; vibrato and arpeggio play around it
+  uint8_t Effect = 0;                       // internal effect code of the current row
+  uint8_t Parameter = 0;                    // its parameter
+  const SampleHeader* Header = nullptr;     // current sample, nil = none
+  uint8_t Volume = 0;                       // 0..64
+  uint16_t OutputPeriod = 800;              // period to play this tick
+  uint16_t PlayPeriod = 0;                  // OutputPeriod corrected by the sample's pitch pair
+  int16_t PortaSpeed = 0;                   // tone-portamento step per tick, signed
+  uint16_t PortaTarget = 0;                 // tone-portamento target period, 0 = none
+  uint8_t ArpStep = 0;                      // arpeggio tick counter
   std::array<uint16_t, 3> ArpPeriods = {};  // periods the arpeggio cycles through
-  uint8_t VibratoPos = 0;                // 0..255, never reset by notes
-  uint8_t VibratoDepth = 0;              // 0..15
-  uint8_t VibratoSpeed = 0;              // position step per tick (4 x the speed nibble)
-  uint16_t SlideSpeed = 0;               // speed of portamento up and down
-  int8_t VolumeSlide = 0;                // volume change per tick
-  uint8_t FineSlideMemory = 0;           // the last portamento up or down was a fine one
-  uint8_t FineVolumeSlide = 0;           // the last volume slide was a fine one
+  uint8_t VibratoPos = 0;                   // 0..255, never reset by notes
+  uint8_t VibratoDepth = 0;                 // 0..15
+  uint8_t VibratoSpeed = 0;                 // position step per tick (4 x the speed nibble)
+  uint16_t SlideSpeed = 0;                  // speed of portamento up and down
+  int8_t VolumeSlide = 0;                   // volume change per tick
+  uint8_t FineSlideMemory = 0;              // the last portamento up or down was a fine one
+  uint8_t FineVolumeSlide = 0;              // the last volume slide was a fine one
 
   bool operator==(const Channel&) const = default;
 };

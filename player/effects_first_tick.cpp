@@ -138,29 +138,56 @@ bool IsVibrato(uint8_t code) {
 void RunFirstTickHandler(Channel& channel, NoteCell& cell) {
   const uint8_t p = cell.Parameter;
   switch (static_cast<EffectCode>(cell.Effect)) {
-    case EffectCode::Arpeggio: ArpeggioStart(channel, p); break;
+    case EffectCode::Arpeggio:
+      ArpeggioStart(channel, p);
+      break;
     case EffectCode::ArpeggioAround:
-    case EffectCode::ArpeggioReturn: ArpeggioAroundStart(channel, p); break;
+    case EffectCode::ArpeggioReturn:
+      ArpeggioAroundStart(channel, p);
+      break;
     case EffectCode::PortaUp:
       SlideStart(channel, p, EffectCode::FinePortaUp, EffectCode::PortaUp, -1);
       break;
     case EffectCode::PortaDown:
       SlideStart(channel, p, EffectCode::FinePortaDown, EffectCode::PortaDown, +1);
       break;
-    case EffectCode::FinePortaUp: FineSlide(channel, p, EffectCode::PortaUp, -1); break;
-    case EffectCode::FinePortaDown: FineSlide(channel, p, EffectCode::PortaDown, +1); break;
-    case EffectCode::TonePorta: TonePortaStart(channel, cell); break;
-    case EffectCode::Vibrato: VibratoStart(channel, p); break;
+    case EffectCode::FinePortaUp:
+      FineSlide(channel, p, EffectCode::PortaUp, -1);
+      break;
+    case EffectCode::FinePortaDown:
+      FineSlide(channel, p, EffectCode::PortaDown, +1);
+      break;
+    case EffectCode::TonePorta:
+      TonePortaStart(channel, cell);
+      break;
+    case EffectCode::Vibrato:
+      VibratoStart(channel, p);
+      break;
     case EffectCode::TonePortaVolumeSlide:
     case EffectCode::VibratoVolumeSlide:
-    case EffectCode::VolumeSlide: VolumeSlideStart(channel, p); break;
-    case EffectCode::FineVolumeUp: FineVolumeStart(channel, p, +1); break;
-    case EffectCode::FineVolumeDown: FineVolumeStart(channel, p, -1); break;
-    case EffectCode::SetVolume: SetVolume(channel, cell); break;
-    case EffectCode::SetSpeedTempo: SetSpeedTempo(p); break;
-    case EffectCode::PositionJump: PositionJump(p); break;
-    case EffectCode::PatternBreak: PatternBreak(); break;
-    default: break;  // tremolo, sample offset and the other E commands do nothing
+    case EffectCode::VolumeSlide:
+      VolumeSlideStart(channel, p);
+      break;
+    case EffectCode::FineVolumeUp:
+      FineVolumeStart(channel, p, +1);
+      break;
+    case EffectCode::FineVolumeDown:
+      FineVolumeStart(channel, p, -1);
+      break;
+    case EffectCode::SetVolume:
+      SetVolume(channel, cell);
+      break;
+    case EffectCode::SetSpeedTempo:
+      SetSpeedTempo(p);
+      break;
+    case EffectCode::PositionJump:
+      PositionJump(p);
+      break;
+    case EffectCode::PatternBreak:
+      PatternBreak();
+      break;
+    default:
+      break;  // tremolo, sample offset and the other E commands do nothing
   }
 }
 
@@ -171,7 +198,8 @@ void FirstTickEffects(Channel& channel, NoteCell& cell) {
   // around-arpeggios nothing is restored: their last period sounds on
   // (test: ArpeggioAroundLeavesItsLastPeriod).
   const uint8_t previous = channel.Effect;
-  if (previous == ToByte(EffectCode::Arpeggio) || (IsVibrato(previous) && !IsVibrato(cell.Effect))) {
+  if (previous == ToByte(EffectCode::Arpeggio) ||
+      (IsVibrato(previous) && !IsVibrato(cell.Effect))) {
     channel.OutputPeriod = channel.Period;
   }
   if (cell.Period != 0) channel.Period = cell.Period;

@@ -25,13 +25,18 @@ namespace {
 void ArpeggioThreeStep(Channel& channel) {
   ++channel.ArpStep;
   switch (channel.ArpStep) {
-    case 1: channel.OutputPeriod = channel.ArpPeriods[0]; break;
-    case 2: channel.OutputPeriod = channel.ArpPeriods[1]; break;
+    case 1:
+      channel.OutputPeriod = channel.ArpPeriods[0];
+      break;
+    case 2:
+      channel.OutputPeriod = channel.ArpPeriods[1];
+      break;
     case 3:
       channel.OutputPeriod = channel.ArpPeriods[2];
       channel.ArpStep = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -39,14 +44,21 @@ void ArpeggioThreeStep(Channel& channel) {
 void ArpeggioFourStep(Channel& channel) {
   ++channel.ArpStep;
   switch (channel.ArpStep) {
-    case 1: channel.OutputPeriod = channel.ArpPeriods[1]; break;
-    case 2: channel.OutputPeriod = channel.ArpPeriods[2]; break;
-    case 3: channel.OutputPeriod = channel.ArpPeriods[1]; break;
+    case 1:
+      channel.OutputPeriod = channel.ArpPeriods[1];
+      break;
+    case 2:
+      channel.OutputPeriod = channel.ArpPeriods[2];
+      break;
+    case 3:
+      channel.OutputPeriod = channel.ArpPeriods[1];
+      break;
     case 4:
       channel.OutputPeriod = channel.ArpPeriods[0];
       channel.ArpStep = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

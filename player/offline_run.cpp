@@ -59,8 +59,8 @@ SongEnd RunTicks(uint32_t count, const BufferSink& sink, bool stop_at_loop) {
     bool looped = false;
     if (RowsRead != rows_seen) {
       rows_seen = RowsRead;
-      looped = Visits().Visit(CurrentRow.OrderNumber, CurrentRow.RowNumber) ||
-               SongLoops != loops_seen;
+      looped =
+          Visits().Visit(CurrentRow.OrderNumber, CurrentRow.RowNumber) || SongLoops != loops_seen;
       loops_seen = SongLoops;
     }
     DrainBuffers(looped && stop_at_loop ? nullptr : &sink);

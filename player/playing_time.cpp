@@ -41,8 +41,7 @@ PlayingTime MeasurePlayingTime(Song& song, uint32_t max_base_ticks) {
     }
     if (RowsRead != rows_seen) {
       rows_seen = RowsRead;
-      if (SongLoops != loops_seen ||
-          visits.Visit(CurrentRow.OrderNumber, CurrentRow.RowNumber)) {
+      if (SongLoops != loops_seen || visits.Visit(CurrentRow.OrderNumber, CurrentRow.RowNumber)) {
         result.end = SongEnd::Looped;
         break;
       }

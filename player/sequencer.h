@@ -28,8 +28,8 @@ extern uint8_t LoopAlways;            // set by the reader: loop even without a 
 extern uint16_t StartOrderRequest;    // set before StartSong; 0 = the song's own value
 extern uint16_t LoopOrderRequest;
 extern uint16_t EndOrderRequest;
-extern uint16_t OutputRate;  // the rate the device really gives (ApplyMixRate)
-extern uint16_t StepRate;    // OutputRate as it was when the current row started
+extern uint16_t OutputRate;           // the rate the device really gives (ApplyMixRate)
+extern uint16_t StepRate;             // OutputRate as it was when the current row started
 extern uint8_t AutoLowerRate;         // lower MixRate on underruns; copied from the setting
 extern uint8_t AutoLowerRateSetting;  // 1 by default
 extern std::array<std::atomic<uint8_t>, MaxChannels> ChannelVolumes;  // index c-1: level 0..255

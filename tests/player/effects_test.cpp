@@ -1,9 +1,10 @@
+#include "player/effects.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "player/effect_codes.h"
-#include "player/effects.h"
 #include "player/note_cell.h"
 #include "player/period_tables.h"
 #include "player/song_position.h"
@@ -301,9 +302,9 @@ TEST_F(EffectsTest, PatternBreakIgnoresItsRow) {
     uint8_t parameter;
     uint16_t order_after, row_after;
   } cases[] = {
-      {3, 5, 0x00, 4, 1},        // rows left: on to the next position
-      {3, 5, 0x32, 4, 1},        // the row parameter is not used
-      {4, 1, 0x10, 4, 1},        // already at a new position (last row, or a jump)
+      {3, 5, 0x00, 4, 1},          // rows left: on to the next position
+      {3, 5, 0x32, 4, 1},          // the row parameter is not used
+      {4, 1, 0x10, 4, 1},          // already at a new position (last row, or a jump)
       {10, 7, 0x00, 11, PastEnd},  // a break on the last position ends the song
   };
   for (const auto& c : cases) {

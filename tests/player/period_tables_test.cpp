@@ -1,6 +1,7 @@
+#include "player/period_tables.h"
+
 #include <gtest/gtest.h>
 
-#include "player/period_tables.h"
 #include "player/vibrato_tables.h"
 
 namespace player {

@@ -70,7 +70,8 @@ TEST_F(SequencerTest, RunTicksReportsTheLoopAndCanWithholdItsFirstBuffer) {
     LoopAlways = 1;
     Start(song);
     uint32_t buffers = 0;
-    EXPECT_EQ(RunTicks(100, [&](const sound::MixBufferHeader&) { ++buffers; }, stop_at_loop),
+    EXPECT_EQ(RunTicks(
+                  100, [&](const sound::MixBufferHeader&) { ++buffers; }, stop_at_loop),
               SongEnd::Looped);
     EXPECT_EQ(buffers, stop_at_loop ? 48u : 49u);
     EXPECT_EQ(Playing, 1);

@@ -82,16 +82,22 @@ struct JumpCase {
 
 TEST_F(SequencerTest, JumpsAndBreaks) {
   const JumpCase cases[] = {
-      {"break", {{1, Fx(EffectCode::PatternBreak, 0x20)}},
+      {"break",
+       {{1, Fx(EffectCode::PatternBreak, 0x20)}},
        {{1, 1}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}},
       {"jump forward", {{1, Fx(EffectCode::PositionJump, 3)}}, {{1, 1}, {3, 1}, {3, 2}}},
-      {"jump, then break", {{1, Fx(EffectCode::PositionJump, 3)}, {2, Fx(EffectCode::PatternBreak, 0)}},
+      {"jump, then break",
+       {{1, Fx(EffectCode::PositionJump, 3)}, {2, Fx(EffectCode::PatternBreak, 0)}},
        {{1, 1}, {3, 1}, {3, 2}}},
-      {"break, then jump", {{1, Fx(EffectCode::PatternBreak, 0)}, {2, Fx(EffectCode::PositionJump, 3)}},
+      {"break, then jump",
+       {{1, Fx(EffectCode::PatternBreak, 0)}, {2, Fx(EffectCode::PositionJump, 3)}},
        {{1, 1}, {3, 1}, {3, 2}}},
-      {"two breaks", {{1, Fx(EffectCode::PatternBreak, 0)}, {3, Fx(EffectCode::PatternBreak, 0)}},
+      {"two breaks",
+       {{1, Fx(EffectCode::PatternBreak, 0)}, {3, Fx(EffectCode::PatternBreak, 0)}},
        {{1, 1}, {2, 1}, {2, 2}, {3, 1}, {3, 2}}},
-      {"jump to the last position", {{4, Fx(EffectCode::PositionJump, 3)}}, {{1, 1}, {3, 1}, {3, 2}}},
+      {"jump to the last position",
+       {{4, Fx(EffectCode::PositionJump, 3)}},
+       {{1, 1}, {3, 1}, {3, 2}}},
       {"jump beyond the end", {{1, Fx(EffectCode::PositionJump, 4)}}, {{1, 1}}},
   };
   for (const auto& c : cases) {
@@ -124,8 +130,11 @@ struct LoopCase {
 TEST_F(SequencerTest, SongEndStopsOrLoops) {
   const LoopCase cases[] = {
       {"no restart, no looping", 0, 0, {{1, 1}, {2, 1}, {3, 1}}, false},
-      {"no restart, loop always: from the first order", 0, 1,
-       {{1, 1}, {2, 1}, {3, 1}, {1, 1}, {2, 1}}, true},
+      {"no restart, loop always: from the first order",
+       0,
+       1,
+       {{1, 1}, {2, 1}, {3, 1}, {1, 1}, {2, 1}},
+       true},
       {"restart order 2", 2, 0, {{1, 1}, {2, 1}, {3, 1}, {2, 1}, {3, 1}, {2, 1}}, true},
       {"restart beyond the end is ignored", 128, 0, {{1, 1}, {2, 1}, {3, 1}}, false},
   };

@@ -19,10 +19,10 @@ struct TempoCase {
 
 TEST_F(SequencerTest, TempoAccumulatorSetsRowLength) {
   const TempoCase cases[] = {
-      {125, 1, 60},   // one song tick per base tick
-      {150, 1, 50},   // a double step every fifth tick: 5 base ticks a row
-      {250, 4, 30},   // two song ticks per base tick; 254 + 2 wraps, so the first row waits
-      {62, 1, 120},   // about 12 base ticks a row, the remainder carried
+      {125, 1, 60},  // one song tick per base tick
+      {150, 1, 50},  // a double step every fifth tick: 5 base ticks a row
+      {250, 4, 30},  // two song ticks per base tick; 254 + 2 wraps, so the first row waits
+      {62, 1, 120},  // about 12 base ticks a row, the remainder carried
       {49, 1, 153},
   };
   for (const auto& c : cases) {
@@ -104,9 +104,8 @@ struct VolumeCase {
 
 TEST_F(SequencerTest, VoiceVolumeScalesByLevelAndChannelCount) {
   const VolumeCase cases[] = {
-      {4, 127, 64, 127}, {4, 127, 32, 63}, {2, 255, 15, 119}, {2, 255, 16, 127},
-      {2, 255, 64, 127}, {6, 255, 64, 127}, {5, 255, 40, 106}, {8, 127, 64, 63},
-      {4, 0, 64, 0},     {1, 100, 10, 31},
+      {4, 127, 64, 127}, {4, 127, 32, 63},  {2, 255, 15, 119}, {2, 255, 16, 127}, {2, 255, 64, 127},
+      {6, 255, 64, 127}, {5, 255, 40, 106}, {8, 127, 64, 63},  {4, 0, 64, 0},     {1, 100, 10, 31},
   };
   for (const auto& c : cases) {
     TestSong song = OnePattern(c.channels, 6, 125);
@@ -168,11 +167,11 @@ TEST_F(SequencerTest, StepComesFromThePeriodThePitchPairAndTheRate) {
 
 TEST_F(SequencerTest, ZeroPitchRateOrPeriodIsSafe) {
   TestSong song = OnePattern(4, 6, 125);
-  song.AddSample(1, 1000, 64, 0, 0, 8192, 0);   // no pitch rate
-  song.AddSample(2, 1000, 64, 0, 0, 1, 8192);   // brings period 1 to 0
+  song.AddSample(1, 1000, 64, 0, 0, 8192, 0);  // no pitch rate
+  song.AddSample(2, 1000, 64, 0, 0, 1, 8192);  // brings period 1 to 0
   song.Set(1, 1, 1, Note(1, 428));
   song.Set(1, 1, 2, Note(2, 1));
-  song->GetSample(1)->Header->PitchRate = 0;   // SetHeader would have kept it
+  song->GetSample(1)->Header->PitchRate = 0;  // SetHeader would have kept it
   Start(song);
   RunTicks(1, nullptr);
   EXPECT_EQ(Channels[1].PlayPeriod, 428);
@@ -206,7 +205,6 @@ TEST_F(SequencerTest, VoiceWithoutDataStaysOff) {
     EXPECT_EQ(sound::Voices[c].Data, nullptr) << c;
   }
 }
-
 
 TEST_F(SequencerTest, ResetPlayerGivesTheBuffersTheirCapacity) {
   sound::MaxFrames = 0;
