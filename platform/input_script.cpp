@@ -137,38 +137,32 @@ ScriptParse ParseInputScript(std::string_view text) {
   return parse;
 }
 
+InputScript::Action& InputScript::Add(ActionKind kind) {
+  actions_.emplace_back();
+  actions_.back().kind = kind;
+  return actions_.back();
+}
+
 InputScript::InputScript(const std::vector<ScriptCommand>& commands, MachineTicks start)
     : due_(start), exhausted_at_(start) {
-  auto button = [this](bool right, bool down) {
-    Step_ s;
-    s.action = Action::Button;
-    s.right = right;
-    s.down = down;
-    steps_.push_back(s);
-  };
   auto move = [this](int x, int y) {
-    Step_ s;
-    s.action = Action::Move;
-    s.x = x;
-    s.y = y;
-    steps_.push_back(s);
+    Action& a = Add(ActionKind::Move);
+    a.x = x;
+    a.y = y;
+  };
+  auto button = [this](bool right, bool down) {
+    Action& a = Add(ActionKind::Button);
+    a.right = right;
+    a.down = down;
   };
   for (const ScriptCommand& c : commands) {
     switch (c.op) {
-      case ScriptOp::Wait: {
-        Step_ s;
-        s.action = Action::Wait;
-        s.ms = c.ms;
-        steps_.push_back(s);
+      case ScriptOp::Wait:
+        Add(ActionKind::Wait).ms = c.ms;
         break;
-      }
-      case ScriptOp::Key: {
-        Step_ s;
-        s.action = Action::Key;
-        s.key = c.key;
-        steps_.push_back(s);
+      case ScriptOp::Key:
+        Add(ActionKind::Key).key = c.key;
         break;
-      }
       case ScriptOp::Mouse:
         move(c.x, c.y);
         break;
@@ -188,41 +182,37 @@ InputScript::InputScript(const std::vector<ScriptCommand>& commands, MachineTick
           button(false, false);
         }
         break;
-      case ScriptOp::Shot: {
-        Step_ s;
-        s.action = Action::Shot;
-        s.file_name = c.file_name;
-        steps_.push_back(s);
+      case ScriptOp::Shot:
+        Add(ActionKind::Shot).file_name = c.file_name;
         break;
-      }
     }
   }
-  exhausted_ = steps_.empty();
+  exhausted_ = actions_.empty();
 }
 
 void InputScript::Step(MachineTicks now) {
-  while (next_ < steps_.size()) {
+  while (next_ < actions_.size()) {
     if (now < due_) return;
-    const Step_& s = steps_[next_];
-    switch (s.action) {
-      case Action::Wait:
+    const Action& s = actions_[next_];
+    switch (s.kind) {
+      case ActionKind::Wait:
         due_ = now + MillisecondsToTicks(s.ms);
         ++next_;
         break;
-      case Action::Key:
+      case ActionKind::Key:
         if (BiosKeyBufferFull()) return;  // typed ahead: the program reads on
         HostKey(s.key.ascii, s.key.scan);
         ++next_;
         break;
-      case Action::Move:
+      case ActionKind::Move:
         ++next_;
         HostMouseMove(s.x, s.y);
         return;
-      case Action::Button:
+      case ActionKind::Button:
         ++next_;
         HostMouseButton(s.right, s.down);
         return;
-      case Action::Shot:
+      case ActionKind::Shot:
         ++next_;
         RequestShot(s.file_name);
         break;

@@ -53,16 +53,19 @@ class InputScript {
   MachineTicks ExhaustedAt() const { return exhausted_at_; }
 
  private:
-  enum class Action : uint8_t { Wait, Key, Move, Button, Shot };
-  struct Step_ {
-    Action action = Action::Wait;
+  // The script as single changes: a click is a move, a press and a release.
+  enum class ActionKind : uint8_t { Wait, Key, Move, Button, Shot };
+  struct Action {
+    ActionKind kind = ActionKind::Wait;
     uint32_t ms = 0;
     KeyCode key;
     int x = 0, y = 0;
     bool right = false, down = false;
     std::string file_name;
   };
-  std::vector<Step_> steps_;
+  Action& Add(ActionKind kind);
+
+  std::vector<Action> actions_;
   size_t next_ = 0;
   MachineTicks due_ = 0;
   bool exhausted_ = false;

@@ -124,5 +124,20 @@ TEST_F(DosSearchTest, LongNamesGetDeterministicUniqueAliasesThatOpenBack) {
   }
 }
 
+TEST_F(DosSearchTest, AliasNumbersPastNineShortenTheBasis) {
+  for (int i = 0; i < 11; ++i) Put("collection_" + std::to_string(100 + i) + ".mod");
+  const std::vector<std::string> names = Names(FindAll("*.*", AttrArchive));
+  ASSERT_EQ(names.size(), 11u);
+  EXPECT_EQ(names.front(), "COLLEC~1.MOD");
+  EXPECT_EQ(names[8], "COLLEC~9.MOD");
+  EXPECT_EQ(names[9], "COLLE~10.MOD");
+  EXPECT_EQ(names[10], "COLLE~11.MOD");
+  DosHandle h = 0;
+  ASSERT_EQ(DosOpen("colle~11.mod", OpenAccess::Read, h), DosOk);
+  DosClose(h);
+  EXPECT_EQ(DosDelete("COLLE~11.MOD"), DosOk);
+  EXPECT_FALSE(Exists("collection_110.mod"));  // the last in name order had ~11
+}
+
 }  // namespace
 }  // namespace platform
