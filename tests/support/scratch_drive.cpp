@@ -22,8 +22,14 @@ void StartTestMachine(uint32_t heap_bytes) {
   mem::RestartMemory(heap_bytes);
 }
 
+std::string HostTempDirectory() {
+  // Not temp_directory_path(): it reads TMP, which tests set to DOS paths.
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
 ScratchDrive::ScratchDrive() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vzgfxXXXXXX").string();
+  std::string pattern = HostTempDirectory() + "/vzgfxXXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   host_ = pattern;
   root_ = platform::DosMountHostDirectory(host_);

@@ -13,6 +13,9 @@ namespace fixtures {
 // of heap_bytes (the previous machine, and its mounts, are stopped first).
 void StartTestMachine(uint32_t heap_bytes = 16u << 20);
 
+// The host's directory for temporary files (TMPDIR, else /tmp).
+std::string HostTempDirectory();
+
 class ScratchDrive {
  public:
   ScratchDrive();
