@@ -28,6 +28,15 @@ bool ParseSeconds(const std::string& text, double& seconds) {
   return true;
 }
 
+bool ParseVolume(const std::string& text, uint8_t& volume) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < 0 || value > 255) return false;
+  volume = static_cast<uint8_t>(value);
+  return true;
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& args) {
@@ -36,6 +45,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   bool info = false;
   bool rate_given = false;
   bool mono_given = false;
+  bool volume_given = false;
   auto fail = [&parsed](std::string message) {
     parsed.error = std::move(message);
     return parsed;
@@ -72,6 +82,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
         return fail("--seconds: '" + text + "' is not a length from 0 to 36000 seconds");
       }
       o.seconds = seconds;
+    } else if (arg == "--volume") {
+      if (!value(text)) return fail("--volume needs a level");
+      if (!ParseVolume(text, o.volume)) return fail("--volume: '" + text + "' is not a level from 0 to 255");
+      volume_given = true;
     } else if (arg == "--once") {
       o.once = true;
     } else if (arg == "--mono") {
@@ -94,8 +108,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.files.empty()) return fail("no module file given");
   if (info) {
-    if (o.once || o.seconds || rate_given || mono_given) {
-      return fail("--rate, --once, --seconds and --mono apply to -o only");
+    if (o.once || o.seconds || rate_given || mono_given || volume_given) {
+      return fail("--rate, --once, --seconds, --mono and --volume apply to -o only");
     }
     o.mode = Mode::Info;
     return parsed;
@@ -108,7 +122,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "Usage: vzplay --info FILE...\n"
-         "       vzplay -o OUT.wav [--rate HZ] [--once | --seconds S] [--mono] FILE\n"
+         "       vzplay -o OUT.wav [--rate HZ] [--once | --seconds S] [--mono] [--volume N] FILE\n"
          "\n"
          "Loads music modules (MOD, WOW, S3M, STM, 669, OKT, and S3M modules inside an\n"
          "executable) with the magazine's own player and mixer.\n"
@@ -126,6 +140,8 @@ std::string UsageText() {
          "  --seconds S   length of the render, in whole 1/50 s steps; the song repeats\n"
          "                as in the reader (default: its playing time, as --info shows)\n"
          "  --mono        one channel, all 16 voices summed and limited\n"
+         "  --volume N    level of every channel, 0 to 255 (default 127, where the\n"
+         "                reader starts; above it loud passages may clip or wrap)\n"
          "  --help        this text;  --version  the program's version\n"
          "\n"
          "Files read: the module files. Files written: OUT.wav (replaced). A progress\n"

@@ -17,6 +17,7 @@ struct Options {
   bool once = false;               // --once: stop where the song would loop
   std::optional<double> seconds;   // --seconds: length of the render
   bool mono = false;               // --mono: one channel (MonoReduce)
+  uint8_t volume = 127;            // --volume: every channel's level, the reader's start level
 };
 
 struct ParsedOptions {

@@ -51,6 +51,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
   RenderResult result;
   // Songs repeat as in the reader; --once stops at the repeat instead.
   player::LoopAlways = 1;
+  for (auto& level : player::ChannelVolumes) level = options.volume;
   uint32_t target_ticks = MaxBaseTicks;
   if (options.seconds) {
     target_ticks = static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));

@@ -1,0 +1,11 @@
+// The demo issue's music, composed in code.
+#pragma once
+
+#include "player/mod_writer.h"
+
+namespace demo {
+
+player::ModSpec Tema1();  // 4 channels, "M.K."
+player::ModSpec Tema2();  // 8 channels, "8CHN"
+
+}  // namespace demo
