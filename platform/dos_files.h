@@ -62,7 +62,7 @@ enum : uint8_t {
 // One directory search (find-first/find-next). Entries come in a stable order
 // (by name), so runs are reproducible.
 struct DosSearch {
-  std::string name;      // 8.3 name in upper case as DOS shows it
+  std::string name;  // 8.3 name in upper case as DOS shows it
   uint8_t attributes = 0;
   uint32_t size = 0;
   struct State;

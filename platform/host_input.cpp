@@ -63,7 +63,7 @@ std::vector<ScriptCommand> LoadScript(const std::string& file) {
   return std::move(parse.commands);
 }
 
-void RunScript(std::vector<ScriptCommand> commands) {
+void RunScript(const std::vector<ScriptCommand>& commands) {
   script = std::make_unique<InputScript>(commands, Now());
   script_hook = AddIdleHook([] {
     if (script) script->Step(Now());

@@ -80,9 +80,9 @@ class TextFile {
   uint16_t Append();  // open for writing at the end; creates nothing
   uint16_t Reset();   // open for reading
 
-  void Write(std::string_view text);    // code page 437 bytes
+  void Write(std::string_view text);         // code page 437 bytes
   void WriteLn(std::string_view text = {});  // text + CR LF
-  bool ReadLn(std::string& line);      // false at end of file
+  bool ReadLn(std::string& line);            // false at end of file
   void Close();
 
  private:
@@ -90,7 +90,7 @@ class TextFile {
   DosHandle handle_ = 0;
   bool open_ = false;
   bool for_output_ = false;
-  std::string input_;      // bytes read ahead for ReadLn
+  std::string input_;  // bytes read ahead for ReadLn
   size_t input_pos_ = 0;
   bool input_end_ = false;  // the file or a Ctrl-Z ended the text
 };
