@@ -45,21 +45,24 @@ uint8_t* Screen::Map(uint8_t window, uint16_t segment, uint32_t address) {
 }
 
 uint8_t Screen::GetPixel(uint16_t x, uint16_t y) {
+  if (!ready_) return 0;
   return *Map(ReadWindow, ReadSegment, Address(x, y));
 }
 
 void Screen::PutPixel(uint16_t x, uint16_t y, uint8_t colour) {
+  if (!ready_) return;
   *Map(WriteWindow, WriteSegment, Address(x, y)) = colour;
 }
 
 // Inverting works through the write window alone, read and write.
 void Screen::InvertPixel(uint16_t x, uint16_t y) {
+  if (!ready_) return;
   uint8_t* p = Map(WriteWindow, WriteSegment, Address(x, y));
   *p ^= 0x3F;
 }
 
 void Screen::Clear(uint8_t colour) {
-  if (Width == 0 || Height == 0) return;  // Bar would wrap to 65535 x 65535
+  if (!ready_) return;
   Bar(0, 0, static_cast<uint16_t>(Width - 1), static_cast<uint16_t>(Height - 1), colour);
 }
 

@@ -17,7 +17,8 @@ namespace gfx {
 
 class Screen : public Image {
  public:
-  // Init: on failure GraphError holds 1, 2 or 255 and the object has no mode.
+  // Init: on failure GraphError holds 1, 2 or 255 and the object has no mode;
+  // drawing on it then does nothing.
   explicit Screen(uint16_t mode_index);
   ~Screen() override;  // Done: BIOS set mode SavedMode (unless discarded)
 
@@ -71,6 +72,7 @@ class Screen : public Image {
 
  private:
   bool Init(uint16_t mode_index);
+  bool ReadAdapter();
   bool ChooseWindows(uint8_t a, uint8_t b);
   void SelectBank(uint8_t window, uint16_t bank);
   // Selects bank for window unless its low byte is already recorded there.
@@ -87,6 +89,10 @@ class Screen : public Image {
   void CopyRowsDirect(uint16_t x, uint16_t y, uint16_t w, uint16_t h, RowSink sink);
 
   bool mode_read_ = false;  // SavedMode holds the mode found at Init
+  // Init reached the window set-up. Before that there is no window to draw
+  // through (segment 0 would be the interrupt table), so pixels, runs and
+  // copies do nothing and reads give 0.
+  bool ready_ = false;
   bool discarded_ = false;
 };
 

@@ -20,7 +20,8 @@ bool Writable(uint8_t attributes) { return (attributes >> 2) != 0; }
 
 }  // namespace
 
-bool Screen::Init(uint16_t mode_index) {
+// Steps 1-3: the adapter block lives only while it is read.
+bool Screen::ReadAdapter() {
   HeapBlock adapter_block(kVesaBlockBytes);
   if (!adapter_block.Valid()) {
     SetGraphError(GraphCode::NoMemory);
@@ -42,7 +43,13 @@ bool Screen::Init(uint16_t mode_index) {
     return false;
   }
   VideoMemory = VesaVersion >= 12 ? static_cast<uint16_t>(64 * adapter.memory_64k) : 4096;
+  return true;
+}
 
+bool Screen::Init(uint16_t mode_index) {
+  if (!ReadAdapter()) return false;
+
+  platform::Registers regs;
   regs = {};
   regs.ax = 0x4F03;
   platform::CallInt(0x10, regs);
@@ -102,6 +109,7 @@ bool Screen::Init(uint16_t mode_index) {
   BankShift = static_cast<uint8_t>(n + 10);
   OffsetMask = static_cast<uint16_t>((1u << BankShift) - 1);
 
+  ready_ = true;
   SelectBank(WriteWindow, 0);
   SelectBank(ReadWindow, 0);
 

@@ -22,7 +22,7 @@ void Screen::SetVisualPage(uint8_t page) {
 }
 
 void Screen::ClearVideoMemory(uint8_t colour) {
-  if (WindowSize == 0 || Granularity == 0) return;
+  if (!ready_ || WindowSize == 0 || Granularity == 0) return;
   const uint32_t windows = VideoMemory / WindowSize;
   const uint32_t window_bytes = uint32_t{WindowSize} * 1024u;
   for (uint32_t i = 0; i < windows; ++i) {

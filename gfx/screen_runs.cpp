@@ -12,6 +12,7 @@ void Screen::HLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) {
 }
 
 void Screen::GetRow(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) {
+  if (!ready_) std::memset(buffer, 0, count);
   ForEachChunk(ReadWindow, ReadSegment, Address(x, y), count,
                [&](uint8_t* host, uint16_t done, uint16_t n) { std::memcpy(buffer + done, host, n); });
 }
@@ -45,7 +46,7 @@ void Screen::PutRowMasked(const uint8_t* buffer, uint16_t x, uint16_t y, uint16_
 // go through one mapping; otherwise each bank takes the pixels below its end
 // and the next offset carries over into the following bank.
 void Screen::VLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) {
-  if (len == 0 || BytesPerLine == 0) return;
+  if (!ready_ || len == 0 || BytesPerLine == 0) return;
   const uint32_t bank_bytes = 1u << BankShift;
   uint32_t address = Address(x, y);
   const uint32_t below = address + uint32_t{len} * BytesPerLine;

@@ -15,6 +15,7 @@ namespace gfx {
 template <typename Chunk>
 void Screen::ForEachChunk(uint8_t window, uint16_t segment, uint32_t address, uint16_t count,
                           Chunk chunk) {
+  if (!ready_) return;
   const uint32_t window_bytes = uint32_t{WindowSize} * 1024u;
   uint32_t done = 0;
   while (done < count) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "gfx/graph_error.h"
 #include "gfx/screen.h"
+#include "tests/gfx/image_canvas.h"
 #include "tests/gfx/screen_machine.h"
 
 namespace {
@@ -167,6 +169,34 @@ TEST(ScreenInit, ModesWithoutDriverOrMemoryAreNotUsable) {
   gfx::Screen screen(1);
   EXPECT_EQ(gfx::TakeGraphError(), 0);
   EXPECT_EQ(screen.ModeSet, 0x0Fu);  // 1024x768 no longer fits
+}
+
+// The reader clears and loads its picture before it looks at GraphError: a
+// Screen without a mode must not write through segment 0 (the interrupt
+// table and the BIOS data area).
+TEST(ScreenInit, AScreenWithoutAModeDrawsNothing) {
+  const VideoLayout layouts[] = {{.vesa = false}, {}, {.window_a = 0x03}};
+  const uint16_t indices[] = {2, 6, 2};  // codes 1, 2 and 255
+  for (int i = 0; i < 3; ++i) {
+    StartMachine(layouts[i]);
+    const std::vector<uint8_t> low(platform::RealPointer(0, 0), platform::RealPointer(0, 0) + 0x600);
+    gfx::Screen screen(indices[i]);
+    ASSERT_TRUE(gfx::GraphErrorPending());
+    gfx::TakeGraphError();
+    gfx_test::Canvas source(8, 8, 0x5A);
+    screen.Clear(0x11);
+    screen.PutPixel(3, 3, 0x22);
+    screen.VLine(1, 1, 5, 0x33);
+    screen.InvertPixel(0, 0);
+    screen.CopyFrom(0, 0, source, 0, 0, 8, 8);
+    uint8_t row[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    screen.PutRow(row, 0, 0, 8);
+    screen.GetRow(row, 0, 0, 8);
+    EXPECT_EQ(row[7], 0);
+    EXPECT_EQ(screen.GetPixel(3, 3), 0);
+    const std::vector<uint8_t> after(platform::RealPointer(0, 0), platform::RealPointer(0, 0) + 0x600);
+    EXPECT_EQ(after, low) << "case " << i;
+  }
 }
 
 TEST(ScreenInit, ClearVideoMemoryFillsEveryBank) {
