@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -176,6 +177,25 @@ TEST(DrawEllipse, OutlineAndFillAreSymmetric) {
     }
     EXPECT_EQ(outline.outside + filled.outside, 0);
   }
+}
+
+// With rx = ry = 1400 the term 2 rx^2 ry leaves 32 bits; the outline must
+// still be the closed, symmetric curve through its four extreme points.
+TEST(DrawEllipse, LargeRadiiKeepTheirShape) {
+  const uint16_t c = 1402, r = 1400;
+  Canvas image(2805, 2805);
+  image.Ellipse(c, c, r, r, 1);
+  const PixelSet points = Pixels(image);
+  EXPECT_TRUE(points.count({c, c - r}) && points.count({c, c + r}));
+  int widest = 0;
+  for (auto [x, y] : points) {
+    EXPECT_TRUE(points.count({2 * c - x, y}) && points.count({x, 2 * c - y}));
+    const double dx = x - c, dy = y - c;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), r, 2.0) << x << "," << y;
+    if (y == c) widest = std::max(widest, std::abs(x - c));
+  }
+  EXPECT_GE(widest, r);
+  EXPECT_EQ(image.outside, 0);
 }
 
 }  // namespace
