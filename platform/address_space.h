@@ -27,17 +27,17 @@ inline uint8_t* RealPointer(FarPointer p) { return RealPointer(p.segment, p.offs
 bool ToFarPointer(const void* host, FarPointer& out);
 
 // BIOS data area fields the system reads.
-uint32_t BiosTickCount();          // 0040:006C, +1 at each IRQ0 of the default divisor
-uint16_t& KeyboardBufferHead();    // 0040:001A
-uint16_t& KeyboardBufferTail();    // 0040:001C
+uint32_t BiosTickCount();        // 0040:006C, +1 at each IRQ0 of the default divisor
+uint16_t& KeyboardBufferHead();  // 0040:001A
+uint16_t& KeyboardBufferTail();  // 0040:001C
 
 // The BIOS keyboard buffer: 16 words at 0040:001E..003D used as a ring, as
 // the BIOS keeps it; head and tail are offsets relative to segment 0040h.
 // It holds 15 keys (one slot stays free to tell full from empty). A key word
 // is scan code << 8 | ascii.
-bool BiosKeyboardPush(uint16_t key_word);  // false when full
-bool BiosKeyboardPop(uint16_t& key_word);  // false when empty
-bool BiosKeyboardPeek(uint16_t& key_word); // as Pop, without taking it
+bool BiosKeyboardPush(uint16_t key_word);   // false when full
+bool BiosKeyboardPop(uint16_t& key_word);   // false when empty
+bool BiosKeyboardPeek(uint16_t& key_word);  // as Pop, without taking it
 
 // Far code pointers: entry points such as the VESA window-control routine are
 // registered routines at addresses of the emulated space.

@@ -42,8 +42,7 @@ void UnclaimedIrq() {
 
 template <int... Lines>
 void InstallUnclaimed(std::integer_sequence<int, Lines...>) {
-  ((SetIntVec(static_cast<uint8_t>(Lines < 8 ? 0x08 + Lines : 0x68 + Lines),
-              &UnclaimedIrq<Lines>)),
+  ((SetIntVec(static_cast<uint8_t>(Lines < 8 ? 0x08 + Lines : 0x68 + Lines), &UnclaimedIrq<Lines>)),
    ...);
 }
 

@@ -63,9 +63,9 @@ EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
 
 void CancelEvent(EventId id) {
   auto& events = clock_state.events;
-  events.erase(std::remove_if(events.begin(), events.end(),
-                              [id](const Event& e) { return e.id == id; }),
-               events.end());
+  events.erase(
+      std::remove_if(events.begin(), events.end(), [id](const Event& e) { return e.id == id; }),
+      events.end());
 }
 
 bool NextEventTime(MachineTicks& when) {

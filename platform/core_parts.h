@@ -9,13 +9,13 @@ struct MachineSettings;
 
 void ResetAddressSpace();  // zeroed memory, interrupt table, BIOS data area
 void ResetFarRoutines();
-void ResetPorts();         // every claim dropped
-void ResetCpu();           // interrupts enabled, every vector cleared
-void StartPic();           // the PIC pair as the BIOS leaves it, on 20h/21h, A0h/A1h
-void StartPit();           // timer at divisor 65536, port 61h
+void ResetPorts();  // every claim dropped
+void ResetCpu();    // interrupts enabled, every vector cleared
+void StartPic();    // the PIC pair as the BIOS leaves it, on 20h/21h, A0h/A1h
+void StartPit();    // timer at divisor 65536, port 61h
 void StopPit();
-void StartBiosTimer();     // INT 08h and the default IRQ handlers
-void StartIntServices();   // drops every service, installs INT 21h sub-dispatch
+void StartBiosTimer();    // INT 08h and the default IRQ handlers
+void StartIntServices();  // drops every service, installs INT 21h sub-dispatch
 void StartDosMemory(const MachineSettings& settings);
 void StopDosMemory();
 

@@ -32,9 +32,7 @@ void DosDispatch(Registers& regs, void* buffer) {
 }
 
 // 25h: AL = vector, DS:DX = handler.
-void SetVector(Registers& regs, void*) {
-  SetIntVecAddress(regs.al(), {regs.ds, regs.dx});
-}
+void SetVector(Registers& regs, void*) { SetIntVecAddress(regs.al(), {regs.ds, regs.dx}); }
 
 // 35h: AL = vector; returns ES:BX.
 void GetVector(Registers& regs, void*) {
@@ -95,9 +93,7 @@ void RegisterIntService(uint8_t vector, IntService service) {
   services[vector] = std::move(service);
 }
 
-void RegisterDosFunction(uint8_t ah, IntService service) {
-  dos_functions[ah] = std::move(service);
-}
+void RegisterDosFunction(uint8_t ah, IntService service) { dos_functions[ah] = std::move(service); }
 
 void CallInt(uint8_t vector, Registers& regs, void* buffer) {
   if (const IntService& service = services[vector]) {

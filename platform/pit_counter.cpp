@@ -5,7 +5,7 @@ namespace platform {
 void PitCounter::Program(uint8_t access, uint8_t mode, MachineTicks now) {
   access_ = access;
   mode_ = mode > 5 ? mode - 4 : mode;  // 6 and 7 are aliases of 2 and 3
-  loaded_ = false;  // waits for its count
+  loaded_ = false;                     // waits for its count
   pending_ = 0;
   paused_ = false;
   triggered_ = false;
@@ -68,8 +68,8 @@ void PitCounter::Latch(MachineTicks now) {
 
 void PitCounter::LatchStatus(MachineTicks now) {
   if (status_latched_) return;
-  status_ = static_cast<uint8_t>((Output(now) ? 0x80 : 0) | (loaded_ ? 0 : 0x40) |
-                                 (access_ << 4) | (mode_ << 1));
+  status_ = static_cast<uint8_t>((Output(now) ? 0x80 : 0) | (loaded_ ? 0 : 0x40) | (access_ << 4) |
+                                 (mode_ << 1));
   status_latched_ = true;
 }
 

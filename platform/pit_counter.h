@@ -16,7 +16,7 @@ class PitCounter {
   // the mode says. Returns true when a count was completed.
   bool WriteByte(uint8_t value, MachineTicks now);
   uint8_t ReadByte(MachineTicks now);
-  void Latch(MachineTicks now);       // counter latch command
+  void Latch(MachineTicks now);        // counter latch command
   void LatchStatus(MachineTicks now);  // read-back status
   void SetGate(bool gate, MachineTicks now);
 
@@ -44,14 +44,14 @@ class PitCounter {
   void Load(uint32_t count, MachineTicks now);
 
   uint8_t mode_ = 3;
-  uint8_t access_ = 3;    // 1 low byte, 2 high byte, 3 low then high
+  uint8_t access_ = 3;  // 1 low byte, 2 high byte, 3 low then high
   uint32_t reload_ = 65536;
   bool loaded_ = false;
   MachineTicks start_ = 0;
   uint32_t pending_ = 0;  // count taking effect at pending_at_, 0 = none
   MachineTicks pending_at_ = 0;
   bool gate_ = true;
-  bool paused_ = false;   // mode 0/4 with the gate low: counting held
+  bool paused_ = false;  // mode 0/4 with the gate low: counting held
   MachineTicks paused_elapsed_ = 0;
   bool triggered_ = false;  // modes 1 and 5: a gate edge started the count
 

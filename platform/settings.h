@@ -10,41 +10,41 @@
 namespace platform {
 
 struct MachineSettings {
-  bool headless = false;            // VZ_HEADLESS=1
+  bool headless = false;                  // VZ_HEADLESS=1
   ClockMode clock = ClockMode::RealTime;  // VZ_CLOCK, virtual when headless
-  std::string input_script;         // VZ_INPUT
-  std::string shots_dir;            // VZ_SHOTS
-  std::string wav_capture;          // VZ_WAV
+  std::string input_script;               // VZ_INPUT
+  std::string shots_dir;                  // VZ_SHOTS
+  std::string wav_capture;                // VZ_WAV
 
-  uint32_t heap_bytes = 16u << 20;  // VZ_HEAP_KB: the program's main heap
-  uint32_t video_memory_kb = 1024;  // VZ_VIDEO_KB
-  bool vesa_bios = true;            // VZ_NO_VESA=1 turns it off
-  uint16_t vesa_version = 0x0200;   // VZ_VESA_VERSION (hex: 0102 or 0200)
-  uint8_t window_a_attributes = 0x07;  // VZ_WINDOW_A: VESA window attributes
-  uint8_t window_b_attributes = 0x00;  // VZ_WINDOW_B
-  uint16_t window_granularity_kb = 64; // VZ_WINDOW_GRANULARITY_KB
-  uint16_t window_size_kb = 64;        // VZ_WINDOW_SIZE_KB
-  bool mouse_driver = true;         // VZ_NO_MOUSE=1 turns it off
+  uint32_t heap_bytes = 16u << 20;      // VZ_HEAP_KB: the program's main heap
+  uint32_t video_memory_kb = 1024;      // VZ_VIDEO_KB
+  bool vesa_bios = true;                // VZ_NO_VESA=1 turns it off
+  uint16_t vesa_version = 0x0200;       // VZ_VESA_VERSION (hex: 0102 or 0200)
+  uint8_t window_a_attributes = 0x07;   // VZ_WINDOW_A: VESA window attributes
+  uint8_t window_b_attributes = 0x00;   // VZ_WINDOW_B
+  uint16_t window_granularity_kb = 64;  // VZ_WINDOW_GRANULARITY_KB
+  uint16_t window_size_kb = 64;         // VZ_WINDOW_SIZE_KB
+  bool mouse_driver = true;             // VZ_NO_MOUSE=1 turns it off
 
-  uint16_t sb_base = 0x220;         // VZ_SB_BASE (hex)
-  uint8_t sb_irq = 7;               // VZ_SB_IRQ
-  uint8_t sb_dma = 1;               // VZ_SB_DMA
-  uint16_t sb_dsp_version = 0x0302; // VZ_SB_DSP (e.g. 2.01 -> 0201)
-  std::string printer_spool;        // VZ_PRINTER: a file, or "|command"
+  uint16_t sb_base = 0x220;          // VZ_SB_BASE (hex)
+  uint8_t sb_irq = 7;                // VZ_SB_IRQ
+  uint8_t sb_dma = 1;                // VZ_SB_DMA
+  uint16_t sb_dsp_version = 0x0302;  // VZ_SB_DSP (e.g. 2.01 -> 0201)
+  std::string printer_spool;         // VZ_PRINTER: a file, or "|command"
 
-  int window_scale = 0;             // VZ_SCALE, 0 = fit the desktop
-  bool fullscreen = false;          // VZ_FULLSCREEN=1
+  int window_scale = 0;     // VZ_SCALE, 0 = fit the desktop
+  bool fullscreen = false;  // VZ_FULLSCREEN=1
 
   // DOS memory: free conventional memory below A000h, upper memory blocks
   // in C800h..EFFFh (reachable while the UMB link is on), and one large host
   // block outside the 1 MiB space that DOS hands out as its largest block.
-  uint32_t dos_free_kb = 400;                  // VZ_DOS_FREE_KB (0..600)
-  std::vector<uint32_t> umb_kb = {64, 32};     // VZ_UMB_KB, comma list ("" = none)
-  uint32_t host_block_mb = 64;                 // VZ_HOST_BLOCK_MB (0 = none)
+  uint32_t dos_free_kb = 400;               // VZ_DOS_FREE_KB (0..600)
+  std::vector<uint32_t> umb_kb = {64, 32};  // VZ_UMB_KB, comma list ("" = none)
+  uint32_t host_block_mb = 64;              // VZ_HOST_BLOCK_MB (0 = none)
 
   // Real-time clock: how far machine time may run ahead of the host clock
   // (the host audio buffer's length).
-  uint32_t audio_lead_ms = 40;                 // VZ_AUDIO_LEAD_MS (0..500)
+  uint32_t audio_lead_ms = 40;  // VZ_AUDIO_LEAD_MS (0..500)
 };
 
 // The settings of the running machine.

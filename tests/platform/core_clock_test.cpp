@@ -66,7 +66,9 @@ TEST_F(ClockTest, EventsRunAtTheirOwnTimeInOrder) {
   platform::ScheduleAt(500, [&] { runs.push_back({2, Now()}); });
   platform::ScheduleAt(300, [&] { runs.push_back({1, Now()}); });
   platform::ScheduleAt(500, [&] { runs.push_back({3, Now()}); });
-  const platform::EventId cancelled = platform::ScheduleAt(400, [&] { runs.push_back({9, Now()}); });
+  const platform::EventId cancelled = platform::ScheduleAt(400, [&] {
+    runs.push_back({9, Now()});
+  });
   platform::CancelEvent(cancelled);
   platform::WaitUntil(1000);
   const std::vector<std::pair<int, MachineTicks>> expected = {{1, 300}, {2, 500}, {3, 500}};

@@ -66,7 +66,8 @@ TEST_P(DosMemoryLoopTest, LargestFirstThenNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DosMemoryLoopTest,
     ::testing::Values(
-        LoopCase{"Default", 400, {64, 32}, 64, {64u << 20, (400 * 64 - 1) * 16, 4095 * 16, 2047 * 16}},
+        LoopCase{
+            "Default", 400, {64, 32}, 64, {64u << 20, (400 * 64 - 1) * 16, 4095 * 16, 2047 * 16}},
         LoopCase{"ConventionalAndUpper", 100, {60}, 0, {(100 * 64 - 1) * 16, (60 * 64 - 1) * 16}},
         LoopCase{"UpperLargerThanConventional", 32, {16, 96}, 0, {6143 * 16, 2047 * 16, 1023 * 16}},
         LoopCase{"Nothing", 0, {}, 0, {}}),

@@ -96,8 +96,9 @@ TEST_F(AddressSpaceTest, FarRoutinesHaveRomAddressesAndAreCalledThroughThem) {
   regs.bx = 5;
   platform::CallFar(entry, regs);
   EXPECT_EQ(regs.ax, 42);
-  platform::CallFar({static_cast<uint16_t>(entry.segment + 1), static_cast<uint16_t>(entry.offset - 16)},
-                    regs);  // the same linear address
+  platform::CallFar(
+      {static_cast<uint16_t>(entry.segment + 1), static_cast<uint16_t>(entry.offset - 16)},
+      regs);  // the same linear address
   EXPECT_EQ(regs.ax, 84);
   platform::CallFar({0xF000, static_cast<uint16_t>(entry.offset + 1)}, regs);
   platform::CallFar({0x1234, 0}, regs);

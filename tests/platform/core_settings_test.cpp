@@ -51,7 +51,10 @@ TEST_F(SettingsTest, GoodValuesAreTaken) {
       {"VZ_WAV", "out.wav", [](auto& s) { return s.wav_capture == "out.wav"; }},
       {"VZ_DOS_FREE_KB", "100", [](auto& s) { return s.dos_free_kb == 100; }},
       {"VZ_UMB_KB", "60", [](auto& s) { return s.umb_kb == std::vector<uint32_t>{60}; }},
-      {"VZ_UMB_KB", "64,32,16", [](auto& s) { return s.umb_kb == std::vector<uint32_t>{64, 32, 16}; }},
+      {"VZ_UMB_KB", "64,32,16",
+       [](auto& s) {
+         return s.umb_kb == std::vector<uint32_t>{64, 32, 16};
+       }},
       {"VZ_UMB_KB", "", [](auto& s) { return s.umb_kb.empty(); }},
       {"VZ_HOST_BLOCK_MB", "0", [](auto& s) { return s.host_block_mb == 0; }},
       {"VZ_AUDIO_LEAD_MS", "80", [](auto& s) { return s.audio_lead_ms == 80; }},
@@ -77,10 +80,10 @@ TEST_F(SettingsTest, HeadlessMeansVirtualUnlessTheClockIsGiven) {
 TEST_F(SettingsTest, BadValuesAreReportedAndLeftAtTheirDefaults) {
   const MachineSettings defaults;
   const std::pair<const char*, const char*> bad[] = {
-      {"VZ_SB_IRQ", "16"},        {"VZ_SB_IRQ", "seven"}, {"VZ_SB_BASE", "xyz"},
-      {"VZ_SB_DSP", "2.1"},       {"VZ_HEADLESS", "maybe"}, {"VZ_CLOCK", "fast"},
-      {"VZ_DOS_FREE_KB", "700"}, {"VZ_UMB_KB", "100,100"}, {"VZ_UMB_KB", "64,,32"},
-      {"VZ_VIDEO_KB", "-1"},      {"VZ_HOST_BLOCK_MB", "12MB"},
+      {"VZ_SB_IRQ", "16"},       {"VZ_SB_IRQ", "seven"},       {"VZ_SB_BASE", "xyz"},
+      {"VZ_SB_DSP", "2.1"},      {"VZ_HEADLESS", "maybe"},     {"VZ_CLOCK", "fast"},
+      {"VZ_DOS_FREE_KB", "700"}, {"VZ_UMB_KB", "100,100"},     {"VZ_UMB_KB", "64,,32"},
+      {"VZ_VIDEO_KB", "-1"},     {"VZ_HOST_BLOCK_MB", "12MB"},
   };
   for (const auto& [name, value] : bad) {
     Set(name, value);
@@ -102,12 +105,30 @@ TEST_F(SettingsTest, BadValuesAreReportedAndLeftAtTheirDefaults) {
 
 TEST_F(SettingsTest, HelpNamesEveryVariableOnItsOwnLine) {
   const std::string help = "\n" + platform::SettingsHelp();
-  for (const char* name :
-       {"VZ_HEADLESS", "VZ_CLOCK", "VZ_INPUT", "VZ_SHOTS", "VZ_WAV", "VZ_HEAP_KB", "VZ_VIDEO_KB",
-        "VZ_NO_VESA", "VZ_WINDOW_A", "VZ_WINDOW_B", "VZ_WINDOW_GRANULARITY_KB",
-        "VZ_WINDOW_SIZE_KB", "VZ_NO_MOUSE", "VZ_SB_BASE", "VZ_SB_IRQ", "VZ_SB_DMA", "VZ_SB_DSP",
-        "VZ_PRINTER", "VZ_SCALE", "VZ_FULLSCREEN", "VZ_DOS_FREE_KB", "VZ_UMB_KB",
-        "VZ_HOST_BLOCK_MB", "VZ_AUDIO_LEAD_MS"}) {
+  for (const char* name : {"VZ_HEADLESS",
+                           "VZ_CLOCK",
+                           "VZ_INPUT",
+                           "VZ_SHOTS",
+                           "VZ_WAV",
+                           "VZ_HEAP_KB",
+                           "VZ_VIDEO_KB",
+                           "VZ_NO_VESA",
+                           "VZ_WINDOW_A",
+                           "VZ_WINDOW_B",
+                           "VZ_WINDOW_GRANULARITY_KB",
+                           "VZ_WINDOW_SIZE_KB",
+                           "VZ_NO_MOUSE",
+                           "VZ_SB_BASE",
+                           "VZ_SB_IRQ",
+                           "VZ_SB_DMA",
+                           "VZ_SB_DSP",
+                           "VZ_PRINTER",
+                           "VZ_SCALE",
+                           "VZ_FULLSCREEN",
+                           "VZ_DOS_FREE_KB",
+                           "VZ_UMB_KB",
+                           "VZ_HOST_BLOCK_MB",
+                           "VZ_AUDIO_LEAD_MS"}) {
     EXPECT_NE(help.find(std::string("\n  ") + name + "="), std::string::npos) << name;
   }
 }

@@ -134,7 +134,7 @@ TEST_P(TimerReadbackTest, LatchedCountFollowsMachineTime) {
   const MachineTicks start = Now();
   ProgramChannel0(1000, GetParam().mode);
   platform::WaitUntil(start + GetParam().elapsed);
-  Out8(0x43, 0x00);  // latch channel 0
+  Out8(0x43, 0x00);                 // latch channel 0
   platform::WaitUntil(Now() + 77);  // the latch holds while time passes
   const uint8_t low = In8(0x40);
   const uint8_t high = In8(0x40);
@@ -142,17 +142,17 @@ TEST_P(TimerReadbackTest, LatchedCountFollowsMachineTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TimerReadbackTest,
-                         ::testing::Values(ReadbackCase{2, 300, 700},    // one down per clock
-                                           ReadbackCase{2, 1300, 700},   // periodic
-                                           ReadbackCase{3, 300, 400},    // two down per clock
-                                           ReadbackCase{3, 700, 600},    // second half
+                         ::testing::Values(ReadbackCase{2, 300, 700},        // one down per clock
+                                           ReadbackCase{2, 1300, 700},       // periodic
+                                           ReadbackCase{3, 300, 400},        // two down per clock
+                                           ReadbackCase{3, 700, 600},        // second half
                                            ReadbackCase{0, 1300, 0xFED4}));  // wraps on
 
 TEST_F(TimerTest, ReadBackCommandGivesStatusThenCount) {
   const MachineTicks start = Now();
   ProgramChannel0(1000, 2);
   platform::WaitUntil(start + 250);
-  Out8(0x43, 0xC2);  // read-back: count and status of channel 0
+  Out8(0x43, 0xC2);            // read-back: count and status of channel 0
   EXPECT_EQ(In8(0x40), 0xB4);  // output high, count loaded, low/high access, mode 2
   EXPECT_EQ(In8(0x40), 750 & 0xFF);
   EXPECT_EQ(In8(0x40), 750 >> 8);
