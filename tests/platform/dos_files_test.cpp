@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <vector>
 
 #include "platform/dos_handles.h"
@@ -170,8 +171,9 @@ TEST_F(DosFiles, MountedDriveKeepsDotDotInside) {
 TEST_F(DosFiles, ExpandPathAgainstTheWorkingDirectory) {
   Put("Long Directory Name/x");
   const std::string here = DosExpandPath("");
-  // /tmp/vz-dos-XXXXXX is too long for 8.3: it shows as its alias.
-  EXPECT_EQ(here.substr(0, 14), "C:\\TMP\\VZ-DOS~");
+  std::string upper = dir_.filename().string();
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(here, "C:\\TMP\\" + upper);
   EXPECT_EQ(DosExpandPath("song.mod"), here + "\\SONG.MOD");
   EXPECT_EQ(DosExpandPath("a\\.\\b\\..\\c.mod"), here + "\\A\\C.MOD");
   EXPECT_EQ(DosExpandPath("\\mods\\"), "C:\\MODS\\");

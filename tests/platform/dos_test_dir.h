@@ -14,7 +14,9 @@ namespace platform_test {
 class DosTestDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vz-dos-XXXXXX";
+    // An 8.3 name (vz + 6 characters): an alias would change with the other
+    // scratch directories that come and go in /tmp while tests run.
+    char pattern[] = "/tmp/vzXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
     previous_ = std::filesystem::current_path();
