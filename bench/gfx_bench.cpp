@@ -30,9 +30,9 @@ void StartHeadless(uint8_t window_b) {
 }
 
 void SetPerPixel(benchmark::State& state, double pixels_per_iteration) {
-  state.counters["per_pixel"] = benchmark::Counter(
-      pixels_per_iteration,
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_pixel"] =
+      benchmark::Counter(pixels_per_iteration, benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
 }
 
 // Either the Screen or a memory image, both with a memory source to copy from.

@@ -15,8 +15,7 @@ namespace {
 
 // Copies rows 0 .. h-1 until stop(row) says otherwise; put(buffer, row).
 template <typename Stop, typename Put>
-void CopyRows(Image& source, uint16_t sx, uint16_t sy, uint16_t w, uint16_t h, Stop stop,
-              Put put) {
+void CopyRows(Image& source, uint16_t sx, uint16_t sy, uint16_t w, uint16_t h, Stop stop, Put put) {
   if (w == 0 || h == 0) return;
   HeapBlock buffer(w);
   if (!buffer.Valid()) {
@@ -34,8 +33,8 @@ bool NeverStop(uint16_t) { return false; }
 
 }  // namespace
 
-void Image::CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
-                     uint16_t w, uint16_t h) {
+void Image::CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
+                     uint16_t h) {
   CopyRows(source, sx, sy, w, h, NeverStop, [&](const uint8_t* row, uint16_t i) {
     PutRow(row, x, static_cast<uint16_t>(y + i), w);
   });
@@ -43,10 +42,9 @@ void Image::CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_
 
 void Image::CopyFromUntil(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
                           uint16_t w, uint16_t h, const RowStop& stop) {
-  CopyRows(source, sx, sy, w, h, [&](uint16_t i) { return stop && stop(i); },
-           [&](const uint8_t* row, uint16_t i) {
-             PutRow(row, x, static_cast<uint16_t>(y + i), w);
-           });
+  CopyRows(
+      source, sx, sy, w, h, [&](uint16_t i) { return stop && stop(i); },
+      [&](const uint8_t* row, uint16_t i) { PutRow(row, x, static_cast<uint16_t>(y + i), w); });
 }
 
 void Image::CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,

@@ -14,8 +14,7 @@ namespace {
 class EllipseWalk {
  public:
   EllipseWalk(uint16_t rx, uint16_t ry)
-      : y_(ry), a_(2 * int64_t{rx} * rx), b_(2 * int64_t{ry} * ry), u_(a_ * ry - 1),
-        d_(u_ / 2) {}
+      : y_(ry), a_(2 * int64_t{rx} * rx), b_(2 * int64_t{ry} * ry), u_(a_ * ry - 1), d_(u_ / 2) {}
 
   bool Done() const { return y_ < 0; }
   int32_t X() const { return x_; }
@@ -47,8 +46,7 @@ class EllipseWalk {
 uint16_t Offset(uint16_t c, int32_t delta) { return static_cast<uint16_t>(c + delta); }
 
 // The four mirror points of (x, y), each plotted once on the axes.
-void PlotQuadrants(Image& image, uint16_t cx, uint16_t cy, int32_t x, int32_t y,
-                   uint8_t colour) {
+void PlotQuadrants(Image& image, uint16_t cx, uint16_t cy, int32_t x, int32_t y, uint8_t colour) {
   image.PutPixel(Offset(cx, -x), Offset(cy, -y), colour);
   if (x != 0) image.PutPixel(Offset(cx, x), Offset(cy, -y), colour);
   if (y != 0) {
@@ -67,8 +65,7 @@ void Image::Ellipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry, uint8_t 
 
 // The first point of each row draws the whole span; later points of the same
 // row are plotted as by Ellipse and widen it.
-void Image::FilledEllipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry,
-                          uint8_t colour) {
+void Image::FilledEllipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry, uint8_t colour) {
   int32_t spans_drawn_at = int32_t{ry} + 1;
   for (EllipseWalk walk(rx, ry); !walk.Done(); walk.Step()) {
     int32_t x = walk.X();

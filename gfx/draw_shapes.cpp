@@ -8,9 +8,7 @@ namespace gfx {
 namespace {
 
 uint16_t Low(uint16_t a, uint16_t b) { return a < b ? a : b; }
-uint16_t Distance(uint16_t a, uint16_t b) {
-  return static_cast<uint16_t>(a < b ? b - a : a - b);
-}
+uint16_t Distance(uint16_t a, uint16_t b) { return static_cast<uint16_t>(a < b ? b - a : a - b); }
 
 // The corners belong to the vertical edges; the horizontal edges hold only
 // the pixels between them (none when the corners are neighbours).

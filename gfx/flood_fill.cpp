@@ -5,6 +5,7 @@
 // its parent row (parent left, parent right) and the direction it was found
 // in. After drawing a run, the row ahead is scanned whole and the row back
 // (the parent's) only outside the parent's run, which is already filled.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -41,7 +42,7 @@ class RunStack {
       SetGraphError(GraphCode::NoMemory);
       return;
     }
-    uint8_t* p = block_ + depth_ * kEntryBytes;
+    uint8_t* p = block_ + size_t{depth_} * kEntryBytes;
     const uint16_t words[5] = {run.left, run.right, run.y, run.parent_left, run.parent_right};
     std::memcpy(p, words, sizeof words);
     std::memcpy(p + sizeof words, &run.direction, 1);
@@ -50,7 +51,7 @@ class RunStack {
 
   Run Pop() {
     --depth_;
-    const uint8_t* p = block_ + depth_ * kEntryBytes;
+    const uint8_t* p = block_ + size_t{depth_} * kEntryBytes;
     uint16_t words[5];
     std::memcpy(words, p, sizeof words);
     Run run{words[0], words[1], words[2], words[3], words[4], 0};
@@ -130,8 +131,8 @@ class Filler {
         continue;
       }
       uint16_t right = ScanRight(x, y);
-      stack_.Push({ScanLeft(x, y), right, y, run.left, run.right,
-                   static_cast<int8_t>(-run.direction)});
+      stack_.Push(
+          {ScanLeft(x, y), right, y, run.left, run.right, static_cast<int8_t>(-run.direction)});
       i = uint32_t{right} + 2;
     }
   }

@@ -10,14 +10,14 @@ namespace gfx {
 
 enum class GraphCode : uint8_t {
   None = 0,
-  Incompatible = 1,    // no VESA BIOS, or the current-mode query failed
-  ModeUnusable = 2,    // the chosen mode is not usable
-  NoMemory = 3,        // not enough heap memory
-  DiskFull = 4,        // not enough disk space, or a write error
-  FileError = 5,       // a file cannot be opened or created
-  BadFormat = 6,       // a file is not in the expected format
-  NoMouse = 7,         // no mouse driver
-  Undefined = 255,     // set-mode call failed, or no usable window layout (-1)
+  Incompatible = 1,  // no VESA BIOS, or the current-mode query failed
+  ModeUnusable = 2,  // the chosen mode is not usable
+  NoMemory = 3,      // not enough heap memory
+  DiskFull = 4,      // not enough disk space, or a write error
+  FileError = 5,     // a file cannot be opened or created
+  BadFormat = 6,     // a file is not in the expected format
+  NoMouse = 7,       // no mouse driver
+  Undefined = 255,   // set-mode call failed, or no usable window layout (-1)
 };
 
 // Messages are stored cut to this many characters.

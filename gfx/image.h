@@ -53,20 +53,18 @@ class Image {
   // 8: count pixels of row y from column x into buffer.
   virtual void GetRow(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) = 0;
   // 9: as GetRow, but a pixel equal to key leaves its buffer byte as it was.
-  virtual void GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count,
-                            uint8_t key);
+  virtual void GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count, uint8_t key);
   // 10: writes the w x h rectangle at (x, y) as a PCX file (gfx/pcx_*.cpp).
-  virtual void SavePcx(std::string_view file_name, uint16_t x, uint16_t y, uint16_t w,
-                       uint16_t h, Palette* palette, const uint8_t* caller_data,
-                       bool write_caller_data);
+  virtual void SavePcx(std::string_view file_name, uint16_t x, uint16_t y, uint16_t w, uint16_t h,
+                       Palette* palette, const uint8_t* caller_data, bool write_caller_data);
   // 11: a main-heap block that begins with its own size (16 bits, little
   // endian); the base block is just that size, 2. The receiver frees it with
   // FreeStateBlock after RestoreState.
   virtual void* SaveState();
-  virtual void RestoreState(void* block);  // 12: the base does nothing
-  virtual ~Image();                        // 13: Done
+  virtual void RestoreState(void* block);                             // 12: the base does nothing
+  virtual ~Image();                                                   // 13: Done
   virtual void PutPixel(uint16_t x, uint16_t y, uint8_t colour) = 0;  // 14
-  virtual void Clear(uint8_t colour);  // 15: HLine over every row
+  virtual void Clear(uint8_t colour);                                 // 15: HLine over every row
   // 16: pixels x .. x+len-1 of row y.
   virtual void HLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) = 0;
   virtual void VLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour);  // 17
@@ -76,8 +74,7 @@ class Image {
   // 21: lines between consecutive points, and back to the first when closed.
   virtual void Polygon(uint16_t count, const Point* points, bool closed, uint8_t colour);
   virtual void Ellipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry, uint8_t colour);
-  virtual void FilledEllipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry,
-                             uint8_t colour);
+  virtual void FilledEllipse(uint16_t cx, uint16_t cy, uint16_t rx, uint16_t ry, uint8_t colour);
   virtual void FloodFill(uint16_t x, uint16_t y, uint8_t colour);  // 24
   // 25: count bytes of buffer into row y from column x.
   virtual void PutRow(const uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) = 0;
@@ -85,15 +82,15 @@ class Image {
   virtual void PutRowMasked(const uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count,
                             uint8_t key);
   // 27..31: the w x h rectangle at (sx, sy) of source to (x, y) of this.
-  virtual void CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
-                        uint16_t w, uint16_t h);
+  virtual void CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
+                        uint16_t h);
   virtual void CopyFromUntil(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
                              uint16_t w, uint16_t h, const RowStop& stop);
-  virtual void CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx,
-                              uint16_t sy, uint16_t w, uint16_t h, uint8_t key);
+  virtual void CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
+                              uint16_t w, uint16_t h, uint8_t key);
   virtual void CopyFromSpans(uint16_t x, uint16_t y, Image& source, const SpanList& spans);
-  virtual void Dissolve(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
-                        uint16_t w, uint16_t h);
+  virtual void Dissolve(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
+                        uint16_t h);
   // 32: decodes a PCX file with its top-left at (x, y) (gfx/pcx_*.cpp).
   virtual void LoadPcx(uint16_t x, uint16_t y, std::string_view file_name, Palette* palette,
                        uint8_t* caller_data);

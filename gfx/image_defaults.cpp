@@ -1,10 +1,10 @@
 // The operations the Image base class supplies itself: sizes and scaling,
 // the masked rows, the state block, Clear and VLine.
-#include "gfx/image.h"
+#include "gfx/image_defaults.h"
 
 #include <cstring>
 
-#include "gfx/image_defaults.h"
+#include "gfx/image.h"
 #include "mem/heap.h"
 
 namespace gfx {
@@ -36,8 +36,7 @@ uint16_t Image::ScaleY(uint16_t v) const {
   return static_cast<uint16_t>(uint32_t{v} * Height / 30000u);
 }
 
-void Image::GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count,
-                         uint8_t key) {
+void Image::GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count, uint8_t key) {
   for (uint16_t i = 0; i < count; ++i) {
     uint8_t p = GetPixel(static_cast<uint16_t>(x + i), y);
     if (p != key) buffer[i] = p;

@@ -24,8 +24,7 @@ class Screen : public Image {
 
   uint8_t GetPixel(uint16_t x, uint16_t y) override;
   void GetRow(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) override;
-  void GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count,
-                    uint8_t key) override;
+  void GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count, uint8_t key) override;
   void* SaveState() override;  // 6 bytes: size 6, Bank[0], Bank[1]
   void RestoreState(void* block) override;
   void PutPixel(uint16_t x, uint16_t y, uint8_t colour) override;
@@ -37,10 +36,10 @@ class Screen : public Image {
                     uint8_t key) override;
   void CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
                 uint16_t h) override;
-  void CopyFromUntil(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
-                     uint16_t w, uint16_t h, const RowStop& stop) override;
-  void CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
-                      uint16_t w, uint16_t h, uint8_t key) override;
+  void CopyFromUntil(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
+                     uint16_t h, const RowStop& stop) override;
+  void CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
+                      uint16_t h, uint8_t key) override;
   void CopyFromSpans(uint16_t x, uint16_t y, Image& source, const SpanList& spans) override;
   void InvertPixel(uint16_t x, uint16_t y) override;  // XOR 3Fh through the write window
 
@@ -51,24 +50,24 @@ class Screen : public Image {
   virtual void SetVisualPage(uint8_t page);       // 41: 4F07h display start
   virtual void ClearVideoMemory(uint8_t colour);  // 42: every bank
 
-  uint8_t SavedMode = 0;     // BIOS mode current at Init
-  uint32_t ModeSet = 0;      // bit i: VESA mode list entry i is usable
-  uint8_t PageCount = 0;     // whole display pages in video memory
-  uint16_t Bank[2] = {0, 0};  // bank mapped into window A (0) and B (1)
+  uint8_t SavedMode = 0;                // BIOS mode current at Init
+  uint32_t ModeSet = 0;                 // bit i: VESA mode list entry i is usable
+  uint8_t PageCount = 0;                // whole display pages in video memory
+  uint16_t Bank[2] = {0, 0};            // bank mapped into window A (0) and B (1)
   platform::FarPointer WindowFunction;  // window-control entry point
-  uint16_t Granularity = 0;  // KB
-  uint16_t WindowSize = 0;   // KB
-  uint8_t BankShift = 0;     // log2(Granularity) + 10
-  uint16_t OffsetMask = 0;   // 2^BankShift - 1, kept to 16 bits
-  uint8_t WriteWindow = 0;   // 0 = A, 1 = B
+  uint16_t Granularity = 0;             // KB
+  uint16_t WindowSize = 0;              // KB
+  uint8_t BankShift = 0;                // log2(Granularity) + 10
+  uint16_t OffsetMask = 0;              // 2^BankShift - 1, kept to 16 bits
+  uint8_t WriteWindow = 0;              // 0 = A, 1 = B
   uint8_t ReadWindow = 0;
   uint16_t WriteSegment = 0;
   uint16_t ReadSegment = 0;
   bool TwoWindows = false;
-  uint16_t VideoMemory = 0;   // KB
+  uint16_t VideoMemory = 0;  // KB
   uint16_t BytesPerLine = 0;
-  uint16_t PageLine = 0;      // first scan line of the page drawn on
-  uint8_t VesaVersion = 0;    // major x 10 + minor; 0 without VESA
+  uint16_t PageLine = 0;    // first scan line of the page drawn on
+  uint8_t VesaVersion = 0;  // major x 10 + minor; 0 without VESA
 
  private:
   bool Init(uint16_t mode_index);

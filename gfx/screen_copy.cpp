@@ -41,8 +41,8 @@ struct SourceRows {
 
 }  // namespace
 
-void Screen::CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
-                      uint16_t w, uint16_t h) {
+void Screen::CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
+                      uint16_t h) {
   if (!TwoWindows) return Image::CopyFrom(x, y, source, sx, sy, w, h);
   CopyRowsDirect(x, y, w, h, SourceRows{source, sx, sy});
 }

@@ -35,9 +35,8 @@ bool Screen::ReadAdapter() {
     std::memset(adapter_block.Data() + 4, 0, kVesaBlockBytes - 4);
   }
   AdapterInfo adapter = ParseAdapterInfo(adapter_block.Data());
-  VesaVersion = adapter.vesa
-                    ? static_cast<uint8_t>(adapter.version_minor + 10 * adapter.version_major)
-                    : 0;
+  VesaVersion =
+      adapter.vesa ? static_cast<uint8_t>(adapter.version_minor + 10 * adapter.version_major) : 0;
   if (VesaVersion == 0) {
     SetGraphError(GraphCode::Incompatible);
     return false;

@@ -15,8 +15,8 @@ void Screen::SetVisualPage(uint8_t page) {
   if (page >= PageCount) return;
   platform::Registers regs;
   regs.ax = 0x4F07;
-  regs.bx = 0;  // set display start
-  regs.cx = 0;  // first pixel in the line
+  regs.bx = 0;                                     // set display start
+  regs.cx = 0;                                     // first pixel in the line
   regs.dx = static_cast<uint16_t>(page * Height);  // first scan line
   platform::CallInt(0x10, regs);
 }

@@ -2,6 +2,7 @@
 // and vertical runs bank by bank.
 #include "gfx/screen_runs.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace gfx {
@@ -13,12 +14,12 @@ void Screen::HLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) {
 
 void Screen::GetRow(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) {
   if (!ready_) std::memset(buffer, 0, count);
-  ForEachChunk(ReadWindow, ReadSegment, Address(x, y), count,
-               [&](uint8_t* host, uint16_t done, uint16_t n) { std::memcpy(buffer + done, host, n); });
+  ForEachChunk(
+      ReadWindow, ReadSegment, Address(x, y), count,
+      [&](uint8_t* host, uint16_t done, uint16_t n) { std::memcpy(buffer + done, host, n); });
 }
 
-void Screen::GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count,
-                          uint8_t key) {
+void Screen::GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count, uint8_t key) {
   ForEachChunk(ReadWindow, ReadSegment, Address(x, y), count,
                [&](uint8_t* host, uint16_t done, uint16_t n) {
                  for (uint16_t i = 0; i < n; ++i) {
@@ -28,8 +29,9 @@ void Screen::GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t coun
 }
 
 void Screen::PutRow(const uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) {
-  ForEachChunk(WriteWindow, WriteSegment, Address(x, y), count,
-               [&](uint8_t* host, uint16_t done, uint16_t n) { std::memcpy(host, buffer + done, n); });
+  ForEachChunk(
+      WriteWindow, WriteSegment, Address(x, y), count,
+      [&](uint8_t* host, uint16_t done, uint16_t n) { std::memcpy(host, buffer + done, n); });
 }
 
 void Screen::PutRowMasked(const uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count,
@@ -56,7 +58,7 @@ void Screen::VLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) {
     uint32_t n = (bank_bytes - offset - 1) / BytesPerLine + 1;
     if ((address >> BankShift) == (below >> BankShift) || n > left) n = left;
     uint8_t* host = Map(WriteWindow, WriteSegment, address);
-    for (uint32_t i = 0; i < n; ++i) host[i * BytesPerLine] = colour;
+    for (uint32_t i = 0; i < n; ++i) host[size_t{i} * BytesPerLine] = colour;
     address += n * BytesPerLine;
     left -= n;
   }

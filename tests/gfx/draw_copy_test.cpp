@@ -12,7 +12,8 @@ using gfx_test::Canvas;
 Canvas Pattern(uint16_t w, uint16_t h) {
   Canvas image(w, h);
   for (uint16_t y = 0; y < h; ++y) {
-    for (uint16_t x = 0; x < w; ++x) image.Set(x, y, static_cast<uint8_t>(1 + (x * 7 + y * 13) % 250));
+    for (uint16_t x = 0; x < w; ++x)
+      image.Set(x, y, static_cast<uint8_t>(1 + (x * 7 + y * 13) % 250));
   }
   return image;
 }
@@ -24,7 +25,8 @@ TEST(CopyFrom, RowsThroughOneBuffer) {
   for (uint16_t y = 0; y < 12; ++y) {
     for (uint16_t x = 0; x < 12; ++x) {
       bool inside = x >= 2 && x < 7 && y >= 3 && y < 9;
-      uint8_t expected = inside ? source.At(static_cast<uint16_t>(x + 2), static_cast<uint16_t>(y - 2)) : 0;
+      uint8_t expected =
+          inside ? source.At(static_cast<uint16_t>(x + 2), static_cast<uint16_t>(y - 2)) : 0;
       EXPECT_EQ(target.At(x, y), expected) << x << "," << y;
     }
   }
@@ -96,7 +98,8 @@ TEST(Dissolve, FullScreenVisitsEveryPixelOnce) {
   EXPECT_TRUE(each_once);
   for (uint16_t y = 0; y < 480; y += 37) {
     for (uint16_t x = 0; x < 640; x += 41) {
-      EXPECT_EQ(target.At(x, y), source.At(static_cast<uint16_t>(x + 5), static_cast<uint16_t>(y + 7)));
+      EXPECT_EQ(target.At(x, y),
+                source.At(static_cast<uint16_t>(x + 5), static_cast<uint16_t>(y + 7)));
     }
   }
   EXPECT_EQ(target.outside, 0);

@@ -34,8 +34,8 @@ TEST(DrawLine, AxisParallelLinesAreRunsFromTheSmallerEnd) {
   image.Line(6, 1, 2, 1, 1);
   EXPECT_EQ(image.hline_calls, 1);
   image.Line(4, 7, 4, 5, 1);
-  EXPECT_EQ(Pixels(image), (PixelSet{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1},
-                                     {4, 5}, {4, 6}, {4, 7}}));
+  EXPECT_EQ(Pixels(image),
+            (PixelSet{{2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {4, 5}, {4, 6}, {4, 7}}));
   EXPECT_EQ(image.outside, 0);
 }
 

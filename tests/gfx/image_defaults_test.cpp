@@ -29,7 +29,7 @@ struct ScaleCase {
 TEST(ImageDefaults, ScaleInThirtyTwoBitUnsigned) {
   const ScaleCase cases[] = {
       {640, 480, 40000, 640, 640},  // ScaleX(40000) = Width
-      {640, 480, 15000, 240, 240},   // ScaleY(15000) = Height / 2
+      {640, 480, 15000, 240, 240},  // ScaleY(15000) = Height / 2
       {1280, 1024, 65535, 2097, 2236},
       {320, 200, 0, 0, 0},
       {640, 480, 62, 0, 0},  // 62 x 640 < 40000: rounds down

@@ -18,7 +18,8 @@ using gfx_test::VideoMemoryBytes;
 Canvas Pattern(uint16_t w, uint16_t h) {
   Canvas image(w, h);
   for (uint16_t y = 0; y < h; ++y) {
-    for (uint16_t x = 0; x < w; ++x) image.Set(x, y, static_cast<uint8_t>(1 + (x * 5 + y * 11) % 200));
+    for (uint16_t x = 0; x < w; ++x)
+      image.Set(x, y, static_cast<uint8_t>(1 + (x * 5 + y * 11) % 200));
   }
   return image;
 }
@@ -101,13 +102,15 @@ TEST_P(ScreenCopy, ScreenToScreen) {
   const uint8_t* memory = VideoMemoryBytes();
   for (uint16_t y = 0; y < 300; y += 7) {
     for (uint16_t x = 0; x < 640; x += 13) {
-      ASSERT_EQ(memory[y * 640u + x], source.At(x, static_cast<uint16_t>(y + 150))) << x << "," << y;
+      ASSERT_EQ(memory[y * 640u + x], source.At(x, static_cast<uint16_t>(y + 150)))
+          << x << "," << y;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenCopy,
-                         testing::Values(VideoLayout{}, VideoLayout{.window_a = 0x03, .window_b = 0x05}),
+                         testing::Values(VideoLayout{},
+                                         VideoLayout{.window_a = 0x03, .window_b = 0x05}),
                          [](const testing::TestParamInfo<VideoLayout>& info) {
                            return info.param.window_b != 0 ? "TwoWindows" : "OneWindow";
                          });

@@ -79,8 +79,7 @@ TEST(ScreenInit, ModeIndexZeroUsesTheBuiltInInformation) {
   EXPECT_FALSE(screen.TwoWindows);
   EXPECT_EQ(screen.WriteSegment, 0xA000);
   EXPECT_EQ(screen.ReadSegment, 0xA000);
-  EXPECT_NE(screen.WindowFunction.Linear(),
-            platform::ActiveVideoCard()->WindowRoutine().Linear());
+  EXPECT_NE(screen.WindowFunction.Linear(), platform::ActiveVideoCard()->WindowRoutine().Linear());
   screen.PutPixel(319, 199, 0x2A);
   EXPECT_EQ(VideoMemoryBytes()[199 * 320 + 319], 0x2A);
   EXPECT_EQ(screen.GetPixel(319, 199), 0x2A);
@@ -179,7 +178,8 @@ TEST(ScreenInit, AScreenWithoutAModeDrawsNothing) {
   const uint16_t indices[] = {2, 6, 2};  // codes 1, 2 and 255
   for (int i = 0; i < 3; ++i) {
     StartMachine(layouts[i]);
-    const std::vector<uint8_t> low(platform::RealPointer(0, 0), platform::RealPointer(0, 0) + 0x600);
+    const std::vector<uint8_t> low(platform::RealPointer(0, 0),
+                                   platform::RealPointer(0, 0) + 0x600);
     gfx::Screen screen(indices[i]);
     ASSERT_TRUE(gfx::GraphErrorPending());
     gfx::TakeGraphError();
@@ -194,7 +194,8 @@ TEST(ScreenInit, AScreenWithoutAModeDrawsNothing) {
     screen.GetRow(row, 0, 0, 8);
     EXPECT_EQ(row[7], 0);
     EXPECT_EQ(screen.GetPixel(3, 3), 0);
-    const std::vector<uint8_t> after(platform::RealPointer(0, 0), platform::RealPointer(0, 0) + 0x600);
+    const std::vector<uint8_t> after(platform::RealPointer(0, 0),
+                                     platform::RealPointer(0, 0) + 0x600);
     EXPECT_EQ(after, low) << "case " << i;
   }
 }

@@ -128,17 +128,18 @@ struct VLineCase {
 // written.
 TEST(ScreenRuns, VLineAcrossBanks) {
   const VLineCase cases[] = {
-      {64, 100, 90, 30},   // crosses 64 KB once
-      {64, 256, 102, 1},   // the first pixel of bank 1
-      {64, 255, 0, 480},   // the whole column, 5 banks
-      {4, 639, 0, 480},    // 4 KB banks: 75 of them
-      {64, 256, 0, 102},   // ends just above the boundary, the line below is in bank 1
+      {64, 100, 90, 30},  // crosses 64 KB once
+      {64, 256, 102, 1},  // the first pixel of bank 1
+      {64, 255, 0, 480},  // the whole column, 5 banks
+      {4, 639, 0, 480},   // 4 KB banks: 75 of them
+      {64, 256, 0, 102},  // ends just above the boundary, the line below is in bank 1
   };
   for (const VLineCase& c : cases) {
     StartMachine({.granularity_kb = c.granularity_kb});
     gfx::Screen screen(2);
     BankSwitchRecorder recorder(screen);
-    SCOPED_TRACE(testing::Message() << c.granularity_kb << "K " << c.x << "," << c.y << " +" << c.len);
+    SCOPED_TRACE(testing::Message()
+                 << c.granularity_kb << "K " << c.x << "," << c.y << " +" << c.len);
     screen.VLine(c.x, c.y, c.len, 0xC3);
     const uint8_t* memory = VideoMemoryBytes();
     EXPECT_EQ(std::count(memory, memory + 640 * 480, 0xC3), c.len);
@@ -182,7 +183,7 @@ TEST(ScreenState, SaveAndRestoreTheBanks) {
   StartMachine({.window_a = 0x03, .window_b = 0x05});
   gfx::Screen screen(2);
   ASSERT_EQ(screen.BankShift, 15);  // two windows of 32 KB
-  screen.PutPixel(0, 300, 1);  // write window B to bank 192000 >> 15 = 5
+  screen.PutPixel(0, 300, 1);       // write window B to bank 192000 >> 15 = 5
   void* block = screen.SaveState();
   ASSERT_NE(block, nullptr);
   uint16_t words[3];

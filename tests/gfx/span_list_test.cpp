@@ -1,10 +1,11 @@
+#include "gfx/span_list.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "gfx/graph_error.h"
-#include "gfx/span_list.h"
 #include "mem/heap.h"
 #include "platform/settings.h"
 #include "tests/gfx/image_canvas.h"
@@ -53,8 +54,9 @@ TEST(SpanList, RunsRowByRowRelativeToTheCorner) {
   EXPECT_EQ(list->Y0, 1);
   EXPECT_EQ(list->SpanWidth, 8);
   EXPECT_EQ(list->SpanHeight, 4);
-  EXPECT_EQ(RunsOf(*list), (std::vector<SpanRun>{{1, 0, 3}, {6, 0, 1}, {0, 2, 8},
-                                              {0, 3, 1}, {2, 3, 1}, {4, 3, 1}, {7, 3, 1}}));
+  EXPECT_EQ(RunsOf(*list),
+            (std::vector<SpanRun>{
+                {1, 0, 3}, {6, 0, 1}, {0, 2, 8}, {0, 3, 1}, {2, 3, 1}, {4, 3, 1}, {7, 3, 1}}));
   gfx::FreeSpanList(list);
   EXPECT_EQ(list, nullptr);
 }
