@@ -1,11 +1,13 @@
 #include "gfx/graph_error.h"
 
 #include <array>
+#include <atomic>
 
 namespace gfx {
 namespace {
 
-uint8_t graph_error = 0;
+// The pointer's drawing at interrupt time can store a code too.
+std::atomic<uint8_t> graph_error{0};
 
 // Entries for codes -1 .. 7, in that order.
 constexpr std::array<std::string_view, 9> kMessages = {
@@ -31,17 +33,13 @@ static_assert(kMessages[6].size() == GraphMessageCapacity);
 
 }  // namespace
 
-void SetGraphError(GraphCode code) { graph_error = static_cast<uint8_t>(code); }
+void SetGraphError(GraphCode code) { graph_error.store(static_cast<uint8_t>(code)); }
 
-uint8_t GraphErrorCode() { return graph_error; }
+uint8_t GraphErrorCode() { return graph_error.load(); }
 
-bool GraphErrorPending() { return graph_error != 0; }
+bool GraphErrorPending() { return graph_error.load() != 0; }
 
-uint8_t TakeGraphError() {
-  uint8_t code = graph_error;
-  graph_error = 0;
-  return code;
-}
+uint8_t TakeGraphError() { return graph_error.exchange(0); }
 
 std::string_view GraphErrorMessage(uint8_t code) {
   int index = static_cast<int8_t>(code) + 1;
