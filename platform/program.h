@@ -15,7 +15,8 @@ struct ProgramExit {
 [[noreturn]] void Exit(int code);
 
 // Exit handlers run once, most recently added first, on every exit path
-// (normal end, Exit, I/O check, fatal errors).
+// (normal end, Exit, I/O check, fatal errors). A handler that calls Exit
+// sets the exit code (the last one wins); the remaining handlers still run.
 void AddExitHandler(std::function<void()> handler);
 void RunExitHandlers();
 
