@@ -1,7 +1,6 @@
 #include "mem/live_heap.h"
 
 #include <cstring>
-#include <memory>
 
 namespace mem {
 namespace {
@@ -15,7 +14,8 @@ struct FreeNode {
 static_assert(sizeof(FreeNode) == Granule, "a free-list node fills one granule");
 
 HeapState live;
-std::unique_ptr<uint8_t[]> main_arena;
+// Never freed: the main heap lasts as long as the process.
+uint8_t* main_arena = nullptr;
 
 FreeNode ReadNode(const uint8_t* at) {
   FreeNode node;
@@ -142,9 +142,10 @@ uint32_t LiveMaxAvail() {
 
 void StartMainHeap(uint32_t bytes) {
   const uint32_t usable = bytes & ~(Granule * 2 - 1);
-  main_arena = std::make_unique<uint8_t[]>(usable + 16);
+  delete[] main_arena;
+  main_arena = new uint8_t[usable + 16];
   // Paragraph-align the region as DOS would place it.
-  auto base = reinterpret_cast<uintptr_t>(main_arena.get());
+  auto base = reinterpret_cast<uintptr_t>(main_arena);
   auto* start = reinterpret_cast<uint8_t*>((base + 15) & ~uintptr_t{15});
   live = HeapState{start, start, start + usable, start};
   std::memset(start, 0, usable >= Granule ? Granule : usable);

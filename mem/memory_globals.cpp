@@ -7,17 +7,18 @@
 namespace mem {
 namespace {
 
-// The lists live in global storage; ExtraHeaps is created on the music path
-// and stays until the program ends.
-HeapList data_memory;
-std::unique_ptr<HeapList> extra_heaps;
+// The heaps outlive every other object: songs and pictures destroyed at exit
+// still give their blocks back, and the DOS blocks are released by DOS when
+// the program ends, so none of these is ever destroyed.
+HeapList& data_memory = *new HeapList();
+HeapList* extra_heaps = nullptr;
 
 }  // namespace
 
 // The main heap is the run-time library's: it exists before any module
 // initialisation, so ObjectMemory takes its state over on first use.
 Heap& ObjectMemory() {
-  static Heap object_memory;
+  static Heap& object_memory = *new Heap();
   static bool taken_over = false;
   if (!taken_over) {
     taken_over = true;
@@ -30,7 +31,7 @@ Heap& ObjectMemory() {
 HeapList& DataMemory() { return data_memory; }
 
 HeapList& ExtraHeaps() {
-  if (!extra_heaps) extra_heaps = std::make_unique<HeapList>();
+  if (extra_heaps == nullptr) extra_heaps = new HeapList();
   return *extra_heaps;
 }
 
@@ -40,8 +41,8 @@ void InitMemory() {
 }
 
 void LinkMemoryLists() {
-  extra_heaps = std::make_unique<HeapList>();
-  data_memory.Insert(extra_heaps.get());
+  extra_heaps = new HeapList();
+  data_memory.Insert(extra_heaps);
   data_memory.Insert(&ObjectMemory());
 }
 
@@ -63,8 +64,9 @@ void RestartMemory(uint32_t heap_bytes) {
     for (Heap* item : extra_heaps->Items()) {
       if (auto* block = dynamic_cast<DosBlockHeap*>(item)) block->block_ = platform::DosBlock{};
     }
+    delete extra_heaps;
+    extra_heaps = nullptr;
   }
-  extra_heaps.reset();
   StartMainHeap(heap_bytes);
   ObjectMemory().Store();
 }
