@@ -1,0 +1,40 @@
+// Modules for the render tests, built with the MOD writer, and an offline
+// render of a loaded song reduced the way vzplay writes it.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "player/mod_writer.h"
+
+namespace player {
+class Song;
+}
+
+namespace fixtures {
+
+// Four channels: arpeggio, vibrato, tone portamento, volume slides, sample
+// offset, a speed change and a pattern break; a 100,000-byte one-shot sample
+// and a 90,000-byte sample looping inside its second block.
+player::ModSpec EffectsSong();
+// Eight channels ("8CHN") of chords at different volumes, 32 rows.
+player::ModSpec EightChannelSong();
+
+// A fresh virtual machine with the player initialised and its state reset.
+void StartPlayerMachine();
+
+// Loads host bytes as a module through a scratch DOS drive.
+void LoadSong(player::Song& song, const std::vector<uint8_t>& bytes, const std::string& name);
+
+enum class Reduction : uint8_t {
+  StereoPlain,  // 16-bit pairs: what vzplay writes
+  MonoFiltered, // 8-bit: MonoReduce, OutputFilterStep, ToOutputByte, as a mono device
+};
+
+// Renders the whole song (to its end or first loop) at `rate_hz` with every
+// channel at level 127; the output bytes, little-endian.
+std::vector<uint8_t> RenderSong(player::Song& song, uint16_t rate_hz, Reduction reduction);
+
+uint32_t Crc32(const std::vector<uint8_t>& bytes);
+
+}  // namespace fixtures
