@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "player/mod_header.h"
 #include "player/mod_writer.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"
@@ -205,6 +206,25 @@ TEST_F(ModTest, EndInsideThePatternsIsTruncated) {
   EXPECT_EQ(song.FindPattern(2)->RowCount(), 64);
   EXPECT_EQ(song.FindPattern(2)->TrackNumber(1), 0);
   EXPECT_EQ(song.Samples.Count(), 0);
+}
+
+// The cheap probe gives the loader's verdict on the header.
+TEST(ModProbe, AgreesWithTheHeaderChecks) {
+  const auto probe_of = [](const std::vector<uint8_t>& bytes) {
+    player::Probe probe{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), probe.size()), probe.begin());
+    return probe;
+  };
+  ModSpec fifteen = player_test::SmallMod("", 4, 2000);
+  fifteen.fifteen_samples = true;
+  const player::Probe mk = probe_of(player::WriteMod(player_test::SmallMod("M.K.", 4, 2000)));
+  const player::Probe old = probe_of(player::WriteMod(fifteen));
+  EXPECT_TRUE(player::ProbeMod(mk, ".MOD"));
+  EXPECT_TRUE(player::ProbeMod(old, ".MOD"));
+  EXPECT_EQ(player::ModVariantOf(mk, ".WOW").channels, 8);
+  player::Probe text{};
+  text.fill('a');
+  EXPECT_FALSE(player::ProbeMod(text, ".MOD"));
 }
 
 TEST_F(ModTest, OutOfMemoryForSampleData) {
