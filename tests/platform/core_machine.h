@@ -2,8 +2,13 @@
 // for driving the PIC and the timer through their ports.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/cpu.h"
 #include "platform/machine.h"
@@ -12,6 +17,36 @@
 #include "platform/settings.h"
 
 namespace core_test {
+
+// Clears every VZ_* variable for the test's lifetime and puts the caller's
+// environment back afterwards, so a developer's own settings cannot change
+// what a test sees.
+class CleanEnvironment {
+ public:
+  CleanEnvironment() : saved_(Current()) {
+    for (const std::string& entry : saved_) unsetenv(Name(entry).c_str());
+  }
+  ~CleanEnvironment() {
+    for (const std::string& entry : Current()) unsetenv(Name(entry).c_str());
+    for (const std::string& entry : saved_) {
+      setenv(Name(entry).c_str(), entry.substr(entry.find('=') + 1).c_str(), 1);
+    }
+  }
+  CleanEnvironment(const CleanEnvironment&) = delete;
+  CleanEnvironment& operator=(const CleanEnvironment&) = delete;
+
+ private:
+  static std::vector<std::string> Current() {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) {
+      if (std::string_view(*e).starts_with("VZ_")) entries.emplace_back(*e);
+    }
+    return entries;
+  }
+  static std::string Name(const std::string& entry) { return entry.substr(0, entry.find('=')); }
+
+  std::vector<std::string> saved_;
+};
 
 inline platform::MachineSettings VirtualSettings() {
   platform::MachineSettings settings;

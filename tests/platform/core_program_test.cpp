@@ -13,18 +13,16 @@ namespace {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("VZ_HEADLESS", "1", 1);
-    unsetenv("VZ_INPUT");
-    unsetenv("VZ_CLOCK");
-  }
-  void TearDown() override { unsetenv("VZ_HEADLESS"); }
+  void SetUp() override { setenv("VZ_HEADLESS", "1", 1); }
 
   int Run(const std::function<void()>& body, std::vector<std::string> args = {"vzine"}) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     return platform::RunProgram(static_cast<int>(argv.size()), argv.data(), body);
   }
+
+ private:
+  CleanEnvironment environment_;
 };
 
 TEST_F(ProgramTest, ReturnsZeroWhenTheBodyReturns) {

@@ -13,16 +13,10 @@ using platform::MachineSettings;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    for (const char* name : set_) unsetenv(name);
-  }
-  void Set(const char* name, const char* value) {
-    setenv(name, value, 1);
-    set_.push_back(name);
-  }
+  static void Set(const char* name, const char* value) { setenv(name, value, 1); }
 
  private:
-  std::vector<const char*> set_;
+  CleanEnvironment environment_;
 };
 
 struct GoodCase {
