@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "gfx/dissolve.h"
+#include "gfx/graph_error.h"
+#include "mem/heap.h"
+#include "platform/settings.h"
 #include "tests/gfx/image_canvas.h"
 
 namespace {
@@ -42,6 +45,19 @@ TEST(CopyFrom, EmptyRectanglesCopyNothing) {
   target.Dissolve(0, 0, source, 0, 0, 0, 300);
   EXPECT_EQ(target.CountOf(0), 16u);
   EXPECT_EQ(source.get_row_calls + source.get_pixel_calls, 0);
+}
+
+// A row buffer the heap cannot give leaves the target as it was.
+TEST(CopyFrom, NoRowBufferReportsCodeThree) {
+  Canvas source = Pattern(600, 2);
+  Canvas target(600, 2, 4);
+  mem::RestartMemory(256);
+  gfx::TakeGraphError();
+  target.CopyFrom(0, 0, source, 0, 0, 600, 2);
+  EXPECT_EQ(gfx::TakeGraphError(), 3);
+  mem::RestartMemory(platform::Settings().heap_bytes);
+  EXPECT_EQ(target.CountOf(4), 1200u);
+  EXPECT_EQ(source.get_row_calls, 0);
 }
 
 TEST(CopyFromUntil, StopIsAskedBeforeEachRow) {

@@ -153,6 +153,23 @@ TEST(ScreenRuns, VLineAcrossBanks) {
   }
 }
 
+TEST(ScreenRuns, ZeroLengthsDrawNothing) {
+  StartMachine({});
+  gfx::Screen screen(2);
+  screen.PutPixel(0, 0, 0);
+  BankSwitchRecorder recorder(screen);
+  const uint8_t row[1] = {9};
+  screen.HLine(kEdgeX, kEdgeY, 0, 9);
+  screen.VLine(kEdgeX, kEdgeY, 0, 9);
+  screen.PutRow(row, kEdgeX, kEdgeY, 0);
+  screen.PutRowMasked(row, kEdgeX, kEdgeY, 0, 0);
+  gfx_test::Canvas source(4, 4, 9);
+  screen.CopyFrom(kEdgeX, kEdgeY, source, 0, 0, 0, 4);
+  const uint8_t* memory = VideoMemoryBytes();
+  EXPECT_EQ(std::count(memory, memory + 1024 * 1024, 9), 0);
+  EXPECT_TRUE(recorder.calls.empty());
+}
+
 TEST(ScreenRuns, ClearIsTheWholePageOnly) {
   StartMachine({});
   gfx::Screen screen(2);

@@ -131,4 +131,13 @@ TEST(SpanList, FullWorkListKeepsTheFirstRunsAndReportsCodeThree) {
   mem::RestartMemory(platform::Settings().heap_bytes);
 }
 
+TEST(SpanList, HeapSmallerThanTheRowGivesNoList) {
+  Canvas image(2000, 2, 1);
+  mem::RestartMemory(1024);
+  gfx::TakeGraphError();
+  EXPECT_EQ(gfx::BuildSpanList(image, 0, 0, 2000, 2, 0), nullptr);
+  EXPECT_EQ(gfx::TakeGraphError(), 3);
+  mem::RestartMemory(platform::Settings().heap_bytes);
+}
+
 }  // namespace
