@@ -14,6 +14,7 @@
 #include "player/playing_time.h"
 #include "player/sequencer.h"
 #include "player/song.h"
+#include "player/song_position.h"
 #include "tools/vzplay/options.h"
 #include "tools/vzplay/render.h"
 #include "tools/vzplay/song_files.h"
@@ -35,6 +36,8 @@ int RunInfo(const Options& options, const vzplay::SongFiles& files) {
   int status = 0;
   player::Song song;
   for (size_t i = 0; i < options.files.size(); ++i) {
+    // The tempo carry survives songs in the reader; each file here starts clean.
+    player::TempoAccumulator = 0;
     song.Load(files.DosName(i));
     const bool loaded = !player::LoadFailed(song.LoadStatus) &&
                         song.LoadStatus != player::LoadStatus::NotRecognised;

@@ -7,6 +7,7 @@
 #include "player/playing_time.h"
 #include "player/sequencer.h"
 #include "player/song.h"
+#include "player/song_position.h"
 #include "sound/mix_reduce.h"
 #include "tools/vzplay/wav_writer.h"
 
@@ -56,6 +57,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
   if (options.seconds) {
     target_ticks = static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
   } else if (!options.once) {
+    player::TempoAccumulator = 0;
     const player::PlayingTime time = player::MeasurePlayingTime(song, MaxBaseTicks);
     if (time.end == player::SongEnd::Stalled) {
       result.error = "the song has no end or loop within ten hours; give --seconds";
@@ -69,6 +71,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
     result.error = "cannot create " + wav_path;
     return result;
   }
+  player::TempoAccumulator = 0;  // the render starts as the measurement did
   if (player::StartSongOffline(song, options.rate_hz)) {
     FrameReducer reducer(options.mono);
     const player::BufferSink sink = [&](const sound::MixBufferHeader& header) {

@@ -1,0 +1,146 @@
+// vzplay as a user runs it: --info fields, exit status and failure lines,
+// and a render whose PCM equals the golden in-process render.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "player/mod_writer.h"
+#include "tests/sound/fixture_songs.h"
+
+namespace fixtures {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVzplay = std::string(VZ_BINARY_DIR) + "/vzplay";
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class VzplayCli : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kVzplay)) GTEST_SKIP() << "vzplay not built: " << kVzplay;
+    dir_ = fs::temp_directory_path() / ("vzplay_cli_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    ASSERT_TRUE(player::WriteModFile(EffectsSong(), (dir_ / "effects fixture.mod").string()));
+    ASSERT_TRUE(player::WriteModFile(EightChannelSong(), (dir_ / "EIGHT.MOD").string()));
+    std::ofstream(dir_ / "notes.txt") << std::string(3000, 'x');
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string File(const char* name) const { return "'" + (dir_ / name).string() + "'"; }
+
+  CliRun Vzplay(const std::string& args) const {
+    const fs::path err = dir_ / "stderr.txt";
+    const std::string command = kVzplay + " " + args + " 2>'" + err.string() + "'";
+    CliRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> buffer;
+    size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadFile(err);
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(VzplayCli, InfoPrintsEveryFieldOfTheFixture) {
+  const CliRun run = Vzplay("--info " + File("effects fixture.mod"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Orders 0, 1, 0, 1: 64 rows at speed 6, 25 rows at speed 3 (which the
+  // second pass of pattern 0 keeps), 64 and 25 more: 384 + 75 + 192 + 75 base
+  // ticks of 1/50 s. Restart byte 0 loops to order 1.
+  for (const char* line :
+       {"Title: effects fixture", "Format: MOD, 31 samples, M.K.\n", "FormatCode: 1\n",
+        "LoadStatus: 1 (loaded)\n", "ChannelCount: 4\n", "SongLength: 4\n", "RestartOrder: 1\n",
+        "InitialSpeed: 6\n", "InitialTempo: 125\n", "Patterns: 2\n", "Samples: 31\n",
+        "SamplesUsed: 4\n", "PlayingTime: 14.52\n", "SongEnd: loops\n"}) {
+    EXPECT_NE(run.out.find(line), std::string::npos) << "missing '" << line << "' in\n" << run.out;
+  }
+}
+
+TEST_F(VzplayCli, FailedFilesGiveExitOneAndOneLineEach) {
+  const CliRun run = Vzplay("--info " + File("EIGHT.MOD") + " " + File("missing.mod") + " " +
+                         File("notes.txt"));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("ChannelCount: 8\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find((dir_ / "missing.mod").string() + ": status 3 (cannot open the file)\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find((dir_ / "notes.txt").string() + ": status 5 (read error or damaged file)\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+}
+
+TEST_F(VzplayCli, RenderWritesTheGoldenPcm) {
+  const fs::path wav = dir_ / "out.wav";
+  const CliRun run = Vzplay("-o '" + wav.string() + "' " + File("effects fixture.mod"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string bytes = ReadFile(wav);
+  ASSERT_GT(bytes.size(), 44u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(bytes[22], 2) << "stereo";
+  EXPECT_EQ(bytes.substr(36, 4), "data");
+  const std::vector<uint8_t> pcm(bytes.begin() + 44, bytes.end());
+  // The in-process render of golden_render_test.cpp, effects_22000_stereo.
+  EXPECT_EQ(pcm.size(), 1277760u);
+  EXPECT_EQ(Crc32(pcm), 0x7d36dc97u);
+}
+
+TEST_F(VzplayCli, SecondsAndMonoShapeTheRender) {
+  const fs::path wav = dir_ / "mono.wav";
+  const CliRun run = Vzplay("-o '" + wav.string() + "' --mono --rate 11000 --seconds 2.01 " +
+                         File("EIGHT.MOD"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string bytes = ReadFile(wav);
+  EXPECT_EQ(bytes[22], 1) << "mono";
+  // 2.01 s is 101 whole base ticks of 220 frames, 2 bytes each.
+  EXPECT_EQ(bytes.size(), 44u + 101u * 220u * 2u);
+}
+
+TEST_F(VzplayCli, BadCommandLinesAreRefusedWithExitTwo) {
+  for (const std::string& args :
+       {std::string("--bogus"), std::string(""), std::string("--rate 500 -o x.wav ") + File("EIGHT.MOD"),
+        std::string("--info --once ") + File("EIGHT.MOD"), std::string("-o"),
+        std::string("-o x.wav ") + File("EIGHT.MOD") + " " + File("EIGHT.MOD"),
+        std::string("--seconds -3 -o x.wav ") + File("EIGHT.MOD")}) {
+    const CliRun run = Vzplay(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_NE(run.err.find("vzplay: "), std::string::npos) << args;
+    EXPECT_NE(run.err.find("--help"), std::string::npos) << args;
+  }
+  const CliRun help = Vzplay("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: vzplay --info FILE..."), std::string::npos);
+  EXPECT_NE(help.out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(Vzplay("--version").out.rfind("vzplay ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace fixtures
