@@ -76,7 +76,7 @@ uint32_t ReadBack(const player::Song& song) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Machine machine;
   static player::Song song;
-  static const uint32_t data_free = mem::DataMemory().MemAvail() ;
+  static const uint32_t data_free = mem::DataMemory().MemAvail();
   static const uint32_t object_free = mem::ObjectMemory().MemAvail();
 
   const std::string name = size % 2 == 0 ? "FUZZ.MOD" : "FUZZ.WOW";
@@ -87,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)sum;
   song.Clear();
   // Clear leaves only the two fresh order lists, as the first Song had.
-  if (mem::DataMemory().MemAvail() != data_free || mem::ObjectMemory().MemAvail() != object_free) abort();
+  if (mem::DataMemory().MemAvail() != data_free || mem::ObjectMemory().MemAvail() != object_free)
+    abort();
   return 0;
 }

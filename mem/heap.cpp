@@ -1,6 +1,5 @@
 #include "mem/heap.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "mem/far_address.h"

@@ -50,7 +50,7 @@ void RestartMemory(uint32_t heap_bytes);
 
 class DosBlockHeap : public Heap {
  public:
-  DosBlockHeap();  // the largest block DOS has (upper memory linked in), or empty
+  DosBlockHeap();            // the largest block DOS has (upper memory linked in), or empty
   ~DosBlockHeap() override;  // gives the block back to DOS
 
   const platform::DosBlock& Block() const { return block_; }

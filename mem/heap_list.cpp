@@ -1,6 +1,6 @@
-#include "mem/heap.h"
-
 #include <algorithm>
+
+#include "mem/heap.h"
 
 namespace mem {
 
@@ -51,7 +51,8 @@ uint32_t HeapList::Size() {
 }
 
 bool HeapList::Contains(const void* p) const {
-  return std::any_of(items_.begin(), items_.end(), [p](const Heap* item) { return item->Contains(p); });
+  return std::any_of(items_.begin(), items_.end(),
+                     [p](const Heap* item) { return item->Contains(p); });
 }
 
 void HeapList::Insert(Heap* item, bool owned) {

@@ -27,7 +27,7 @@ struct HeapState {
 HeapState& LiveHeap();
 
 // Operations on the live state.
-void* LiveGetMem(uint32_t size);              // nil when nothing fits
+void* LiveGetMem(uint32_t size);  // nil when nothing fits
 void LiveFreeMem(void* p, uint32_t size);
 uint32_t LiveMemAvail();
 uint32_t LiveMaxAvail();

@@ -98,7 +98,8 @@ bool LoadSample(Song& song, FileStream& stream, const uint8_t* record, uint16_t 
   header.Volume = std::min<uint8_t>(record[25], MaxVolume);
   // Compatibility: a loop running past the end is moved back, not cut.
   if (header.LoopLength > header.Length) header.LoopLength = header.Length;
-  if (header.LoopStart + header.LoopLength > header.Length) header.LoopStart = header.Length - header.LoopLength;
+  if (header.LoopStart + header.LoopLength > header.Length)
+    header.LoopStart = header.Length - header.LoopLength;
   if (!AllocateSampleData(header, header.Length)) {
     song.LoadStatus = LoadStatus::NoMemory;
     return false;

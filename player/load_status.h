@@ -19,13 +19,13 @@ constexpr bool LoadFailed(LoadStatus status) { return static_cast<uint8_t>(statu
 
 enum class FormatCode : uint8_t {
   None = 0,
-  ModMK = 1,         // 31 samples, "M.K."
-  ModFLT4 = 2,       // 31 samples, "FLT4"
-  Mod15 = 3,         // 15 samples, no signature
-  Qzplay = 4,        // refused foreign player format
+  ModMK = 1,    // 31 samples, "M.K."
+  ModFLT4 = 2,  // 31 samples, "FLT4"
+  Mod15 = 3,    // 15 samples, no signature
+  Qzplay = 4,   // refused foreign player format
   Okt = 5,
   Composer669 = 6,
-  Wow = 7,           // "M.K." in a file named .WOW, 8 channels
+  Wow = 7,              // "M.K." in a file named .WOW, 8 channels
   ModMultiChannel = 8,  // "6CHN" or "8CHN"
   S3m = 9,
   S3mEarly = 10,

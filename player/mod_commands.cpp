@@ -34,7 +34,8 @@ NoteCell ConvertModCell(const uint8_t* bytes, int row, uint8_t& row_count) {
     case EffectCode::SetVolume:
       if (parameter > MaxVolume) parameter = MaxVolume;
       break;
-    default: break;
+    default:
+      break;
   }
   if ((code == ToByte(EffectCode::PositionJump) || code == ToByte(EffectCode::PatternBreak)) &&
       row + 1 < row_count) {

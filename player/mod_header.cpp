@@ -52,7 +52,8 @@ bool ModHeaderPlausible(const Probe& probe) {
   }
   if (!NameBytesPlausible(probe.data(), ModTitleBytes)) return false;
   for (int i = 0; i < ModSampleCount; ++i) {
-    if (!NameBytesPlausible(probe.data() + ModSampleRecordsAt + i * ModSampleRecordBytes, ModSampleNameBytes)) {
+    if (!NameBytesPlausible(probe.data() + ModSampleRecordsAt + i * ModSampleRecordBytes,
+                            ModSampleNameBytes)) {
       return false;
     }
   }

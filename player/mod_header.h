@@ -10,20 +10,20 @@
 namespace player {
 
 // 31-sample layout, offsets from the module start.
-constexpr uint32_t ModTitleBytes = 20;          // 0: title, zero-padded
-constexpr uint32_t ModSampleRecordsAt = 20;     // 31 records of 30 bytes
+constexpr uint32_t ModTitleBytes = 20;       // 0: title, zero-padded
+constexpr uint32_t ModSampleRecordsAt = 20;  // 31 records of 30 bytes
 constexpr uint32_t ModSampleRecordBytes = 30;
-constexpr uint32_t ModSampleNameBytes = 22;     // +0: name, zero-padded
-                                                // +22: length in words
-                                                // +24: fine tune (not read)
-                                                // +25: volume 0..64
-                                                // +26: loop start in words
-                                                // +28: loop length in words
-constexpr uint32_t ModSongLengthAt = 950;       // order positions in the song
-constexpr uint32_t ModRestartAt = 951;          // restart position
-constexpr uint32_t ModOrdersAt = 952;           // 128 pattern numbers
+constexpr uint32_t ModSampleNameBytes = 22;  // +0: name, zero-padded
+                                             // +22: length in words
+                                             // +24: fine tune (not read)
+                                             // +25: volume 0..64
+                                             // +26: loop start in words
+                                             // +28: loop length in words
+constexpr uint32_t ModSongLengthAt = 950;    // order positions in the song
+constexpr uint32_t ModRestartAt = 951;       // restart position
+constexpr uint32_t ModOrdersAt = 952;        // 128 pattern numbers
 constexpr uint32_t ModOrderBytes = 128;
-constexpr uint32_t ModSignatureAt = 1080;       // four bytes
+constexpr uint32_t ModSignatureAt = 1080;  // four bytes
 constexpr uint32_t ModPatternsAt = 1084;
 constexpr int ModSampleCount = 31;
 constexpr int ModRows = 64;

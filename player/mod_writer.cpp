@@ -7,7 +7,8 @@ namespace player {
 namespace {
 
 void PutName(std::vector<uint8_t>& out, const std::string& name, size_t width) {
-  for (size_t i = 0; i < width; ++i) out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
+  for (size_t i = 0; i < width; ++i)
+    out.push_back(i < name.size() ? static_cast<uint8_t>(name[i]) : 0);
 }
 
 void PutBigEndian16(std::vector<uint8_t>& out, uint32_t value) {
@@ -51,7 +52,8 @@ std::vector<uint8_t> WriteMod(const ModSpec& spec) {
   for (size_t i = 0; i < sample_slots; ++i) {
     PutSampleRecord(out, i < spec.samples.size() ? &spec.samples[i] : nullptr);
   }
-  const size_t song_length = spec.song_length.value_or(static_cast<uint8_t>(std::min<size_t>(spec.orders.size(), 128)));
+  const size_t song_length =
+      spec.song_length.value_or(static_cast<uint8_t>(std::min<size_t>(spec.orders.size(), 128)));
   out.push_back(static_cast<uint8_t>(song_length));
   out.push_back(spec.restart);
   std::vector<uint8_t> order_bytes = spec.orders;
@@ -67,7 +69,8 @@ std::vector<uint8_t> WriteMod(const ModSpec& spec) {
     for (int row = 0; row < 64; ++row) {
       for (int channel = 0; channel < spec.channels; ++channel) {
         const bool present = channel < pattern.channels;
-        PutCell(out, present ? pattern.cells[static_cast<size_t>(row) * pattern.channels + channel] : ModCell{});
+        PutCell(out, present ? pattern.cells[static_cast<size_t>(row) * pattern.channels + channel]
+                             : ModCell{});
       }
     }
   }
@@ -82,7 +85,8 @@ std::vector<uint8_t> WriteMod(const ModSpec& spec) {
 bool WriteBytesFile(const std::vector<uint8_t>& bytes, const std::string& host_path) {
   std::ofstream file(host_path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file);
 }
 

@@ -21,16 +21,18 @@ struct ModCell {
 struct ModPattern {
   explicit ModPattern(uint8_t channels = 4) : channels(channels), cells(64u * channels) {}
   // Row 0..63, channel 0-based.
-  ModCell& At(int row, int channel) { return cells.at(static_cast<size_t>(row) * channels + channel); }
+  ModCell& At(int row, int channel) {
+    return cells.at(static_cast<size_t>(row) * channels + channel);
+  }
   uint8_t channels;
   std::vector<ModCell> cells;  // row-major, 64 rows
 };
 
 struct ModSample {
-  std::string name;           // up to 22 bytes, zero-padded
-  std::vector<int8_t> data;   // written whole; an odd byte count is padded with 0
-  uint32_t loop_start = 0;    // bytes (stored in words)
-  uint32_t loop_length = 0;   // bytes (stored in words); 0 is written as 1 word
+  std::string name;          // up to 22 bytes, zero-padded
+  std::vector<int8_t> data;  // written whole; an odd byte count is padded with 0
+  uint32_t loop_start = 0;   // bytes (stored in words)
+  uint32_t loop_length = 0;  // bytes (stored in words); 0 is written as 1 word
   uint8_t volume = 64;
   uint8_t finetune = 0;
   // Length field in words when it must differ from the data (for lengths

@@ -26,10 +26,14 @@ bool HalveSamples() { return halve_samples; }
 
 int8_t* SampleHeader::Block(int index) const {
   switch (index) {
-    case 0: return Data;
-    case 1: return DataHigh;
-    case 2: return DataTop;
-    default: return nullptr;
+    case 0:
+      return Data;
+    case 1:
+      return DataHigh;
+    case 2:
+      return DataTop;
+    default:
+      return nullptr;
   }
 }
 
@@ -78,7 +82,8 @@ void FreeSampleData(SampleHeader& header) {
   for (int i = SampleBlockCount - 1; i >= 0; --i) {
     if (*blocks[i] == nullptr) continue;
     void* block = *blocks[i];
-    mem::DataMemory().FreeMem(block, static_cast<uint16_t>(SampleHeader::BlockBytes(header.Length, i)));
+    mem::DataMemory().FreeMem(block,
+                              static_cast<uint16_t>(SampleHeader::BlockBytes(header.Length, i)));
     *blocks[i] = nullptr;
   }
 }

@@ -17,12 +17,12 @@ constexpr int32_t MaxSampleBytes = SampleBlockBytes * SampleBlockCount;
 constexpr uint16_t DefaultPitch = 8192;  // PitchBase / PitchRate of MOD-family samples
 
 struct SampleHeader {
-  int32_t Length = 0;      // bytes
-  int32_t LoopStart = 0;   // bytes
-  int32_t LoopLength = 0;  // bytes; the sample loops when this is 4 or more
-  uint8_t Volume = 0;      // default volume 0..64
-  uint16_t PitchBase = 0;  // numerator of the period correction
-  uint16_t PitchRate = 0;  // denominator of the period correction
+  int32_t Length = 0;          // bytes
+  int32_t LoopStart = 0;       // bytes
+  int32_t LoopLength = 0;      // bytes; the sample loops when this is 4 or more
+  uint8_t Volume = 0;          // default volume 0..64
+  uint16_t PitchBase = 0;      // numerator of the period correction
+  uint16_t PitchRate = 0;      // denominator of the period correction
   int8_t* Data = nullptr;      // bytes 0 .. min(Length, 65,520) - 1
   int8_t* DataHigh = nullptr;  // bytes 65,520 .. 131,039; nil when not needed
   int8_t* DataTop = nullptr;   // bytes 131,040 ..; nil when not needed
@@ -61,8 +61,8 @@ class Sample {
   void FreeData();
   void Halve();
 
-  uint8_t* Name = nullptr;          // heap string, nil = none
-  SampleHeader* Header = nullptr;   // nil = empty slot
+  uint8_t* Name = nullptr;         // heap string, nil = none
+  SampleHeader* Header = nullptr;  // nil = empty slot
 };
 
 // Allocates the data blocks for `length` bytes from DataMemory into

@@ -88,21 +88,21 @@ class Song {
   // Row and channel 1-based; an all-zero cell where nothing is stored.
   void GetCell(uint16_t order, uint16_t row, uint8_t channel, NoteCell& cell) const;
 
-  uint16_t FirstOrder = 1;   // first order position a loader keeps
-  uint16_t LastOrder = 256;  // highest order position a loader keeps
+  uint16_t FirstOrder = 1;        // first order position a loader keeps
+  uint16_t LastOrder = 256;       // highest order position a loader keeps
   uint8_t* Title = nullptr;       // heap string
   uint8_t* MemberName = nullptr;  // heap string; kept across Load
   uint8_t* Directory = nullptr;   // heap string, directory of the loaded file
   platform::ShortString<8> FileName;
   platform::ShortString<4> Extension;  // with its dot
-  uint8_t TickZeroEffects = 0;  // per-tick effects also on a row's first tick
+  uint8_t TickZeroEffects = 0;         // per-tick effects also on a row's first tick
   uint8_t InitialSpeed = 1;
   uint8_t InitialTempo = 1;
   uint8_t GlobalVolume = 0;  // stored only
   uint8_t ChannelCount = 0;  // 1..16 once loaded
   ObjectCollection<Sample> Samples;
   uint16_t SongLength = 0;
-  uint16_t RestartOrder = 0;  // 0 = none
+  uint16_t RestartOrder = 0;       // 0 = none
   uint8_t* Orders = nullptr;       // 256 bytes, position i at byte i - 1
   uint8_t* OrderSpeeds = nullptr;  // 256 bytes, 0 = keep the current speed
   ObjectCollection<Pattern> Patterns;

@@ -9,7 +9,9 @@ namespace {
 constexpr uint16_t NoteEntryBytes = 4;    // sample, period (little-endian), volume
 constexpr uint16_t EffectEntryBytes = 2;  // effect, parameter
 
-uint16_t ArrayBytes(uint8_t count, uint16_t entry_bytes) { return static_cast<uint16_t>(entry_bytes * count + 2); }
+uint16_t ArrayBytes(uint8_t count, uint16_t entry_bytes) {
+  return static_cast<uint16_t>(entry_bytes * count + 2);
+}
 
 void FreeArray(uint8_t*& array, uint16_t entry_bytes) {
   if (array == nullptr) return;
@@ -67,8 +69,10 @@ void Track::FreeArrays() {
 
 bool Track::Pack(const NoteCell (&cells)[TrackRows]) {
   uint8_t note_first = 0, note_count = 0, effect_first = 0, effect_count = 0;
-  FindRange(cells, [](const NoteCell& c) { return HasNote(c); }, note_first, note_count);
-  FindRange(cells, [](const NoteCell& c) { return c.Effect != 0; }, effect_first, effect_count);
+  FindRange(
+      cells, [](const NoteCell& c) { return HasNote(c); }, note_first, note_count);
+  FindRange(
+      cells, [](const NoteCell& c) { return c.Effect != 0; }, effect_first, effect_count);
   FreeArrays();
   Notes = NewArray(note_first, note_count, NoteEntryBytes);
   Effects = NewArray(effect_first, effect_count, EffectEntryBytes);

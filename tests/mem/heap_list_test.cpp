@@ -53,7 +53,8 @@ TEST(HeapList, AddDosBlocksTakesLargestFirstUntilDosIsEmpty) {
   ASSERT_EQ(mem::DataMemory().Items().size(), 2u);
   EXPECT_EQ(mem::DataMemory().Items()[0], &mem::ExtraHeaps());
   EXPECT_EQ(mem::DataMemory().Items()[1], &mem::ObjectMemory());
-  EXPECT_EQ(mem::DataMemory().Size(), blocks[0]->Size() + blocks[1]->Size() + mem::ObjectMemory().Size());
+  EXPECT_EQ(mem::DataMemory().Size(),
+            blocks[0]->Size() + blocks[1]->Size() + mem::ObjectMemory().Size());
 }
 
 TEST(HeapList, WithoutDosMemoryOnlyTheMainHeapServes) {

@@ -1,10 +1,12 @@
 // A Heap over one region: first fit, coalescing, block limits, strings and
 // the "Bad FreeMem: " report.
+#include "mem/heap.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "mem/heap.h"
 #include "platform/address_space.h"
 #include "tests/support/scratch_drive.h"
 
@@ -91,7 +93,9 @@ TEST_F(HeapTest, ForeignPointerIsReportedAndKept) {
   void* p = foreign;
   testing::internal::CaptureStdout();
   heap.FreeMem(p, 16);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad FreeMem: 9A3C:0008\r\n");
+  // The line end is the console's (CR LF on DOS, LF on the host terminal).
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::MatchesRegex("Bad FreeMem: 9A3C:0008\r?\n"));
   EXPECT_EQ(p, foreign);
 }
 
@@ -103,7 +107,8 @@ TEST_F(HeapTest, HostPointerIsShownByItsPlaceInItsRegion) {
   void* q = Take(owner, 0x10);  // at position 1000h of its region
   testing::internal::CaptureStdout();
   other.FreeMem(q, 0x10);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad FreeMem: 0100:0000\r\n");
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::MatchesRegex("Bad FreeMem: 0100:0000\r?\n"));
   mem::DataMemory().Remove(&owner);
   owner.FreeMem(p, 0x1000);
   owner.FreeMem(q, 0x10);

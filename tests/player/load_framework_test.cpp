@@ -17,7 +17,6 @@ using player::LoadStatus;
 using player::Song;
 using player_test::LoadTest;
 
-
 TEST_F(LoadTest, NameWithoutExtensionOpensDotMod) {
   drive().Write("TUNE.MOD", player::WriteMod(player_test::SmallMod()));
   Song song;

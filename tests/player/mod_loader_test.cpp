@@ -91,7 +91,7 @@ TEST_F(ModTest, SongFieldsOfAModule) {
   EXPECT_EQ(song.OrderPattern(1), 1);
   EXPECT_EQ(song.OrderPattern(2), 2);
   EXPECT_EQ(song.OrderPattern(3), 1);
-  EXPECT_EQ(song.OrderPattern(4), 0);  // past the song length
+  EXPECT_EQ(song.OrderPattern(4), 0);                 // past the song length
   EXPECT_EQ(song.FindPattern(2)->TrackNumber(4), 8);  // tracks run on through the patterns
   EXPECT_EQ(song.FindSampleHeader(1)->PitchBase, 8192);
   EXPECT_EQ(song.FindSample(1)->NameText(), "ramp" + std::string(18, ' '));

@@ -94,7 +94,8 @@ TEST_F(ModSampleTest, LongSamplesAreKeptWhole) {
     ASSERT_EQ(h->Length, static_cast<int32_t>(bytes));
     EXPECT_EQ(h->DataHigh != nullptr, bytes > 65520);
     EXPECT_EQ(h->DataTop != nullptr, bytes > 131040);
-    for (size_t i = 0; i < bytes; i += 4099) ASSERT_EQ(h->At(static_cast<uint32_t>(i)), static_cast<int8_t>(i * 7)) << i;
+    for (size_t i = 0; i < bytes; i += 4099)
+      ASSERT_EQ(h->At(static_cast<uint32_t>(i)), static_cast<int8_t>(i * 7)) << i;
     EXPECT_EQ(h->At(static_cast<uint32_t>(bytes - 1)), static_cast<int8_t>((bytes - 1) * 7));
     EXPECT_EQ(song.FindSampleHeader(2)->At(9), static_cast<int8_t>(63));
   }

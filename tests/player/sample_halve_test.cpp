@@ -15,11 +15,13 @@ using player::SampleHeader;
 using player_test::SongTest;
 
 // A header over freshly allocated data holding `bytes`.
-SampleHeader MakeHeader(const std::vector<int8_t>& bytes, int32_t loop_start = 0, int32_t loop_length = 0) {
+SampleHeader MakeHeader(const std::vector<int8_t>& bytes, int32_t loop_start = 0,
+                        int32_t loop_length = 0) {
   SampleHeader header;
   EXPECT_TRUE(player::AllocateSampleData(header, static_cast<int32_t>(bytes.size())));
   for (size_t i = 0; i < bytes.size(); ++i) {
-    header.Block(static_cast<int>(i / player::SampleBlockBytes))[i % player::SampleBlockBytes] = bytes[i];
+    header.Block(static_cast<int>(i / player::SampleBlockBytes))[i % player::SampleBlockBytes] =
+        bytes[i];
   }
   header.LoopStart = loop_start;
   header.LoopLength = loop_length;
@@ -84,7 +86,8 @@ TEST_F(SongTest, HalveAveragesSignedPairsTowardZero) {
   sample.SetHeader(&header);
   sample.Halve();
   const int8_t expected[] = {-1, 127, -128, 0, 1};
-  for (size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(sample.Header->Data[i], expected[i]) << i;
+  for (size_t i = 0; i < std::size(expected); ++i)
+    EXPECT_EQ(sample.Header->Data[i], expected[i]) << i;
 }
 
 TEST_F(SongTest, HalveGivesTheTailBack) {

@@ -57,7 +57,10 @@ TEST_F(SongTest, GetCellIsZeroWithoutPatternOrTrack) {
   EXPECT_EQ(cell.Volume, 33);
   EXPECT_EQ(cell.Effect, 13);
   EXPECT_EQ(cell.Parameter, 32);
-  const struct { uint16_t order, row; uint8_t channel; } empty[] = {{1, 1, 2}, {2, 1, 1}, {3, 1, 1}, {1, 2, 1}};
+  const struct {
+    uint16_t order, row;
+    uint8_t channel;
+  } empty[] = {{1, 1, 2}, {2, 1, 1}, {3, 1, 1}, {1, 2, 1}};
   for (const auto& c : empty) {
     cell = {9, 9, 9, 9, 9};
     song.GetCell(c.order, c.row, c.channel, cell);

@@ -13,16 +13,16 @@ using player::TrackRows;
 using player_test::SongTest;
 
 bool Same(const NoteCell& a, const NoteCell& b) {
-  return a.Sample == b.Sample && a.Period == b.Period && a.Volume == b.Volume && a.Effect == b.Effect &&
-         a.Parameter == b.Parameter;
+  return a.Sample == b.Sample && a.Period == b.Period && a.Volume == b.Volume &&
+         a.Effect == b.Effect && a.Parameter == b.Parameter;
 }
 
 TEST_F(SongTest, PackRoundTripsEveryRow) {
   NoteCell cells[TrackRows] = {};
-  cells[3] = {1, 856, 0, 0, 0};          // note only
-  cells[7] = {0, 0, 0, 12, 0x11};        // effect only
-  cells[20] = {31, 113, 65, 17, 0x0F};   // both
-  cells[40] = {0, 0, 1, 0, 0x40};        // volume without effect: parameter is not kept
+  cells[3] = {1, 856, 0, 0, 0};         // note only
+  cells[7] = {0, 0, 0, 12, 0x11};       // effect only
+  cells[20] = {31, 113, 65, 17, 0x0F};  // both
+  cells[40] = {0, 0, 1, 0, 0x40};       // volume without effect: parameter is not kept
   Track track;
   ASSERT_TRUE(track.Pack(cells));
   EXPECT_EQ(track.Notes[0], 3);   // first note row
