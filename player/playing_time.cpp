@@ -1,5 +1,7 @@
 #include "player/playing_time.h"
 
+#include <cstddef>
+
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_start.h"
@@ -10,11 +12,12 @@ namespace player {
 namespace {
 constexpr uint32_t OrderSlots = 257;  // order positions 0..256
 constexpr uint32_t RowSlots = 256;
+constexpr size_t SlotCount = size_t{OrderSlots} * RowSlots;
 }  // namespace
 
-RowVisits::RowVisits() : seen_(OrderSlots * RowSlots, false) {}
+RowVisits::RowVisits() : seen_(SlotCount, false) {}
 
-void RowVisits::Clear() { seen_.assign(OrderSlots * RowSlots, false); }
+void RowVisits::Clear() { seen_.assign(SlotCount, false); }
 
 bool RowVisits::Visit(uint16_t order, uint8_t row) {
   const uint32_t index = (order < OrderSlots ? order : OrderSlots - 1) * RowSlots + row;
