@@ -109,13 +109,13 @@ MachineTicks HostNow() {
   // Split into seconds and the rest so that the product cannot overflow.
   const uint64_t seconds = static_cast<uint64_t>(ns / 1'000'000'000);
   const uint64_t rest_ns = static_cast<uint64_t>(ns % 1'000'000'000);
-  const MachineTicks host = seconds * PitClockHz + rest_ns * PitClockHz / 1'000'000'000;
-  MachineTicks behind_host = host > clock_state.skipped ? host - clock_state.skipped : 0;
-  if (behind_host > clock_state.now + MaxLag) {
-    clock_state.skipped += behind_host - (clock_state.now + MaxLag);
-    behind_host = clock_state.now + MaxLag;
+  const MachineTicks raw = seconds * PitClockHz + rest_ns * PitClockHz / 1'000'000'000;
+  MachineTicks host = raw > clock_state.skipped ? raw - clock_state.skipped : 0;
+  if (host > clock_state.now + MaxLag) {
+    clock_state.skipped += host - (clock_state.now + MaxLag);
+    host = clock_state.now + MaxLag;
   }
-  return behind_host;
+  return host;
 }
 
 MachineTicks RunAheadLimit() { return HostNow() + clock_state.lead; }

@@ -141,6 +141,13 @@ TEST_F(RealTimeClockTest, WindowsCatchUpWithTheHostWhileTheForegroundIsBusy) {
   EXPECT_LE(Now(), start + 200 * OneMs) << "a window never runs ahead";
 }
 
+TEST_F(RealTimeClockTest, AStalledHostIsSkippedNotReplayed) {
+  const MachineTicks start = Now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  platform::In8(0x80);
+  EXPECT_EQ(Now(), start + PitClockHz / 10) << "at most 100 ms are caught up at once";
+}
+
 TEST_F(RealTimeClockTest, WaitUntilReachesItsDeadline) {
   const MachineTicks deadline = Now() + 30 * OneMs;
   platform::WaitUntil(deadline);
