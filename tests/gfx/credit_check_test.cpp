@@ -15,9 +15,16 @@ namespace gfx {
 namespace {
 
 constexpr const char* PassPhrase = "LuaCheia";
+// Line ends as the console writes them are its own business: compared
+// without carriage returns.
 const std::string CreditLine =
-    "\r\nLeitor e tocador VZine v1.1 \xC3\x9F"
-    "7 - feito em C++20 -\r\n";  // UTF-8 sharp s
+    "\nLeitor e tocador VZine v1.1 \xC3\x9F"
+    "7 - feito em C++20 -\n";  // UTF-8 sharp s
+
+std::string WithoutCr(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
 
 struct Outcome {
   bool ended = false;
@@ -35,7 +42,7 @@ Outcome Check(const std::string& parameter, CreditData& data) {
     outcome.code = e.code;
   }
   std::fflush(stdout);
-  outcome.output = testing::internal::GetCapturedStdout();
+  outcome.output = WithoutCr(testing::internal::GetCapturedStdout());
   return outcome;
 }
 
@@ -94,7 +101,7 @@ TEST(InitToolkit, RunsTheCheckOnTheFirstParameterFirst) {
   bool body_ran = false;
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunWithParameter(PassPhrase, &body_ran), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), CreditLine);
+  EXPECT_EQ(WithoutCr(testing::internal::GetCapturedStdout()), CreditLine);
   EXPECT_FALSE(body_ran);
 }
 

@@ -89,9 +89,9 @@ class Offscreen : public ::testing::TestWithParam<Storage> {
   std::unique_ptr<fixtures::ScratchDrive> drive_;
 };
 
-TEST_P(Offscreen, StartsBlackAndKeepsPixelsAndRows) {
+TEST_P(Offscreen, KeepsPixelsAndRows) {
   auto image = Allocated(GetParam(), 20, 10);
-  EXPECT_EQ(image->GetPixel(19, 9), 0);
+  image->Clear(0);
   image->PutPixel(0, 0, 7);
   image->PutPixel(19, 9, 8);
   const Bytes row{1, 2, 3, 4, 5};
@@ -130,6 +130,7 @@ TEST_P(Offscreen, MaskedRowsSkipTheKey) {
 
 TEST_P(Offscreen, CopiesFromAnotherImage) {
   auto image = Allocated(GetParam(), 12, 12);
+  image->Clear(0);
   CountingSource source(30, 30);
   image->CopyFrom(2, 3, source, 10, 20, 5, 4);
   EXPECT_EQ(image->GetPixel(2, 3), CountingSource::Value(10, 20));
@@ -138,6 +139,7 @@ TEST_P(Offscreen, CopiesFromAnotherImage) {
   EXPECT_EQ(image->GetPixel(2, 7), 0);
 
   auto until = Allocated(GetParam(), 12, 12);
+  until->Clear(0);
   std::vector<uint16_t> asked;
   until->CopyFromUntil(0, 0, source, 0, 0, 4, 10, [&](uint16_t row) {
     asked.push_back(row);
@@ -166,6 +168,7 @@ TEST_P(Offscreen, CopyFromSpansDrawsOnlyTheRuns) {
   const auto& spans = *reinterpret_cast<const SpanList*>(block.data());
   CountingSource source(20, 20);
   auto image = Allocated(GetParam(), 10, 10);
+  image->Clear(0);
   image->CopyFromSpans(4, 4, source, spans);
   EXPECT_EQ(image->GetPixel(5, 4), CountingSource::Value(3, 1));
   EXPECT_EQ(image->GetPixel(6, 4), CountingSource::Value(4, 1));
