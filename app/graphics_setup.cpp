@@ -46,6 +46,9 @@ void SetUpGraphics() {
   g.Hardware = std::make_unique<gfx::DacPalette>();
   g.Memory = std::make_unique<gfx::MemoryPalette>();
   g.Screen = std::make_unique<gfx::Screen>(kReaderModeIndex);
+  // A successful LoadPcx clears GraphError, so a Screen that found no usable
+  // mode would otherwise go unreported: check before drawing anything.
+  CheckGraphicsError();
   g.Screen->Clear(0);
   g.Hardware->ClearRange(0, 255);
   g.Screen->LoadPcx(kPictureX, kPictureY, "vbzine.inf", g.Memory.get(), nullptr);

@@ -43,9 +43,11 @@ void Write(std::string_view cp437) {
   Put(Cp437ToUtf8(cp437));
 }
 
+// A line end on the host's console is a line feed, as Linux programs write
+// it; a carriage return the program writes itself passes through.
 void WriteLn(std::string_view cp437) {
   std::string line(cp437);
-  line += "\r\n";
+  line += "\n";
   Write(line);
 }
 

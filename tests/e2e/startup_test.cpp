@@ -45,9 +45,8 @@ TEST(DataCheck, ProgressShowsTheNumberOfBlocks) {
     if (c.bytes == 0) files.pages.clear();
     e2e::WriteIssue(dir.path(), files);
     const auto run = RunProgram("vzine", dir.path());
-    EXPECT_EQ(run.out.substr(kCheckHeader.size(), 22 + std::string(c.progress).size()),
-              "Checando : VZINE.CMP " + std::string(c.progress) + " Ok!")
-        << c.bytes;
+    const std::string expected = "Checando : VZINE.CMP " + std::string(c.progress) + " Ok!\n";
+    EXPECT_EQ(run.out.substr(kCheckHeader.size(), expected.size()), expected) << c.bytes;
   }
 }
 

@@ -68,7 +68,7 @@ TEST(Console, RedirectedOutputIsPlainUtf8WithoutColours) {
   ClrScr();
   WriteChar('\x87');
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "Musicas disponiveis -> SONG.MOD\r\n\xC3\xA7");
+  EXPECT_EQ(out, "Musicas disponiveis -> SONG.MOD\n\xC3\xA7");
 }
 
 }  // namespace
