@@ -63,9 +63,7 @@ void HeapList::Insert(Heap* item, bool owned) {
 void HeapList::Remove(Heap* item) {
   items_.erase(std::remove(items_.begin(), items_.end(), item), items_.end());
   for (auto& held : owned_) {
-    if (held.get() == item) {
-      held.release();  // the caller owns it again
-    }
+    if (held.get() == item) (void)held.release();  // the caller owns it again
   }
   owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
 }
