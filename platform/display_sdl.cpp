@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "platform/display.h"
+#include "platform/display_geometry.h"
 #include "platform/display_frame.h"
 #include "platform/host_input.h"
 #include "platform/png_file.h"
@@ -24,13 +25,6 @@ constexpr auto PumpInterval = std::chrono::milliseconds(4);
 constexpr auto CheckInterval = std::chrono::microseconds(16667);
 constexpr int BaseWidth = 640;
 constexpr int BaseHeight = 480;
-
-// 200- and 400-line modes fill a 4:3 monitor with tall pixels; the others
-// have square pixels.
-void DisplayShape(int width, int height, int& shown_width, int& shown_height) {
-  shown_width = width;
-  shown_height = (height == 200 || height == 400) ? width * 3 / 4 : height;
-}
 
 class SdlDisplay : public DisplayBackend {
  public:
@@ -149,22 +143,8 @@ void SdlDisplay::HandleText(const char* utf8) {
 SDL_Rect SdlDisplay::FrameRect() const {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  int shown_w = 0, shown_h = 0;
-  DisplayShape(frame_.width, frame_.height, shown_w, shown_h);
-  if (shown_w <= 0 || shown_h <= 0) return {0, 0, out_w, out_h};
-  const int scale = std::min(out_w / shown_w, out_h / shown_h);
-  int w = 0, h = 0;
-  if (scale >= 1) {
-    w = shown_w * scale;
-    h = shown_h * scale;
-  } else if (int64_t{out_w} * shown_h <= int64_t{out_h} * shown_w) {
-    w = out_w;
-    h = static_cast<int>(int64_t{out_w} * shown_h / shown_w);
-  } else {
-    h = out_h;
-    w = static_cast<int>(int64_t{out_h} * shown_w / shown_h);
-  }
-  return {(out_w - w) / 2, (out_h - h) / 2, w, h};
+  const PixelRect rect = platform::FrameRect(out_w, out_h, frame_.width, frame_.height);
+  return {rect.x, rect.y, rect.w, rect.h};
 }
 
 void SdlDisplay::MovePointer(int window_x, int window_y) {
@@ -172,18 +152,17 @@ void SdlDisplay::MovePointer(int window_x, int window_y) {
   int win_w = 1, win_h = 1, out_w = 1, out_h = 1;
   SDL_GetWindowSize(window_, &win_w, &win_h);
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const SDL_Rect rect = FrameRect();
-  if (rect.w <= 0 || rect.h <= 0 || win_w <= 0 || win_h <= 0) return;
-  const int64_t out_x = int64_t{window_x} * out_w / win_w - rect.x;
-  const int64_t out_y = int64_t{window_y} * out_h / win_h - rect.y;
-  const int x = static_cast<int>(std::clamp<int64_t>(out_x * frame_.width / rect.w, 0,
-                                                     frame_.width - 1));
-  const int y = static_cast<int>(std::clamp<int64_t>(out_y * frame_.height / rect.h, 0,
-                                                     frame_.height - 1));
-  if (x == last_x_ && y == last_y_) return;
-  last_x_ = x;
-  last_y_ = y;
-  HostMouseMove(x, y);
+  if (win_w <= 0 || win_h <= 0) return;
+  // Window points to output pixels (they differ on high-density displays).
+  const int out_x = static_cast<int>(int64_t{window_x} * out_w / win_w);
+  const int out_y = static_cast<int>(int64_t{window_y} * out_h / win_h);
+  const SDL_Rect r = FrameRect();
+  const FramePixel pixel =
+      PixelUnder({r.x, r.y, r.w, r.h}, frame_.width, frame_.height, out_x, out_y);
+  if (pixel.x == last_x_ && pixel.y == last_y_) return;
+  last_x_ = pixel.x;
+  last_y_ = pixel.y;
+  HostMouseMove(pixel.x, pixel.y);
 }
 
 // Composes the card's frame and renders it into the back buffer.
@@ -256,6 +235,9 @@ bool SdlDisplay::ReadBack(Frame& out, std::string& error) {
 }
 
 bool SdlDisplay::Shot(const std::string& path, std::string& error) {
+  // Pending window events first: a resize must reach the renderer before the
+  // frame is drawn and read back.
+  PumpEvents();
   if (!Draw(error)) return false;
   Frame shown;
   const bool read = ReadBack(shown, error);

@@ -1,5 +1,6 @@
 #include "platform/vesa_bios.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -142,7 +143,9 @@ void ModeInfo(const VideoCard& card, Registers& regs, uint8_t* block) {
   block[mode_info::Banks] = 1;
   block[mode_info::MemoryModel] = PackedPixel;
   block[mode_info::BankSize] = 0;
-  block[mode_info::ImagePages] = static_cast<uint8_t>(card.Memory().Size() / PageBytes(*mode) - 1);
+  // Mode 13h shows the first 64 KB only: one page, as on the VGA.
+  const uint32_t pages = IsVesaMode(*mode) ? card.Memory().Size() / PageBytes(*mode) : 1;
+  block[mode_info::ImagePages] = static_cast<uint8_t>(std::min<uint32_t>(pages, 256) - 1);
   block[mode_info::Reserved1] = 1;
   regs.ax = Success;
 }

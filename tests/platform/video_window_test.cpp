@@ -104,6 +104,12 @@ class VideoWindow : public VideoMachine {
     EXPECT_EQ(differing, 0u);
   }
 
+  static SDL_Window* OurWindow() {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+    return window;
+  }
+
   std::filesystem::path dir_;
 };
 
@@ -153,6 +159,37 @@ TEST_F(VideoWindow, KeysAndPointerArriveFromTheWindow) {
   EXPECT_EQ(platform::ReadKey(), 0);
   EXPECT_EQ(platform::ReadKey(), 0x3B);
   EXPECT_EQ(platform::ReadKey(), 'a');
+}
+
+TEST_F(VideoWindow, ShotOfAResizedWindowEqualsTheFrame) {
+  DrawPattern(0x101);
+  SDL_Window* window = OurWindow();
+  ASSERT_NE(window, nullptr);
+  SDL_SetWindowSize(window, 1000, 700);  // one whole scale, black borders around
+  IdleUntil([] { return false; });
+  ExpectShotEqualsFrame("resized.png");
+}
+
+TEST_F(VideoWindow, AltEnterTogglesFullscreenAndTypesNothing) {
+  DrawPattern(0x101);
+  SDL_Window* window = OurWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_RETURN;
+  event.key.keysym.mod = KMOD_LALT;
+  SDL_PushEvent(&event);
+  ASSERT_TRUE(IdleUntil(
+      [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }));
+  EXPECT_FALSE(platform::KeyPressed());
+  SDL_PushEvent(&event);
+  ASSERT_TRUE(IdleUntil(
+      [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0; }));
+  EXPECT_FALSE(platform::KeyPressed());
+  // No shot after the switch: Xvfb has no window manager, and there the GL
+  // drawable keeps its first size through fullscreen, so a read-back would
+  // test Xvfb rather than the window code.
 }
 
 TEST(VideoWindowClose, ClosingTheWindowEndsTheProgramThroughItsExitHandlers) {

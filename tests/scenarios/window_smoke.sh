@@ -23,4 +23,4 @@ cat "$log"
 if grep -q "SKIPPED" "$log"; then
   echo "window tests were skipped"; exit 1
 fi
-grep -q "PASSED.* 5 tests" "$log" || { echo "not every window test ran"; exit 1; }
+grep -q "PASSED.* 7 tests" "$log" || { echo "not every window test ran"; exit 1; }
