@@ -4,6 +4,10 @@
 // four pointers; a DosBlockHeap is a Heap over a block taken from DOS; a
 // HeapList serves requests from a list of heaps in order. Blocks never exceed
 // MaxBlockBytes. Far pointers are host pointers.
+//
+// Each operation swaps the live allocator state with interrupts disabled,
+// so an interrupt handler (the mouse handler) may use ObjectMemory while the
+// foreground works on another region.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <vector>
 
 #include "platform/address_space.h"
@@ -76,6 +78,44 @@ TEST_F(HeapTest, RefusesWhatDoesNotFitAndServesTheLargestBlock) {
   auto* last = static_cast<uint8_t*>(blocks[2]) + mem::MaxBlockBytes - 1;
   *last = 0x5A;
   EXPECT_TRUE(heap.Contains(last));
+}
+
+// Random takes and frees in any order: blocks never overlap, MemAvail is the
+// region less what is held, and freeing everything leaves one free run.
+TEST_F(HeapTest, RandomTakesAndFreesKeepTheBooks) {
+  mem::Heap heap(storage_, RegionBytes);
+  std::mt19937 random(99);
+  std::map<uint8_t*, uint32_t> held;  // block -> granule-rounded size
+  uint32_t held_bytes = 0;
+  for (int step = 0; step < 4000; ++step) {
+    if (held.empty() || random() % 3 != 0) {
+      const auto size = static_cast<uint16_t>(1 + random() % 3000);
+      void* p = Take(heap, size);
+      if (p == nullptr) continue;
+      const uint32_t rounded = (size + 7u) & ~7u;
+      auto* block = static_cast<uint8_t*>(p);
+      auto next = held.lower_bound(block);
+      ASSERT_TRUE(next == held.end() || block + rounded <= next->first);
+      ASSERT_TRUE(next == held.begin() ||
+                  std::prev(next)->first + std::prev(next)->second <= block);
+      held[block] = rounded;
+      held_bytes += rounded;
+    } else {
+      auto it = held.begin();
+      std::advance(it, random() % held.size());
+      void* p = it->first;
+      heap.FreeMem(p, static_cast<uint16_t>(it->second));
+      held_bytes -= it->second;
+      held.erase(it);
+    }
+    ASSERT_EQ(heap.MemAvail(), heap.Size() - held_bytes) << "step " << step;
+  }
+  for (auto& [block, size] : held) {
+    void* p = block;
+    heap.FreeMem(p, static_cast<uint16_t>(size));
+  }
+  EXPECT_EQ(heap.MaxAvail(), heap.Size());
+  EXPECT_EQ(heap.RegionTop, heap.RegionStart);
 }
 
 TEST_F(HeapTest, FreeMemOfNilDoesNothing) {
