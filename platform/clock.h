@@ -3,7 +3,9 @@
 //
 // Machine time moves forward only here. On its way it stops at every event
 // whose time has come, runs the event there (so what it does is stamped with
-// its own time), and then delivers the interrupts the event raised.
+// its own time), and then delivers the interrupts the event raised. Like
+// everything of the machine, these are for the thread that runs the system
+// code only.
 #pragma once
 #include <cstdint>
 #include <functional>
