@@ -4,8 +4,9 @@
 // DOS has free conventional memory below A000h and upper memory blocks in
 // C800h..EFFFh, reachable only while the UMB link is on. Beside them lies
 // one host block outside the 1 MiB space (its size does not fit BX): it is
-// handed out whole, never in part, so a request for less than it fails and
-// reports it as the largest free block while it is free; the UMB link does
+// handed out whole, never in part: only a request for exactly its size
+// gets it; any other request the arenas cannot serve fails and reports it
+// as the largest free block while it is free. The UMB link does
 // not affect it, and the register forms never see it. Within the 1 MiB
 // space allocation is first fit, low memory first; sizes are in paragraphs
 // of 16 bytes, each block preceded by a one-paragraph arena header.
