@@ -41,14 +41,15 @@ void DacPalette::SetColor(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
 void DacPalette::ClearRange(uint8_t start, uint8_t end) {
   const int count = BlockEntries(start, start, end);
   if (Table == nullptr || count == 0) return;
-  std::memset(Table + start * 3, 0, count * 3);
+  std::memset(Table + EntryOffset(start), 0, EntryOffset(count));
   WriteDacRange(start, start, end, Table);
 }
 
 void DacPalette::SetRange(uint8_t first, uint8_t start, uint8_t end, const uint8_t* source) {
   const int count = BlockEntries(first, start, end);
   if (count == 0) return;
-  if (Table != nullptr) std::memmove(Table + first * 3, source + start * 3, count * 3);
+  if (Table != nullptr)
+    std::memmove(Table + EntryOffset(first), source + EntryOffset(start), EntryOffset(count));
   WriteDacRange(first, start, end, source);
 }
 
@@ -63,16 +64,16 @@ void DacPalette::FadeRange(uint8_t first, uint8_t start, uint8_t end, const uint
   std::array<uint8_t, PaletteTableBytes> work{};
   for (int k = 1; k <= steps; ++k) {
     for (int j = 0; j <= n; ++j) {
-      const uint8_t* from = Table + static_cast<uint8_t>(first + j) * 3;
-      const uint8_t* to = target + (start + j) * 3;
+      const uint8_t* from = Table + EntryOffset(static_cast<uint8_t>(first + j));
+      const uint8_t* to = target + EntryOffset(start + j);
       for (int c = 0; c < 3; ++c) {
-        work[j * 3 + c] = static_cast<uint8_t>(from[c] + (to[c] - from[c]) * k / steps);
+        work[EntryOffset(j) + c] = static_cast<uint8_t>(from[c] + (to[c] - from[c]) * k / steps);
       }
     }
     WriteDacRange(first, 0, static_cast<uint8_t>(n), work.data());
   }
   const int count = BlockEntries(first, start, end);
-  std::memmove(Table + first * 3, target + start * 3, count * 3);
+  std::memmove(Table + EntryOffset(first), target + EntryOffset(start), EntryOffset(count));
 }
 
 void DacPalette::WriteDacEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
@@ -90,7 +91,8 @@ void DacPalette::WriteDacRange(uint8_t first, uint8_t start, uint8_t end, const 
   platform::Out8(DacWriteIndexPort, first);
   WaitWhileRetrace();
   WaitForRetrace();
-  for (int i = start * 3; i < (end + 1) * 3; ++i) platform::Out8(DacDataPort, table[i]);
+  for (std::size_t i = EntryOffset(start); i < EntryOffset(end + 1); ++i)
+    platform::Out8(DacDataPort, table[i]);
 }
 
 void DacPalette::ReadDac() {

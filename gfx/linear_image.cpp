@@ -68,7 +68,7 @@ void LinearImage::PutRowMasked(const uint8_t* buffer, uint16_t x, uint16_t y, ui
 }
 
 void LinearImage::Clear(uint8_t colour) {
-  if (Buffer != nullptr) std::memset(Buffer, colour, uint32_t{Width} * Height);
+  if (Buffer != nullptr) std::memset(Buffer, colour, std::size_t{Width} * Height);
 }
 
 void LinearImage::HLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) {

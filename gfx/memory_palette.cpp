@@ -6,14 +6,15 @@ namespace gfx {
 
 void MemoryPalette::ClearRange(uint8_t start, uint8_t end) {
   const int count = BlockEntries(start, start, end);
-  if (Table != nullptr && count > 0) std::memset(Table + start * 3, 0, count * 3);
+  if (Table != nullptr && count > 0) std::memset(Table + EntryOffset(start), 0, EntryOffset(count));
 }
 
 // One block move of (end - start + 1) entries; a range that would run past
 // entry 255 of the table stops there.
 void MemoryPalette::SetRange(uint8_t first, uint8_t start, uint8_t end, const uint8_t* source) {
   const int count = BlockEntries(first, start, end);
-  if (Table != nullptr && count > 0) std::memmove(Table + first * 3, source + start * 3, count * 3);
+  if (Table != nullptr && count > 0)
+    std::memmove(Table + EntryOffset(first), source + EntryOffset(start), EntryOffset(count));
 }
 
 void MemoryPalette::FadeRange(uint8_t first, uint8_t start, uint8_t end, const uint8_t* target,

@@ -22,7 +22,8 @@ int Distance(const uint8_t* entry, uint8_t r, uint8_t g, uint8_t b) {
 // One component of a gradient: the difference is a signed byte and the
 // division truncates toward zero, so entry i2 lands exactly on c2.
 uint8_t Ramp(uint8_t c1, uint8_t c2, int k, int n) {
-  const int difference = static_cast<int8_t>(static_cast<uint8_t>(c2 - c1));
+  int difference = (c2 - c1) & 0xFF;
+  if (difference > 127) difference -= 256;
   return static_cast<uint8_t>(c1 + k * difference / n);
 }
 
@@ -56,7 +57,7 @@ void Palette::GetColor(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) {
     r = g = b = 0;
     return;
   }
-  const uint8_t* entry = Table + index * 3;
+  const uint8_t* entry = Table + EntryOffset(index);
   r = entry[0];
   g = entry[1];
   b = entry[2];
@@ -70,7 +71,7 @@ void Palette::GetColor8(uint8_t index, uint8_t& r, uint8_t& g, uint8_t& b) {
 }
 
 uint8_t* Palette::EntryAddress(uint8_t index) {
-  return Table == nullptr ? nullptr : Table + index * 3;
+  return Table == nullptr ? nullptr : Table + EntryOffset(index);
 }
 
 void Palette::CopyTo(Palette& target, uint8_t first, uint8_t start, uint8_t end) {
@@ -86,7 +87,7 @@ uint8_t Palette::NearestColor(uint8_t r, uint8_t g, uint8_t b) {
   int best = 0;
   int best_distance = Distance(Table, r, g, b);
   for (int i = 0; i < PaletteEntries && best_distance != 0; ++i) {
-    const int d = Distance(Table + i * 3, r, g, b);
+    const int d = Distance(Table + EntryOffset(i), r, g, b);
     if (d < best_distance) {
       best = i;
       best_distance = d;
@@ -104,7 +105,7 @@ uint8_t Palette::FarthestColor(uint8_t r, uint8_t g, uint8_t b) {
   int best = 0;
   int best_distance = -1;
   for (int i = 0; i < PaletteEntries; ++i) {
-    const int d = Distance(Table + i * 3, r, g, b);
+    const int d = Distance(Table + EntryOffset(i), r, g, b);
     if (d > best_distance) {
       best = i;
       best_distance = d;
@@ -119,7 +120,7 @@ uint8_t Palette::FarthestColor8(uint8_t r, uint8_t g, uint8_t b) {
 
 void Palette::SetColor(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
   if (Table == nullptr) return;
-  uint8_t* entry = Table + index * 3;
+  uint8_t* entry = Table + EntryOffset(index);
   entry[0] = r;
   entry[1] = g;
   entry[2] = b;
@@ -160,14 +161,14 @@ void Palette::Gradient8(uint8_t i1, uint8_t r1, uint8_t g1, uint8_t b1, uint8_t 
 // Entry by entry: the target index is a byte, so it wraps past 255.
 void Palette::SetRange(uint8_t first, uint8_t start, uint8_t end, const uint8_t* source) {
   for (int i = start; i <= end; ++i) {
-    const uint8_t* entry = source + i * 3;
+    const uint8_t* entry = source + EntryOffset(i);
     SetColor(static_cast<uint8_t>(first + i - start), entry[0], entry[1], entry[2]);
   }
 }
 
 void Palette::SetRange8(uint8_t first, uint8_t start, uint8_t end, const uint8_t* source) {
   for (int i = start; i <= end; ++i) {
-    const uint8_t* entry = source + i * 3;
+    const uint8_t* entry = source + EntryOffset(i);
     SetColor(static_cast<uint8_t>(first + i - start), entry[0] >> 2, entry[1] >> 2, entry[2] >> 2);
   }
 }

@@ -3,6 +3,7 @@
 // by entry through SetColor; MemoryPalette and DacPalette (own headers)
 // replace some slots with block copies or DAC writes.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -55,6 +56,9 @@ class Palette {
 
   uint8_t* Table = nullptr;  // 768-byte heap block, entry i at bytes 3i..3i+2
 };
+
+// Byte offset of entry i in a table of 3 bytes an entry.
+constexpr std::size_t EntryOffset(int i) { return static_cast<std::size_t>(i) * 3; }
 
 // Entries a block operation may move from entry `first` for the range
 // start..end without leaving the table: 0 for an empty range.

@@ -22,13 +22,13 @@ void SteppedFade(Palette& palette, uint8_t first, uint8_t start, uint8_t end, co
   const int n = end - start;
   std::array<uint8_t, PaletteTableBytes> current{};
   for (int j = 0; j <= n; ++j) {
-    uint8_t* entry = current.data() + j * 3;
+    uint8_t* entry = current.data() + EntryOffset(j);
     palette.GetColor(static_cast<uint8_t>(first + j), entry[0], entry[1], entry[2]);
   }
   for (int k = 0; k < steps; ++k) {
     for (int j = 0; j <= n; ++j) {
-      const uint8_t* from = current.data() + j * 3;
-      const uint8_t* to = target + (start + j) * 3;
+      const uint8_t* from = current.data() + EntryOffset(j);
+      const uint8_t* to = target + EntryOffset(start + j);
       palette.SetColor(static_cast<uint8_t>(first + j),
                        Between(from[0], to[0] >> target_shift, k, steps),
                        Between(from[1], to[1] >> target_shift, k, steps),

@@ -48,7 +48,8 @@ void Palette::LoadTextPalette(std::string_view file_name, uint8_t first, uint8_t
   // black.
   std::array<uint8_t, PaletteTableBytes> work{};
   std::string line;
-  for (int i = 0; i <= end && file.ReadLn(line); ++i) ParseColour(line, work.data() + i * 3);
+  for (int i = 0; i <= end && file.ReadLn(line); ++i)
+    ParseColour(line, work.data() + EntryOffset(i));
   file.Close();
   SetRange8(first, start, end, work.data());
 }

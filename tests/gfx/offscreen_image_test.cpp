@@ -211,9 +211,15 @@ TEST_P(Offscreen, InitFromPcxOfAMissingFileKeepsNoStorage) {
   image->InitFromPcx(drive_->Dos("NONE.PCX"), nullptr, nullptr);
   EXPECT_EQ(GraphErrorCode(), 5);
   EXPECT_EQ(image->Width, 0);
-  if (auto* linear = dynamic_cast<LinearImage*>(image.get())) EXPECT_EQ(linear->Buffer, nullptr);
-  if (auto* rows = dynamic_cast<RowImage*>(image.get())) EXPECT_TRUE(rows->Rows.empty());
-  if (auto* swap = dynamic_cast<SwapImage*>(image.get())) EXPECT_TRUE(swap->SwapFileName().empty());
+  if (auto* linear = dynamic_cast<LinearImage*>(image.get())) {
+    EXPECT_EQ(linear->Buffer, nullptr);
+  }
+  if (auto* rows = dynamic_cast<RowImage*>(image.get())) {
+    EXPECT_TRUE(rows->Rows.empty());
+  }
+  if (auto* swap = dynamic_cast<SwapImage*>(image.get())) {
+    EXPECT_TRUE(swap->SwapFileName().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, Offscreen,
