@@ -106,6 +106,25 @@ TEST_F(LoadTest, LoadKeepsTheMemberNameAndOrderRange) {
   EXPECT_EQ(song.LastOrder, 9);
 }
 
+// A module further into a file (as inside an archive) loads from the
+// stream's position: every offset counts from there.
+TEST_F(LoadTest, DetectStartsAtTheStreamPosition) {
+  std::vector<uint8_t> bytes(5000, 0xEE);
+  const std::vector<uint8_t> module = player::WriteMod(player_test::SmallMod("M.K.", 4, 3000));
+  bytes.insert(bytes.end(), module.begin(), module.end());
+  drive().Write("PACK.EXE", bytes);
+  player::FileStream stream(drive().Dos("PACK.EXE"));
+  stream.Seek(5000);
+  Song song;
+  song.Detect(stream);
+  ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
+  player::NoteCell cell;
+  song.GetCell(1, 1, 1, cell);
+  EXPECT_EQ(cell.Period, 428);
+  EXPECT_EQ(song.FindSampleHeader(1)->Length, 3000);
+  EXPECT_EQ(song.FindSampleHeader(1)->At(2999), static_cast<int8_t>(2999 * 7));
+}
+
 TEST_F(LoadTest, StreamErrorsAreSticky) {
   drive().Write("DATA.BIN", std::vector<uint8_t>(10, 7));
   player::FileStream stream(drive().Dos("DATA.BIN"));
