@@ -10,7 +10,8 @@ class DisplayBackend {
  public:
   virtual ~DisplayBackend() = default;
   // An idle step: host events, and the window brought up to date when what
-  // the card shows has changed. Returns false when the user closed the window.
+  // the card shows has changed. Returns false once after the user closed the
+  // window.
   virtual bool Refresh() = 0;
   // Saves what the screen shows now as a PNG file.
   virtual bool Shot(const std::string& path, std::string& error) = 0;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/display.h"
 #include "platform/display_geometry.h"
@@ -52,6 +53,7 @@ class SdlDisplay : public DisplayBackend {
   FrameWatcher watcher_;
   bool window_dirty_ = true;
   bool quit_ = false;
+  bool draw_failure_reported_ = false;
   int last_x_ = -1;
   int last_y_ = -1;
   Clock::time_point next_pump_{};
@@ -75,12 +77,21 @@ bool SdlDisplay::Refresh() {
     next_check_ = now + CheckInterval;
     const VideoCard* card = ActiveVideoCard();
     if (card != nullptr && (watcher_.Changed(*card) || window_dirty_)) {
-      std::string ignored;
-      if (Draw(ignored)) SDL_RenderPresent(renderer_);
+      std::string error;
+      if (Draw(error)) {
+        SDL_RenderPresent(renderer_);
+      } else if (!draw_failure_reported_) {
+        std::fprintf(stderr, "vzine: cannot draw the window: %s\n", error.c_str());
+        draw_failure_reported_ = true;
+      }
       window_dirty_ = false;
     }
   }
-  return !quit_;
+  // A close request is reported once: the exit handlers that run after it
+  // may wait (music drain) and must not be ended again.
+  const bool closed = quit_;
+  quit_ = false;
+  return !closed;
 }
 
 void SdlDisplay::PumpEvents() {

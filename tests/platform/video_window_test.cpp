@@ -199,7 +199,11 @@ TEST(VideoWindowClose, ClosingTheWindowEndsTheProgramThroughItsExitHandlers) {
   char name[] = "video_window_test";
   char* argv[] = {name, nullptr};
   const int code = platform::RunProgram(1, argv, [&] {
-    platform::AddExitHandler([&] { handler_ran = true; });
+    // An exit handler that waits, as stopping the music does, is not cut short.
+    platform::AddExitHandler([&] {
+      IdleUntil([] { return false; });
+      handler_ran = true;
+    });
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
