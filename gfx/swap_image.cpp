@@ -10,8 +10,8 @@
 
 namespace gfx {
 
-// The open swap file. The exit handler holds it too, so a program that ends
-// on a fatal path with the image still alive loses no file to the disk.
+// The open swap file. The exit handler sees it too, so a program that ends
+// on a fatal path with the image still alive leaves no file on the disk.
 struct SwapImage::SwapState {
   std::unique_ptr<platform::File> file;
   std::string name;
@@ -27,6 +27,30 @@ struct SwapImage::SwapState {
 namespace {
 
 const std::string kNoName;
+
+// Swap files still open, for the one exit handler that removes them when the
+// program ends with images alive. The handler is registered again after it
+// has run, for a program run that follows in the same process (tests).
+std::vector<std::weak_ptr<SwapImage::SwapState>>& LiveSwapFiles() {
+  static std::vector<std::weak_ptr<SwapImage::SwapState>> live;
+  return live;
+}
+bool exit_handler_registered = false;
+
+void DiscardAtExit(const std::shared_ptr<SwapImage::SwapState>& state) {
+  auto& live = LiveSwapFiles();
+  std::erase_if(live, [](const auto& entry) { return entry.expired(); });
+  live.push_back(state);
+  if (exit_handler_registered) return;
+  exit_handler_registered = true;
+  platform::AddExitHandler([] {
+    exit_handler_registered = false;
+    for (const auto& entry : LiveSwapFiles()) {
+      if (auto open = entry.lock()) open->Discard();
+    }
+    LiveSwapFiles().clear();
+  });
+}
 
 // Zero blocks of at most 65520 bytes, or of the largest free heap block
 // when that is smaller; a heap with nothing left still gets a small block.
@@ -93,7 +117,7 @@ void SwapImage::Allocate(uint16_t w, uint16_t h, uint8_t& error) {
   state->name = file->Name();
   state->file = std::move(file);
   state_ = state;
-  platform::AddExitHandler([state] { state->Discard(); });
+  DiscardAtExit(state);
   FillWithZeros(*state->file, n);
 }
 

@@ -40,7 +40,7 @@ class SwapImage : public OffscreenImage {
   platform::File& SwapFile() const;
   void SeekPixel(uint16_t x, uint16_t y);
 
-  std::shared_ptr<SwapState> state_;  // shared with the exit handler
+  std::shared_ptr<SwapState> state_;  // seen by the exit handler
 };
 
 }  // namespace gfx

@@ -131,31 +131,32 @@ TEST_F(SwapFiles, DestroyingTheImageDeletesItsFile) {
   EXPECT_FALSE(drive_->Exists("$$$00000.TMP"));
 }
 
-// A run-time I/O error ends the program with the image still alive: the
-// exit handlers delete its file all the same.
+// A run-time I/O error ends the program with images still alive: the exit
+// handlers delete their files all the same, in a second run too.
 TEST(SwapFileAtExit, AFatalEndLeavesNoSwapFile) {
   std::string host = fixtures::HostTempDirectory() + "/vzswapXXXXXX";
   ASSERT_NE(mkdtemp(host.data()), nullptr);
   setenv("VZ_HEADLESS", "1", 1);
   std::string argv0 = "vzine";
   char* argv[] = {argv0.data(), nullptr};
-  std::string name;
-  static std::unique_ptr<SwapImage> kept;  // outlives the program body on purpose
-  const int code = platform::RunProgram(1, argv, [&] {
-    const std::string root = platform::DosMountHostDirectory(host);
-    setenv("TMP", root.c_str(), 1);
-    kept = std::make_unique<SwapImage>();
-    uint8_t error = 0;
-    kept->Allocate(16, 16, error);
-    ASSERT_EQ(error, 0);
-    name = kept->SwapFileName();
-    EXPECT_EQ(FilesIn(host), 1);
-    platform::IoCheckFailed(platform::IoDiskWriteError);
-  });
-  EXPECT_EQ(code, platform::IoDiskWriteError);
-  EXPECT_FALSE(name.empty());
-  EXPECT_EQ(FilesIn(host), 0);
-  kept.reset();  // its file is gone already; Release has nothing to do
+  static std::vector<std::unique_ptr<SwapImage>> kept;  // outlive the program body
+  for (int run = 0; run < 2; ++run) {
+    const int code = platform::RunProgram(1, argv, [&] {
+      const std::string root = platform::DosMountHostDirectory(host);
+      setenv("TMP", root.c_str(), 1);
+      for (int i = 0; i < 2; ++i) {
+        kept.push_back(std::make_unique<SwapImage>());
+        uint8_t error = 0;
+        kept.back()->Allocate(16, 16, error);
+        ASSERT_EQ(error, 0);
+      }
+      EXPECT_EQ(FilesIn(host), 2);
+      platform::IoCheckFailed(platform::IoDiskWriteError);
+    });
+    EXPECT_EQ(code, platform::IoDiskWriteError) << "run " << run;
+    EXPECT_EQ(FilesIn(host), 0) << "run " << run;
+  }
+  kept.clear();  // their files are gone already; Release has nothing to do
   unsetenv("TMP");
   unsetenv("VZ_HEADLESS");
   std::filesystem::remove_all(host);
