@@ -37,7 +37,7 @@ class FrameWatcher {
   uint16_t mode_ = 0;
   uint32_t start_ = 0;
   std::array<uint8_t, 769> palette_{};  // 768 DAC bytes, then the mask
-  std::vector<uint8_t> page_;            // the visible bytes
+  std::vector<uint8_t> page_;           // the visible bytes
   std::vector<uint8_t> scratch_;
 };
 

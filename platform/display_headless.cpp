@@ -29,6 +29,8 @@ class HeadlessDisplay : public DisplayBackend {
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> MakeHeadlessDisplay() { return std::make_unique<HeadlessDisplay>(); }
+std::unique_ptr<DisplayBackend> MakeHeadlessDisplay() {
+  return std::make_unique<HeadlessDisplay>();
+}
 
 }  // namespace platform

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "platform/display.h"
-#include "platform/display_geometry.h"
 #include "platform/display_frame.h"
+#include "platform/display_geometry.h"
 #include "platform/host_input.h"
 #include "platform/png_file.h"
 #include "platform/sdl_events.h"
@@ -213,8 +213,8 @@ bool SdlDisplay::ReadBack(Frame& out, std::string& error) {
   const SDL_Rect rect = FrameRect();
   if (rect.w >= frame_.width && rect.h >= frame_.height) {
     std::vector<uint8_t> pixels(size_t(rect.w) * rect.h * 3);
-    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGB24, pixels.data(),
-                             rect.w * 3) != 0) {
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGB24, pixels.data(), rect.w * 3) !=
+        0) {
       error = SDL_GetError();
       return false;
     }

@@ -35,26 +35,26 @@ constexpr size_t Vbe2Bytes = 512;
 
 // Mode information block (4F01h): 256 bytes, little-endian.
 namespace mode_info {
-constexpr size_t Attributes = 0;          // word
-constexpr size_t WindowAAttributes = 2;   // byte
-constexpr size_t WindowBAttributes = 3;   // byte
-constexpr size_t Granularity = 4;         // word, KB
-constexpr size_t WindowSize = 6;          // word, KB
-constexpr size_t WindowASegment = 8;      // word
-constexpr size_t WindowBSegment = 10;     // word
-constexpr size_t WindowFunction = 12;     // far pointer
-constexpr size_t BytesPerLine = 16;       // word
-constexpr size_t Width = 18;              // word
-constexpr size_t Height = 20;             // word
-constexpr size_t CharWidth = 22;          // byte
-constexpr size_t CharHeight = 23;         // byte
-constexpr size_t Planes = 24;             // byte
-constexpr size_t BitsPerPixel = 25;       // byte
-constexpr size_t Banks = 26;              // byte
-constexpr size_t MemoryModel = 27;        // byte: 4 = packed pixel
-constexpr size_t BankSize = 28;           // byte, KB
-constexpr size_t ImagePages = 29;         // byte: pages that fit, minus one
-constexpr size_t Reserved1 = 30;          // byte: always 1
+constexpr size_t Attributes = 0;         // word
+constexpr size_t WindowAAttributes = 2;  // byte
+constexpr size_t WindowBAttributes = 3;  // byte
+constexpr size_t Granularity = 4;        // word, KB
+constexpr size_t WindowSize = 6;         // word, KB
+constexpr size_t WindowASegment = 8;     // word
+constexpr size_t WindowBSegment = 10;    // word
+constexpr size_t WindowFunction = 12;    // far pointer
+constexpr size_t BytesPerLine = 16;      // word
+constexpr size_t Width = 18;             // word
+constexpr size_t Height = 20;            // word
+constexpr size_t CharWidth = 22;         // byte
+constexpr size_t CharHeight = 23;        // byte
+constexpr size_t Planes = 24;            // byte
+constexpr size_t BitsPerPixel = 25;      // byte
+constexpr size_t Banks = 26;             // byte
+constexpr size_t MemoryModel = 27;       // byte: 4 = packed pixel
+constexpr size_t BankSize = 28;          // byte, KB
+constexpr size_t ImagePages = 29;        // byte: pages that fit, minus one
+constexpr size_t Reserved1 = 30;         // byte: always 1
 constexpr size_t Bytes = 256;
 }  // namespace mode_info
 

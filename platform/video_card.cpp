@@ -74,10 +74,9 @@ void StartVideoCard() {
   config.video_memory_kb = settings.video_memory_kb;
   config.vesa_bios = settings.vesa_bios;
   config.vesa_version = settings.vesa_version;
-  config.windows = WindowLayoutFromSettings(settings.window_a_attributes,
-                                            settings.window_b_attributes,
-                                            settings.window_granularity_kb,
-                                            settings.window_size_kb);
+  config.windows =
+      WindowLayoutFromSettings(settings.window_a_attributes, settings.window_b_attributes,
+                               settings.window_granularity_kb, settings.window_size_kb);
   active_card = std::make_unique<VideoCard>(config);
   VideoCard& card = *active_card;
   card.SetWindowRoutine(RegisterFarRoutine(VesaWindowRoutine));

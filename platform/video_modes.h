@@ -11,7 +11,7 @@ struct VideoMode {
   uint16_t height;          // pixels, or text rows
   uint16_t bytes_per_line;  // graphics modes: one byte per pixel
   bool graphics;
-  uint8_t char_height;      // character cell of the BIOS font
+  uint8_t char_height;  // character cell of the BIOS font
 };
 
 // BIOS text modes 0..3 and 7, mode 13h, then the VESA 256-colour modes.

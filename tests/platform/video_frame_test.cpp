@@ -191,8 +191,8 @@ TEST(PngFile, WriteReportsAnUnwritablePath) {
 }
 
 TEST(PngFile, ReadRejectsAFileThatIsNoPng) {
-  const std::string path = std::filesystem::temp_directory_path() /
-                           ("not_png_" + std::to_string(getpid()) + ".png");
+  const std::string path =
+      std::filesystem::temp_directory_path() / ("not_png_" + std::to_string(getpid()) + ".png");
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   std::fputs("GIF89a", f);

@@ -30,8 +30,8 @@ class VideoMachine : public ::testing::Test {
     platform::StartMachine();
   }
 
-  static platform::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
-                                   uint16_t dx = 0, void* buffer = nullptr) {
+  static platform::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
+                                   void* buffer = nullptr) {
     platform::Registers regs;
     regs.ax = ax;
     regs.bx = bx;

@@ -32,8 +32,8 @@ TEST_F(VesaBios, AdapterInfoReportsSignatureVersionMemoryAndModes) {
   const platform::Registers regs = Int10(0x4F00, 0, 0, 0, info.data());
   EXPECT_EQ(regs.ax, 0x004F);
   EXPECT_EQ(std::memcmp(info.data(), "VESA", 4), 0);
-  EXPECT_EQ(info[4], 0x00);  // minor
-  EXPECT_EQ(info[5], 0x02);  // major
+  EXPECT_EQ(info[4], 0x00);              // minor
+  EXPECT_EQ(info[5], 0x02);              // major
   EXPECT_EQ(Word(info.data(), 18), 16);  // 1024 KB in 64 KB units
   // 1280 x 1024 needs more than 1 MB.
   EXPECT_EQ(ModeList(info), (std::vector<uint16_t>{0x100, 0x101, 0x103, 0x105}));
@@ -98,14 +98,14 @@ TEST_F(VesaBios, ModeInfoOf101hAtItsOffsets) {
   EXPECT_EQ(Word(b, 6), 64);               // window size, KB
   EXPECT_EQ(Word(b, 8), 0xA000);
   EXPECT_EQ(Word(b, 10), 0x0000);
-  EXPECT_NE(Word(b, 14), 0);               // window function segment
-  EXPECT_EQ(Word(b, 16), 640);             // bytes per line
+  EXPECT_NE(Word(b, 14), 0);    // window function segment
+  EXPECT_EQ(Word(b, 16), 640);  // bytes per line
   EXPECT_EQ(Word(b, 18), 640);
   EXPECT_EQ(Word(b, 20), 480);
-  EXPECT_EQ(b[24], 1);                     // planes
-  EXPECT_EQ(b[25], 8);                     // bits per pixel
-  EXPECT_EQ(b[27], 4);                     // packed pixel
-  EXPECT_EQ(b[29], 2);                     // three pages in 1 MB
+  EXPECT_EQ(b[24], 1);  // planes
+  EXPECT_EQ(b[25], 8);  // bits per pixel
+  EXPECT_EQ(b[27], 4);  // packed pixel
+  EXPECT_EQ(b[29], 2);  // three pages in 1 MB
   // The toolkit's usability test: low byte non-zero and one of bits 4..11.
   EXPECT_NE(Word(b, 0) & 0xFF, 0);
   EXPECT_NE((Word(b, 0) >> 4) & 0xFF, 0);

@@ -180,12 +180,12 @@ TEST_F(VideoWindow, AltEnterTogglesFullscreenAndTypesNothing) {
   event.key.keysym.sym = SDLK_RETURN;
   event.key.keysym.mod = KMOD_LALT;
   SDL_PushEvent(&event);
-  ASSERT_TRUE(IdleUntil(
-      [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }));
+  ASSERT_TRUE(
+      IdleUntil([window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }));
   EXPECT_FALSE(platform::KeyPressed());
   SDL_PushEvent(&event);
-  ASSERT_TRUE(IdleUntil(
-      [window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0; }));
+  ASSERT_TRUE(
+      IdleUntil([window] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0; }));
   EXPECT_FALSE(platform::KeyPressed());
   // No shot after the switch: Xvfb has no window manager, and there the GL
   // drawable keeps its first size through fullscreen, so a read-back would
