@@ -10,6 +10,7 @@
 #include "app/reader_state.h"
 #include "app/structure.h"
 #include "platform/console.h"
+#include "player/sample.h"
 #include "platform/program.h"
 #include "platform/rtl_file.h"
 
@@ -33,6 +34,7 @@ void ReadConfigRecord() {
   reader.SbIrq = record.SbIrq;
   reader.OutputFilter = record.FilterOn();
   reader.HalveSamples = record.HalveSamples();
+  player::SetHalveSamples(reader.HalveSamples);
 }
 
 namespace {
