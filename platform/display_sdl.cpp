@@ -219,9 +219,9 @@ bool SdlDisplay::ReadBack(Frame& out, std::string& error) {
       return false;
     }
     for (int y = 0; y < out.height; ++y) {
-      const int sy = static_cast<int>((int64_t{2 * y + 1} * rect.h) / (2 * out.height));
+      const int sy = static_cast<int>((int64_t{2 * y + 1} * rect.h) / (int64_t{2} * out.height));
       for (int x = 0; x < out.width; ++x) {
-        const int sx = static_cast<int>((int64_t{2 * x + 1} * rect.w) / (2 * out.width));
+        const int sx = static_cast<int>((int64_t{2 * x + 1} * rect.w) / (int64_t{2} * out.width));
         const uint8_t* src = pixels.data() + (size_t(sy) * rect.w + sx) * 3;
         std::copy_n(src, 3, out.rgb.data() + (size_t(y) * out.width + x) * 3);
       }
