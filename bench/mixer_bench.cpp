@@ -79,20 +79,25 @@ BENCHMARK(BM_FillMixBuffer)
     ->Args({16, 0})
     ->Args({8, 1});
 
-// What an output routine does with a buffer: reduce every frame.
-void BM_StereoReducePlain(benchmark::State& state) {
+// What an offline render does with each buffer: reduce every frame.
+void BM_ReduceFrames(benchmark::State& state) {
   MixerSetup setup(8);
   MixOneBuffer(8);
   const sound::MixFrame* frames = sound::MixRing.Header(1).Data;
+  const bool mono = state.range(0) != 0;
   sound::StereoState stereo;
+  std::vector<int16_t> out(2 * kFrames);
   for (auto _ : state) {
-    for (uint16_t i = 0; i < kFrames; ++i) {
-      benchmark::DoNotOptimize(sound::StereoReduce(frames[i], sound::StereoMode::Plain, stereo));
+    if (mono) {
+      sound::MonoReduceFrames(frames, kFrames, out.data());
+    } else {
+      sound::StereoReduceFrames(frames, kFrames, sound::StereoMode::Plain, stereo, out.data());
     }
+    benchmark::DoNotOptimize(out.data());
   }
   state.counters["x_realtime"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFrames / kRateHz, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StereoReducePlain);
+BENCHMARK(BM_ReduceFrames)->ArgName("mono")->Arg(1)->Arg(0);
 
 }  // namespace

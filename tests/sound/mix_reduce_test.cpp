@@ -94,6 +94,35 @@ TEST(StereoReduce, Mix2SteadySignalGivesOneAndAHalfMid) {
   EXPECT_EQ(p.b, 8000);
 }
 
+// The whole-buffer reductions give exactly the frame-by-frame values, the
+// Mix2 mid value carried from frame to frame and across calls.
+TEST(ReduceFrames, MatchFrameByFrame) {
+  std::vector<MixFrame> frames(300);
+  uint32_t seed = 7;
+  for (MixFrame& f : frames) {
+    for (int16_t& v : f.Values) {
+      seed = seed * 1103515245u + 12345u;
+      v = static_cast<int16_t>(seed >> 16);  // full range: wrap-around and saturation
+    }
+  }
+  std::vector<int16_t> mono(frames.size());
+  MonoReduceFrames(frames.data(), static_cast<uint32_t>(frames.size()), mono.data());
+  for (size_t i = 0; i < frames.size(); ++i) ASSERT_EQ(mono[i], MonoReduce(frames[i])) << i;
+  for (StereoMode mode : {StereoMode::Plain, StereoMode::Mix, StereoMode::Mix2}) {
+    StereoState bulk, single;
+    std::vector<int16_t> pairs(2 * frames.size());
+    MonoReduceFrames(frames.data(), 0, nullptr);
+    StereoReduceFrames(frames.data(), 100, mode, bulk, pairs.data());
+    StereoReduceFrames(frames.data() + 100, 200, mode, bulk, pairs.data() + 200);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const StereoPair p = StereoReduce(frames[i], mode, single);
+      ASSERT_EQ(pairs[2 * i], p.a) << i;
+      ASSERT_EQ(pairs[2 * i + 1], p.b) << i;
+    }
+    EXPECT_EQ(bulk.H, single.H);
+  }
+}
+
 TEST(ToOutputByte, HighByteWithTopBitInverted) {
   struct Case {
     int16_t v;

@@ -25,16 +25,12 @@ class FrameReducer {
   explicit FrameReducer(bool mono) : mono_(mono) {}
 
   const std::vector<int16_t>& Reduce(const sound::MixBufferHeader& header) {
-    samples_.clear();
-    for (uint16_t i = 0; i < header.FrameCount; ++i) {
-      const sound::MixFrame& frame = header.Data[i];
-      if (mono_) {
-        samples_.push_back(sound::MonoReduce(frame));
-      } else {
-        const sound::StereoPair pair = sound::StereoReduce(frame, sound::StereoMode::Plain, stereo_);
-        samples_.push_back(pair.a);
-        samples_.push_back(pair.b);
-      }
+    samples_.resize(size_t{header.FrameCount} * (mono_ ? 1 : 2));
+    if (mono_) {
+      sound::MonoReduceFrames(header.Data, header.FrameCount, samples_.data());
+    } else {
+      sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Plain, stereo_,
+                                samples_.data());
     }
     return samples_;
   }

@@ -1,6 +1,7 @@
 #include "tools/vzplay/wav_writer.h"
 
 #include <array>
+#include <bit>
 #include <vector>
 
 namespace vzplay {
@@ -20,7 +21,10 @@ void PutTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag
 }  // namespace
 
 WavWriter::WavWriter(const std::string& host_path, uint16_t channels, uint32_t rate_hz)
-    : file_(host_path, std::ios::binary | std::ios::trunc), channels_(channels), rate_hz_(rate_hz) {
+    : channels_(channels), rate_hz_(rate_hz) {
+  // Large writes: a render produces megabytes in 1/50 s pieces.
+  file_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  file_.open(host_path, std::ios::binary | std::ios::trunc);
   if (file_) WriteHeader();
 }
 
@@ -49,6 +53,11 @@ void WavWriter::WriteHeader() {
 }
 
 void WavWriter::Write(const int16_t* samples, size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    file_.write(reinterpret_cast<const char*>(samples), static_cast<std::streamsize>(count * 2));
+    data_bytes_ += count * 2;
+    return;
+  }
   std::vector<char> bytes(count * 2);
   for (size_t i = 0; i < count; ++i) {
     const auto v = static_cast<uint16_t>(samples[i]);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vzplay {
 
@@ -23,6 +24,7 @@ class WavWriter {
  private:
   void WriteHeader();
 
+  std::vector<char> buffer_ = std::vector<char>(1u << 20);  // before file_: it uses it
   std::ofstream file_;
   uint16_t channels_;
   uint32_t rate_hz_;

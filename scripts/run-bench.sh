@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# make bench: the Google Benchmark program (mixer throughput and whatever
+# else bench/ holds), then whole-process offline renders of a 4-channel and
+# an 8-channel module at 22,000 Hz, mono, timed with hyperfine against xmp
+# and openmpt123 in the same run. Figures: seconds of music per CPU second.
+set -euo pipefail
+build=${1:-build}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+echo "== bench_vzine"
+"$build/bench_vzine" --benchmark_counters_tabular=true
+
+echo
+echo "== whole-process renders, 22000 Hz mono"
+for tool in hyperfine xmp openmpt123 python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 0; }
+done
+[ -x "$build/vzplay" ] || { echo "skipped: $build/vzplay is not built"; exit 0; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for song in TEMA1.MOD TEMA2.MOD; do
+  [ -f "$build/demo-issue/$song" ] || { echo "skipped: $build/demo-issue/$song is not built"; exit 0; }
+done
+
+render() {  # name of the module in demo-issue, what it is
+  local song=$1 what=$2
+  cp "$build/demo-issue/$song" "$work/$song"
+  echo "-- $song ($what)"
+  hyperfine --warmup 3 --min-runs 20 --shell=none --style basic --export-json "$work/$song.json" \
+    -n vzplay "$build/vzplay -o $work/vzplay.wav --mono --rate 22000 $work/$song" \
+    -n xmp "xmp -q -o $work/xmp.wav -f 22000 -m -b 8 -i nearest $work/$song" \
+    -n openmpt123 "openmpt123 -q --force --render --samplerate 22000 --channels 1 --filter 1 $work/$song" \
+    >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; return 1; }
+  python3 "$root/scripts/bench_report.py" "$work/$song.json" "vzplay=$work/vzplay.wav" \
+    "xmp=$work/xmp.wav" "openmpt123=$work/$song.wav"
+}
+render TEMA1.MOD "4 channels"
+render TEMA2.MOD "8 channels"
