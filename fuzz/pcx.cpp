@@ -21,6 +21,16 @@
 
 namespace {
 
+std::string& ScratchHost() {
+  static std::string host;
+  return host;
+}
+
+void RemoveScratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchHost(), ignored);
+}
+
 std::string& FileName() {
   static std::string name = [] {
     platform::MachineSettings settings;
@@ -32,6 +42,8 @@ std::string& FileName() {
     const char* tmp = std::getenv("TMPDIR");
     std::string host = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/vzfuzzXXXXXX";
     if (mkdtemp(host.data()) == nullptr) std::abort();
+    ScratchHost() = host;
+    std::atexit(RemoveScratch);
     std::string root = platform::DosMountHostDirectory(host);
     if (root.empty()) std::abort();
     if (root.back() != '\\') root += '\\';
