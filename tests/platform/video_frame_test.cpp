@@ -121,7 +121,7 @@ TEST_F(VideoFrame, Mode13hShowsThe320By200Start) {
   platform::ComposeFrame(Card(), frame);
   ASSERT_EQ(frame.width, 320);
   ASSERT_EQ(frame.height, 200);
-  const uint8_t* last = frame.rgb.data() + (199 * 320 + 319) * 3;
+  const uint8_t* last = frame.rgb.data() + size_t{199 * 320 + 319} * 3;
   const uint8_t c = static_cast<uint8_t>(319 + 199);
   EXPECT_EQ(last[0], Red(c) * 4);
   EXPECT_EQ(last[2], Blue(c) * 4);

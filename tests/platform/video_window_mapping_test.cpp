@@ -120,7 +120,7 @@ TEST_F(VideoWindows, TwoWindowsReadAndWriteDifferentBanks) {
   EXPECT_EQ(*platform::RealPointer(0xA000, 0x7FFF), 0xAB);
   // The text screen at B800h stays ordinary memory.
   *platform::RealPointer(0xB800, 0) = 'T';
-  EXPECT_EQ(Memory()[5 * 0x8000], 0x00);
+  EXPECT_EQ(Memory()[size_t{5} * 0x8000], 0x00);
   EXPECT_EQ(*platform::RealPointer(0xB800, 0), 'T');
 }
 
