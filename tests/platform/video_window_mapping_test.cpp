@@ -124,6 +124,40 @@ TEST_F(VideoWindows, TwoWindowsReadAndWriteDifferentBanks) {
   EXPECT_EQ(*platform::RealPointer(0xB800, 0), 'T');
 }
 
+TEST(WindowLayout, SegmentsAndSizesFollowThePresentWindows) {
+  struct Case {
+    uint8_t a, b;
+    uint16_t granularity_kb, size_kb;
+    uint16_t segment_a, segment_b;
+    uint32_t granularity, size;
+  };
+  const Case cases[] = {
+      {0x07, 0x00, 64, 64, 0xA000, 0x0000, 64 * 1024, 64 * 1024},
+      {0x00, 0x07, 64, 64, 0x0000, 0xA000, 64 * 1024, 64 * 1024},  // B alone sits at A000h
+      {0x03, 0x05, 64, 64, 0xA000, 0xB000, 32 * 1024, 32 * 1024},  // cut to 32 KB
+      {0x07, 0x07, 16, 32, 0xA000, 0xB000, 16 * 1024, 32 * 1024},
+      {0x07, 0x00, 4, 64, 0xA000, 0x0000, 4 * 1024, 64 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.a) << "/" << int(c.b));
+    const platform::WindowLayout layout =
+        platform::WindowLayoutFromSettings(c.a, c.b, c.granularity_kb, c.size_kb);
+    EXPECT_EQ(layout.segments[0], c.segment_a);
+    EXPECT_EQ(layout.segments[1], c.segment_b);
+    EXPECT_EQ(layout.granularity_bytes, c.granularity);
+    EXPECT_EQ(layout.size_bytes, c.size);
+  }
+}
+
+TEST_F(VideoWindows, ASingleWindowBIsReachedAtA000) {
+  StartWith(0x00, 0x07, 64, 64);
+  const auto info = SetMode101();
+  EXPECT_EQ(Word(info.data(), 10), 0xA000);
+  SelectBank(WindowFunction(info), 1, 2);
+  *platform::RealPointer(0xA000, 0x0020) = 0x44;
+  EXPECT_EQ(Memory()[2 * 0x10000 + 0x20], 0x44);
+}
+
 TEST_F(VideoWindows, AbsentWindowCannotBeSwitched) {
   const auto info = SetMode101();
   platform::Registers regs;
