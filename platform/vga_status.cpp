@@ -28,15 +28,18 @@ MachineTicks VgaStatus::NextChange(MachineTicks t) {
 uint8_t VgaStatus::Read8(uint16_t port) {
   MachineTicks now = Now();
   bool retrace = InRetrace(now);
-  if (have_last_ && retrace == last_retrace_) {
-    // A polling loop: answer as at the next change. Should the clock pass
-    // beyond it (a coarse quantum), the loop still sees the change it waits for.
-    WaitUntil(NextChange(now));
-    retrace = !last_retrace_;
+  if (have_last_ && NextChange(last_read_) > now) {
+    // No change since the previous read: a polling loop. Answer as at the
+    // next change; should the clock pass beyond it (a coarse quantum), the
+    // loop still sees the change it waits for.
+    const MachineTicks change = NextChange(last_read_);
+    WaitUntil(change);
+    now = change;
+    retrace = !retrace;
   }
   have_last_ = true;
-  last_retrace_ = retrace;
-  return (retrace ? VerticalRetraceBit | DisplayDisabledBit : 0);
+  last_read_ = now;
+  return retrace ? VerticalRetraceBit | DisplayDisabledBit : 0;
 }
 
 }  // namespace platform

@@ -5,11 +5,12 @@
 // (display disabled) is set during the same span: horizontal blanking is not
 // modelled, since nothing polls it.
 //
-// Programs wait for the retrace by polling this port. A read that would give
-// the same retrace state as the previous read lets machine time pass up to
-// the next change of state, so such loops end after a read or two, in the
-// virtual clock as in real time, and a wait for N retraces takes exactly N
-// frames of machine time.
+// Programs wait for the retrace by polling this port. A read with no change
+// of state since the previous read lets machine time pass up to the next
+// change, so such loops end after a read or two, in the virtual clock as in
+// real time, and a wait for N retraces takes exactly N frames of machine
+// time. A read after the state has changed (time passed elsewhere) answers
+// at once.
 #pragma once
 #include <cstdint>
 
@@ -36,7 +37,7 @@ class VgaStatus : public PortDevice {
 
  private:
   bool have_last_ = false;
-  bool last_retrace_ = false;
+  MachineTicks last_read_ = 0;  // machine time the previous read answered for
 };
 
 }  // namespace platform

@@ -98,4 +98,15 @@ TEST_F(Retrace, AChangedStateIsReportedWithoutWaiting) {
   EXPECT_EQ(Now(), before);
 }
 
+TEST_F(Retrace, ARetraceOfALaterFrameIsReportedAtOnce) {
+  // The previous read saw a retrace; this one falls in the retrace of a later
+  // frame. The state changed twice in between, so nothing waits.
+  WaitForNextRetrace();
+  const uint64_t frame = VgaStatus::FrameAt(Now());
+  platform::WaitUntil(VgaStatus::FrameStart(frame + 3) + 5);
+  const MachineTicks before = Now();
+  EXPECT_TRUE(InRetrace());
+  EXPECT_EQ(Now(), before);
+}
+
 }  // namespace
