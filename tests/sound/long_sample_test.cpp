@@ -74,6 +74,72 @@ TEST(LongSample, OneShotPlaysThroughBothBlocksToItsEnd) {
   EXPECT_TRUE(v.Flags & VoiceFlags::Ended);
 }
 
+// The longest MOD sample, 131,070 bytes, needs a third block; with the loop
+// given whole (32-bit) it loops from the first block into the third.
+struct ThreeBlockSample {
+  std::vector<int8_t> blocks[3];
+  static constexpr uint32_t kLength = 131070;
+  ThreeBlockSample() {
+    blocks[0].resize(kBlock);
+    blocks[1].resize(kBlock);
+    blocks[2].resize(kLength - 2 * kBlock);
+    for (uint32_t i = 0; i < kLength; ++i) blocks[i / kBlock][i % kBlock] = LongSample::Pattern(i);
+  }
+  Voice Start(uint32_t loop_start, uint32_t loop_length) const {
+    Voice v;
+    v.Flags = VoiceFlags::On | VoiceFlags::TwoBlocks;
+    v.Data = v.Pos = v.SampleStart = blocks[0].data();
+    v.Length = v.End = static_cast<uint16_t>(kBlock);
+    v.Data2 = blocks[1].data();
+    v.Length2 = static_cast<uint16_t>(kBlock);
+    v.Data3 = blocks[2].data();
+    v.Length3 = static_cast<uint16_t>(blocks[2].size());
+    if (loop_length >= 4) {
+      v.Flags |= VoiceFlags::Looped;
+      v.WholeLoopEnd = loop_start + loop_length;
+      v.WholeLoopLength = loop_length;
+    }
+    v.Step = 1;
+    v.Volume = 1;
+    return v;
+  }
+};
+
+TEST(LongSample, ThreeBlocksPlayToTheLastByte) {
+  const ThreeBlockSample s;
+  Voice v = s.Start(0, 0);
+  v.Step = 2;  // 65,535 frames, then silence
+  const std::vector<int16_t> out = Play(v, 65600);
+  for (uint32_t f = 0; f < 65535; ++f) ASSERT_EQ(out[f], LongSample::Pattern(2 * f)) << f;
+  for (uint32_t f = 65535; f < out.size(); ++f) ASSERT_EQ(out[f], 0) << f;
+  EXPECT_TRUE(v.Flags & VoiceFlags::Ended);
+}
+
+TEST(LongSample, WholeLoopReachesTheThirdBlock) {
+  const ThreeBlockSample s;
+  Voice v = s.Start(50000, 81060);  // 50,000 .. 131,060
+  v.Step = 3;
+  v.StepFrac = 64;
+  uint64_t p = 0;
+  const std::vector<int16_t> out = Play(v, 120000);
+  for (uint32_t f = 0; f < out.size(); ++f) {
+    ASSERT_EQ(out[f], LongSample::Pattern(static_cast<uint32_t>(p >> 8))) << "frame " << f;
+    p += 3 * 256 + 64;
+    if ((p >> 8) >= 131060) p -= uint64_t{81060} << 8;
+  }
+  // Left inside the third block: the position is kept there between calls.
+  Voice w = s.Start(0, 0);
+  w.Step = 3;
+  Play(w, 44000);  // 132,000 bytes would pass the end; 43,700 frames reach 131,100
+  EXPECT_TRUE(w.Flags & VoiceFlags::Ended);
+  Voice x = s.Start(0, 0);
+  x.Step = 3;
+  Play(x, 43680);  // 131,040: the first byte of the third block
+  EXPECT_TRUE(x.Flags & VoiceFlags::InThirdBlock);
+  EXPECT_EQ(x.Pos, s.blocks[2].data());
+  EXPECT_EQ(Play(x, 1)[0], LongSample::Pattern(131040));
+}
+
 TEST(LongSample, PositionInTheSecondBlockSurvivesBetweenCalls) {
   const LongSample s(70000);
   Voice v = s.Start();

@@ -165,6 +165,25 @@ TEST(MixVoice, OneShotAdditionCarryingPast65535Ends) {
   EXPECT_TRUE(v.Flags & VoiceFlags::Ended);
 }
 
+// Reading never leaves the data: a step that carries the position past the
+// end of the block after its one LoopLength is taken wraps fully into the
+// loop; a voice with no data bytes stays silent.
+TEST(MixVoice, PositionsOutsideTheDataAreNeverRead) {
+  std::vector<int8_t> bytes = Ramp(60);
+  // Loop 40..50 but 60 bytes of data: 49 + 30 = 79, minus 10 is 69, past the
+  // data: wrapped to 40 + (69 - 40) % 10 = 49.
+  VoiceCase c{"", bytes, true, 49, 0, 30, 0, 1, 50, 10, {}, 0, 0, false};
+  Voice v = VoiceFor(c);
+  EXPECT_EQ(MixColumn(v, 2), (std::vector<int16_t>{49, 49}));
+  EXPECT_EQ(v.Pos - v.Data, 49);
+
+  const VoiceCase e{"", bytes, false, 0, 0, 1, 0, 1, 0, 0, {}, 0, 0, false};
+  Voice empty = VoiceFor(e);
+  empty.Length = 0;
+  EXPECT_EQ(MixColumn(empty, 3), std::vector<int16_t>(3, 0));
+  EXPECT_TRUE(empty.Flags & VoiceFlags::Ended);
+}
+
 // Runs of several hundred frames over many loop passes agree with the rule
 // frame by frame (the mixer batches frames between events).
 TEST(MixVoice, LongRunMatchesFrameByFrameMixing) {
