@@ -134,6 +134,15 @@ MachineSettings SettingsFromEnvironment() {
   s.heap_bytes = heap_kb * 1024;
   read.Number("VZ_VIDEO_KB", s.video_memory_kb, 256, 65536);
   read.Flag("VZ_NO_VESA", s.vesa_bios, /*invert=*/true);
+  // A VESA version is written in hex like the BIOS keeps it: 0102 is 1.2.
+  if (const char* raw = std::getenv("VZ_VESA_VERSION")) {
+    uint64_t version;
+    if (ParseHex(raw, version) && version >= 0x0100 && version <= 0x0300) {
+      s.vesa_version = static_cast<uint16_t>(version);
+    } else {
+      Report("VZ_VESA_VERSION", raw, "a version in hex such as 0102 or 0200");
+    }
+  }
   read.Number("VZ_WINDOW_A", s.window_a_attributes, 0, 0xFF, 16);
   read.Number("VZ_WINDOW_B", s.window_b_attributes, 0, 0xFF, 16);
   read.Number("VZ_WINDOW_GRANULARITY_KB", s.window_granularity_kb, 1, 64);
@@ -180,6 +189,7 @@ std::string SettingsHelp() {
          "  VZ_HEAP_KB=N              main heap size in KB (default 16384)\n"
          "  VZ_VIDEO_KB=N             video memory in KB (default 1024)\n"
          "  VZ_NO_VESA=1              no VESA BIOS\n"
+         "  VZ_VESA_VERSION=HEX       VESA BIOS version, 0102 = 1.2 (default 0200)\n"
          "  VZ_WINDOW_A=HEX           VESA window A attributes (default 07)\n"
          "  VZ_WINDOW_B=HEX           VESA window B attributes (default 00)\n"
          "  VZ_WINDOW_GRANULARITY_KB=N  VESA window granularity (default 64)\n"

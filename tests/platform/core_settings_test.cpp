@@ -36,6 +36,7 @@ TEST_F(SettingsTest, GoodValuesAreTaken) {
       {"VZ_HEAP_KB", "512", [](auto& s) { return s.heap_bytes == 512u * 1024; }},
       {"VZ_VIDEO_KB", "2048", [](auto& s) { return s.video_memory_kb == 2048; }},
       {"VZ_NO_VESA", "1", [](auto& s) { return !s.vesa_bios; }},
+      {"VZ_VESA_VERSION", "0102", [](auto& s) { return s.vesa_version == 0x0102; }},
       {"VZ_NO_MOUSE", "1", [](auto& s) { return !s.mouse_driver; }},
       {"VZ_WINDOW_A", "03", [](auto& s) { return s.window_a_attributes == 3; }},
       {"VZ_WINDOW_GRANULARITY_KB", "4", [](auto& s) { return s.window_granularity_kb == 4; }},
@@ -77,7 +78,7 @@ TEST_F(SettingsTest, BadValuesAreReportedAndLeftAtTheirDefaults) {
       {"VZ_SB_IRQ", "16"},       {"VZ_SB_IRQ", "seven"},       {"VZ_SB_BASE", "xyz"},
       {"VZ_SB_DSP", "2.1"},      {"VZ_HEADLESS", "maybe"},     {"VZ_CLOCK", "fast"},
       {"VZ_DOS_FREE_KB", "700"}, {"VZ_UMB_KB", "100,100"},     {"VZ_UMB_KB", "64,,32"},
-      {"VZ_VIDEO_KB", "-1"},     {"VZ_HOST_BLOCK_MB", "12MB"},
+      {"VZ_VIDEO_KB", "-1"},     {"VZ_HOST_BLOCK_MB", "12MB"}, {"VZ_VESA_VERSION", "0500"},
   };
   for (const auto& [name, value] : bad) {
     Set(name, value);
@@ -116,6 +117,7 @@ TEST_F(SettingsTest, HelpNamesEveryVariableOnItsOwnLine) {
                            "VZ_SB_IRQ",
                            "VZ_SB_DMA",
                            "VZ_SB_DSP",
+                           "VZ_VESA_VERSION",
                            "VZ_PRINTER",
                            "VZ_SCALE",
                            "VZ_FULLSCREEN",
