@@ -73,9 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t sum = 0;
     player::RunTicks(150, [&](const sound::MixBufferHeader& header) {
       if (header.FrameCount > sound::MaxFrames) abort();
-      sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo, out);
+      sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo,
+                                out);
       for (uint16_t i = 0; i < header.FrameCount; ++i) {
-        sum += sound::ToOutputByte(sound::OutputFilterStep(sound::MonoReduce(header.Data[i]), filter));
+        sum +=
+            sound::ToOutputByte(sound::OutputFilterStep(sound::MonoReduce(header.Data[i]), filter));
       }
     });
     player::StopSongOffline();

@@ -32,8 +32,8 @@ constexpr int MixBufferCount = 3;
 
 struct MixBufferRing {
   std::array<MixBufferHeader, MixBufferCount> Headers;  // numbered 1..3
-  uint8_t WriteIndex = 1;  // next header the mixer fills (mixer side)
-  uint8_t ReadIndex = 1;   // next header handed to the output (output side)
+  uint8_t WriteIndex = 1;                               // next header the mixer fills (mixer side)
+  uint8_t ReadIndex = 1;  // next header handed to the output (output side)
 
   MixBufferHeader& Header(int n) { return Headers[static_cast<unsigned>(n - 1)]; }
 };

@@ -10,7 +10,9 @@
 namespace sound {
 namespace {
 
-constexpr int16_t Sat(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
+constexpr int16_t Sat(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767));
+}
 
 // Group sums wrap at 16 bits: the sequencer's volume division keeps them in
 // range at the reader's normal levels, louder settings wrap as on the PC.
@@ -77,8 +79,8 @@ void MonoReduceFrames(const MixFrame* frames, uint32_t count, int16_t* out) {
   for (uint32_t i = 0; i < count; ++i) out[i] = Mono(frames[i]);
 }
 
-void StereoReduceFrames(const MixFrame* frames, uint32_t count, StereoMode mode,
-                        StereoState& state, int16_t* out) {
+void StereoReduceFrames(const MixFrame* frames, uint32_t count, StereoMode mode, StereoState& state,
+                        int16_t* out) {
   for (uint32_t i = 0; i < count; ++i) {
     const StereoPair pair = Stereo(frames[i], mode, state);
     out[2 * i] = pair.a;

@@ -42,8 +42,8 @@ StereoPair StereoReduce(const MixFrame& frame, StereoMode mode, StereoState& sta
 // Whole buffers at once, for offline rendering: `count` frames into `out`
 // (one value per frame, or a, b pairs), the same values as frame by frame.
 void MonoReduceFrames(const MixFrame* frames, uint32_t count, int16_t* out);
-void StereoReduceFrames(const MixFrame* frames, uint32_t count, StereoMode mode,
-                        StereoState& state, int16_t* out);
+void StereoReduceFrames(const MixFrame* frames, uint32_t count, StereoMode mode, StereoState& state,
+                        int16_t* out);
 
 // The two-pole filter of the mono outputs. Each output routine keeps its own
 // states; both start at -1 (the DMA block filler starts them at 0).

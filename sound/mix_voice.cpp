@@ -22,11 +22,11 @@ struct Bounds {
   const int8_t* base[MaxBlocks];  // data blocks, in sample order
   uint32_t start[MaxBlocks + 1];  // first position of each block; start[blocks] = readable
   int blocks;
-  uint32_t readable;     // bytes that may be read
+  uint32_t readable;  // bytes that may be read
   bool looped;
-  uint32_t limit;        // loop end (looped) or end (one-shot), in bytes
+  uint32_t limit;  // loop end (looped) or end (one-shot), in bytes
   uint32_t loop_length;
-  bool wrap16;           // one-block samples keep 16-bit positions
+  bool wrap16;  // one-block samples keep 16-bit positions
 };
 
 // The loop of a long sample from its first byte. StartVoice gives it whole

@@ -19,7 +19,8 @@ extern uint16_t MaxFrames;        // capacity of each MixBuffer; StartSong sets 
 extern uint16_t FramesPerBuffer;  // frames mixed per buffer; set at every row, 1 from StartSong
 extern uint8_t FillRefused;       // 1: the last FillMixBuffer found its slot still Full
 extern uint8_t FilterLevel;       // ChannelFilter level 0..3 for every channel
-extern std::array<int16_t, VoiceCount> FilterHistory;  // entry k-1: channel k's last unfiltered value
+extern std::array<int16_t, VoiceCount>
+    FilterHistory;  // entry k-1: channel k's last unfiltered value
 // Settings, all 0: FilterLevel is FilterLevelOn when FilterSwitch is nonzero,
 // else FilterLevelOff (the sequencer copies it every tick).
 extern uint8_t FilterLevelOn;

@@ -45,36 +45,46 @@ double Phase(int i) { return static_cast<double>(i % kCycle) / kCycle; }
 
 player::ModSample Bass() {
   // A saw with its top harmonics rolled off: the first six partials.
-  return Make("bass", kCycle * 4, [](int i) {
-    double v = 0;
-    for (int h = 1; h <= 6; ++h) v += std::sin(2 * kPi * h * Phase(i)) / h;
-    return 0.55 * v;
-  }, 0, kCycle * 4);
+  return Make(
+      "bass", kCycle * 4,
+      [](int i) {
+        double v = 0;
+        for (int h = 1; h <= 6; ++h) v += std::sin(2 * kPi * h * Phase(i)) / h;
+        return 0.55 * v;
+      },
+      0, kCycle * 4);
 }
 
 player::ModSample Pluck() {
   // Square-ish tone whose brightness and level fall over 0.3 s, then a loop
   // of whole cycles at the final level so long notes can be faded by effect.
   const int attack = kCycle * 40;
-  return Make("pluck lead", attack + kCycle * 4, [attack](int i) {
-    const double t = std::min(i, attack) / kRate;
-    const double level = 0.35 + 0.65 * std::exp(-t / 0.08);
-    const double bright = 0.15 + 0.85 * std::exp(-t / 0.05);
-    double v = 0;
-    for (int h = 1; h <= 7; h += 2) v += std::sin(2 * kPi * h * Phase(i)) / h * (h == 1 ? 1 : bright);
-    return level * 0.9 * v;
-  }, attack, kCycle * 4);
+  return Make(
+      "pluck lead", attack + kCycle * 4,
+      [attack](int i) {
+        const double t = std::min(i, attack) / kRate;
+        const double level = 0.35 + 0.65 * std::exp(-t / 0.08);
+        const double bright = 0.15 + 0.85 * std::exp(-t / 0.05);
+        double v = 0;
+        for (int h = 1; h <= 7; h += 2)
+          v += std::sin(2 * kPi * h * Phase(i)) / h * (h == 1 ? 1 : bright);
+        return level * 0.9 * v;
+      },
+      attack, kCycle * 4);
 }
 
 player::ModSample Pad() {
   // Two triangles, 128 against 129 cycles over the loop: the loop closes on
   // itself and the second voice, 13 cents sharp, beats gently with the first.
   const int length = kCycle * 128;
-  return Make("soft pad", length, [length](int i) {
-    const double a = std::asin(std::sin(2 * kPi * Phase(i))) * 2 / kPi;
-    const double b = std::asin(std::sin(2 * kPi * 129.0 * i / length)) * 2 / kPi;
-    return 0.42 * (a + b);
-  }, 0, length, 32);
+  return Make(
+      "soft pad", length,
+      [length](int i) {
+        const double a = std::asin(std::sin(2 * kPi * Phase(i))) * 2 / kPi;
+        const double b = std::asin(std::sin(2 * kPi * 129.0 * i / length)) * 2 / kPi;
+        return 0.42 * (a + b);
+      },
+      0, length, 32);
 }
 
 player::ModSample Kick() {
@@ -98,12 +108,15 @@ player::ModSample Snare() {
 player::ModSample HiHat() {
   Noise noise;
   double last = 0;
-  return Make("hihat", 700, [noise, last](int i) mutable {
-    const double n = noise.Next();
-    const double high = n - last;  // a first difference keeps the hiss, drops the rumble
-    last = n;
-    return 0.6 * high * std::exp(-(i / kRate) / 0.018);
-  }, 0, 0, 40);
+  return Make(
+      "hihat", 700,
+      [noise, last](int i) mutable {
+        const double n = noise.Next();
+        const double high = n - last;  // a first difference keeps the hiss, drops the rumble
+        last = n;
+        return 0.6 * high * std::exp(-(i / kRate) / 0.018);
+      },
+      0, 0, 40);
 }
 
 player::ModSample Bell() {

@@ -7,12 +7,12 @@
 
 namespace demo {
 
-player::ModSample Bass();        // round saw bass, looped
-player::ModSample Pluck();       // bright lead with a decaying envelope, held by a loop
-player::ModSample Pad();         // soft detuned chord voice, looped
-player::ModSample Kick();        // falling sine thump
-player::ModSample Snare();       // noise burst over a short tone
-player::ModSample HiHat();       // short bright noise
-player::ModSample Bell();        // inharmonic decaying bell for the second song's echo lead
+player::ModSample Bass();   // round saw bass, looped
+player::ModSample Pluck();  // bright lead with a decaying envelope, held by a loop
+player::ModSample Pad();    // soft detuned chord voice, looped
+player::ModSample Kick();   // falling sine thump
+player::ModSample Snare();  // noise burst over a short tone
+player::ModSample HiHat();  // short bright noise
+player::ModSample Bell();   // inharmonic decaying bell for the second song's echo lead
 
 }  // namespace demo

@@ -31,7 +31,8 @@ void WriteMelody(player::ModPattern& p, int channel, int row, uint8_t sample, ui
       cell = {0, 0, 0xC, 0};
     } else {
       cell = {sample, period, 0xC, volume};
-      for (int r = 2; vibrato != 0 && note.rows >= 4 && r < note.rows; ++r) p.At(row + r, channel) = {0, 0, 0x4, vibrato};
+      for (int r = 2; vibrato != 0 && note.rows >= 4 && r < note.rows; ++r)
+        p.At(row + r, channel) = {0, 0, 0x4, vibrato};
     }
     row += note.rows;
   }
@@ -43,8 +44,8 @@ void WriteArpeggioChord(player::ModPattern& p, int channel, int row, std::string
   for (int r = 1; r < 16; ++r) p.At(row + r, channel) = {0, 0, 0x0, intervals};
 }
 
-void WriteDrums(player::ModPattern& p, int channel, int row, uint8_t sample,
-                std::string_view grid, uint8_t volume) {
+void WriteDrums(player::ModPattern& p, int channel, int row, uint8_t sample, std::string_view grid,
+                uint8_t volume) {
   for (size_t i = 0; i < grid.size(); ++i) {
     if (grid[i] == '.') continue;
     const uint8_t v = grid[i] == 'o' ? static_cast<uint8_t>(volume / 2) : volume;

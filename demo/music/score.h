@@ -34,8 +34,8 @@ void WriteArpeggioChord(player::ModPattern& p, int channel, int row, std::string
 
 // A drum grid of 16 rows: 'x' plays the sample, '.' nothing; lower-case 'o'
 // plays it softer.
-void WriteDrums(player::ModPattern& p, int channel, int row, uint8_t sample,
-                std::string_view grid, uint8_t volume);
+void WriteDrums(player::ModPattern& p, int channel, int row, uint8_t sample, std::string_view grid,
+                uint8_t volume);
 
 // Speed and tempo (effect F twice) on a pattern's first row, in two channels
 // whose first cells carry no effect of their own.

@@ -10,11 +10,11 @@ namespace {
 constexpr int kDrums = 0, kBassCh = 1, kLead = 2, kChords = 3;
 
 struct Chord {
-  const char* bass;   // root, low
-  const char* high;   // its octave
+  const char* bass;  // root, low
+  const char* high;  // its octave
   const char* fifth;
   const char* arp_root;
-  uint8_t arp;        // 0xy intervals
+  uint8_t arp;  // 0xy intervals
 };
 // Am, F, C, G
 constexpr Chord kBars[4] = {{"A-1", "A-2", "E-2", "A-2", 0x37},
@@ -26,7 +26,7 @@ void WriteBass(player::ModPattern& p) {
   for (int bar = 0; bar < 4; ++bar) {
     const Chord& c = kBars[bar];
     const int r = bar * 16;
-    const std::vector<Note> line = {{c.bass, 4}, {c.bass, 2}, {c.high, 2}, {c.bass, 2},
+    const std::vector<Note> line = {{c.bass, 4},  {c.bass, 2}, {c.high, 2}, {c.bass, 2},
                                     {c.fifth, 2}, {c.bass, 2}, {c.high, 2}};
     WriteMelody(p, kBassCh, r, kBass, 38, line, 0);
   }
@@ -66,9 +66,8 @@ const std::vector<Note> kThemeB = {
     {"D-3", 8}, {"B-2", 4}, {"D-3", 2}, {"E-3", 2}};             // G, leading home
 
 // The break: the lead alone in long notes over the chords.
-const std::vector<Note> kBreak = {
-    {"C-3", 8}, {"B-2", 8}, {"A-2", 8}, {"C-3", 8},
-    {"E-3", 8}, {"G-3", 8}, {"F#3", 8}, {"G-3", 4}, {"B-2", 4}};
+const std::vector<Note> kBreak = {{"C-3", 8}, {"B-2", 8}, {"A-2", 8}, {"C-3", 8}, {"E-3", 8},
+                                  {"G-3", 8}, {"F#3", 8}, {"G-3", 4}, {"B-2", 4}};
 
 }  // namespace
 

@@ -23,10 +23,10 @@ constexpr Bar kBars[4] = {{"C-2", "C-3", {"C-2", "E-2", "G-2"}},
                           {"F-1", "F-2", {"A-1", "C-2", "F-2"}}};
 
 const std::vector<Note> kMelodyA = {
-    {"G-3", 4}, {"E-3", 2}, {"G-3", 2}, {"A-3", 4}, {"G-3", 4},  // C
-    {"F-3", 4}, {"D-3", 2}, {"F-3", 2}, {"G-3", 4}, {"B-2", 4},  // G
-    {"C-3", 4}, {"E-3", 2}, {"A-3", 2}, {"G-3", 4}, {"E-3", 4},  // Am
-    {"F-3", 2}, {"E-3", 2}, {"D-3", 2}, {"C-3", 2}, {"D-3", 8}}; // F
+    {"G-3", 4}, {"E-3", 2}, {"G-3", 2}, {"A-3", 4}, {"G-3", 4},   // C
+    {"F-3", 4}, {"D-3", 2}, {"F-3", 2}, {"G-3", 4}, {"B-2", 4},   // G
+    {"C-3", 4}, {"E-3", 2}, {"A-3", 2}, {"G-3", 4}, {"E-3", 4},   // Am
+    {"F-3", 2}, {"E-3", 2}, {"D-3", 2}, {"C-3", 2}, {"D-3", 8}};  // F
 
 const std::vector<Note> kMelodyB = {
     {"E-3", 2}, {"G-3", 2}, {"A-3", 2}, {"G-3", 2}, {"E-3", 4}, {"C-3", 4},  // C
@@ -40,8 +40,8 @@ void WriteHarmony(player::ModPattern& p, bool with_bass) {
     const int r = bar * 16;
     for (int v = 0; v < 3; ++v) p.At(r, kPad1 + v) = {kPad, Period(b.pad[v]), 0xC, 22};
     if (!with_bass) continue;
-    const std::vector<Note> line = {{b.root, 2},   {b.octave, 2}, {b.root, 2}, {b.octave, 2},
-                                    {b.root, 2},   {b.octave, 2}, {b.root, 2}, {b.octave, 2}};
+    const std::vector<Note> line = {{b.root, 2}, {b.octave, 2}, {b.root, 2}, {b.octave, 2},
+                                    {b.root, 2}, {b.octave, 2}, {b.root, 2}, {b.octave, 2}};
     WriteMelody(p, kBassCh, r, kBass, 44, line, 0);
   }
 }

@@ -45,16 +45,15 @@ TEST_P(ChannelFilterCases, FiltersInPlaceAndReturnsLastInput) {
 //  level 2, x 1000, p 1000: t = 750, y = 750 + 187 + 46 + 1 + 1 = 985
 //  level 2, x 16256, p 16256: t = 12192, y = 12192 + 3048 + 762 + 0 + 0 = 16002
 //  level 3: y = (x + p) >> 1, rounding toward minus infinity.
-INSTANTIATE_TEST_SUITE_P(
-    Table, ChannelFilterCases,
-    testing::Values(FilterCase{0, 123, {1000, -1000}, {1000, -1000}},
-                    FilterCase{4, 123, {1000, -1000}, {1000, -1000}},
-                    FilterCase{1, 0, {}, {}},
-                    FilterCase{1, 0, {1000, 1000, -1000}, {781, 977, -585}},
-                    FilterCase{2, 0, {1000, 1000}, {656, 985}},
-                    FilterCase{2, 16256, {16256}, {16002}},
-                    FilterCase{3, 0, {1000, 1000, -1001}, {500, 1000, -1}},
-                    FilterCase{3, -3, {0, 0}, {-2, 0}}));
+INSTANTIATE_TEST_SUITE_P(Table, ChannelFilterCases,
+                         testing::Values(FilterCase{0, 123, {1000, -1000}, {1000, -1000}},
+                                         FilterCase{4, 123, {1000, -1000}, {1000, -1000}},
+                                         FilterCase{1, 0, {}, {}},
+                                         FilterCase{1, 0, {1000, 1000, -1000}, {781, 977, -585}},
+                                         FilterCase{2, 0, {1000, 1000}, {656, 985}},
+                                         FilterCase{2, 16256, {16256}, {16002}},
+                                         FilterCase{3, 0, {1000, 1000, -1001}, {500, 1000, -1}},
+                                         FilterCase{3, -3, {0, 0}, {-2, 0}}));
 
 // The gain at zero frequency stays close to 1 at every level.
 TEST(ChannelFilter, SteadyInputSettlesNearItsOwnValue) {

@@ -111,9 +111,9 @@ TEST_F(MixRingTest, FilterHistoryCarriesAcrossBuffers) {
   StartVoice(1, 10);
   FillMixBuffer(1, 22000);
   const MixFrame* first = MixRing.Header(1).Data;
-  EXPECT_EQ(first[0].Values[0], 5);                // (10 + history 0) >> 1
+  EXPECT_EQ(first[0].Values[0], 5);  // (10 + history 0) >> 1
   EXPECT_EQ(first[9].Values[0], (18 + 19) >> 1);
-  EXPECT_EQ(FilterHistory[0], 19);                 // last unfiltered value
+  EXPECT_EQ(FilterHistory[0], 19);  // last unfiltered value
   FillMixBuffer(1, 22000);
   EXPECT_EQ(MixRing.Header(2).Data[0].Values[0], (20 + 19) >> 1);
   EXPECT_EQ(FilterHistory[0], 29);

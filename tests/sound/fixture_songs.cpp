@@ -23,7 +23,8 @@ using player::ModSample;
 ModSample Square(uint32_t length, uint8_t volume) {
   ModSample s;
   s.name = "square";
-  for (uint32_t i = 0; i < length; ++i) s.data.push_back(static_cast<int8_t>(i % 32 < 16 ? 90 : -90));
+  for (uint32_t i = 0; i < length; ++i)
+    s.data.push_back(static_cast<int8_t>(i % 32 < 16 ? 90 : -90));
   s.loop_start = 0;
   s.loop_length = length;
   s.volume = volume;
@@ -37,7 +38,8 @@ ModSample NoiseBurst(uint32_t length) {
   for (uint32_t i = 0; i < length; ++i) {
     state = state * 1103515245u + 12345u;
     const int level = 127 - static_cast<int>(i * 120 / length);
-    s.data.push_back(static_cast<int8_t>(static_cast<int>((state >> 16) % 255 - 127) * level / 127));
+    s.data.push_back(
+        static_cast<int8_t>(static_cast<int>((state >> 16) % 255 - 127) * level / 127));
   }
   return s;
 }
@@ -65,28 +67,29 @@ uint16_t P(int note_index) { return *player::PeriodOfNote(note_index); }
 player::ModSpec EffectsSong() {
   player::ModSpec spec;
   spec.title = "effects fixture";
-  spec.samples = {Square(64, 50), NoiseBurst(3000), Sweep(100000, 0, 0), Sweep(90000, 70000, 20000)};
+  spec.samples = {Square(64, 50), NoiseBurst(3000), Sweep(100000, 0, 0),
+                  Sweep(90000, 70000, 20000)};
   player::ModPattern a(4), b(4);
   for (int bar = 0; bar < 4; ++bar) {
     const int r = bar * 16;
-    a.At(r, 0) = {1, P(24 + bar * 2), 0x0, 0x47};                 // arpeggio
+    a.At(r, 0) = {1, P(24 + bar * 2), 0x0, 0x47};  // arpeggio
     for (int i = 1; i < 8; ++i) a.At(r + i, 0) = {0, 0, 0x0, 0x47};
-    a.At(r + 8, 0) = {1, P(31), 0x4, 0x46};                       // vibrato
+    a.At(r + 8, 0) = {1, P(31), 0x4, 0x46};  // vibrato
     for (int i = 9; i < 16; ++i) a.At(r + i, 0) = {0, 0, 0x4, 0x00};
     a.At(r, 1) = {2, P(24), 0xC, 40};
     a.At(r + 4, 1) = {2, P(28), 0x0, 0};
-    a.At(r + 8, 1) = {2, P(24), 0xA, 0x04};                       // volume slide down
+    a.At(r + 8, 1) = {2, P(24), 0xA, 0x04};  // volume slide down
   }
   a.At(0, 2) = {3, P(36), 0x0, 0};  // the long one-shot, 6 s at period 214
   a.At(0, 3) = {4, P(24), 0xC, 48};
-  a.At(16, 3) = {0, P(31), 0x3, 0x08};                            // tone portamento
+  a.At(16, 3) = {0, P(31), 0x3, 0x08};  // tone portamento
   for (int i = 17; i < 32; ++i) a.At(i, 3) = {0, 0, 0x3, 0x00};
-  a.At(40, 3) = {4, P(26), 0x9, 0x40};                            // sample offset 16384
-  a.At(48, 3) = {0, 0, 0xA, 0x30};                                // volume slide up
-  b.At(0, 0) = {1, P(29), 0xF, 0x03};                             // speed 3
-  b.At(0, 1) = {4, P(22), 0x0, 0};                                // loop inside block 2, long
+  a.At(40, 3) = {4, P(26), 0x9, 0x40};  // sample offset 16384
+  a.At(48, 3) = {0, 0, 0xA, 0x30};      // volume slide up
+  b.At(0, 0) = {1, P(29), 0xF, 0x03};   // speed 3
+  b.At(0, 1) = {4, P(22), 0x0, 0};      // loop inside block 2, long
   b.At(4, 2) = {2, P(24), 0xC, 64};
-  b.At(24, 3) = {0, 0, 0xD, 0x00};                                // pattern break
+  b.At(24, 3) = {0, 0, 0xD, 0x00};  // pattern break
   spec.patterns = {a, b};
   spec.orders = {0, 1, 0, 1};
   return spec;

@@ -27,8 +27,8 @@ void StartPlayerMachine();
 void LoadSong(player::Song& song, const std::vector<uint8_t>& bytes, const std::string& name);
 
 enum class Reduction : uint8_t {
-  StereoPlain,  // 16-bit pairs: what vzplay writes
-  MonoFiltered, // 8-bit: MonoReduce, OutputFilterStep, ToOutputByte, as a mono device
+  StereoPlain,   // 16-bit pairs: what vzplay writes
+  MonoFiltered,  // 8-bit: MonoReduce, OutputFilterStep, ToOutputByte, as a mono device
 };
 
 // Renders the whole song (to its end or first loop) at `rate_hz` with every

@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RenderCase{"effects_22000_stereo", EffectsSong, 22000, Reduction::StereoPlain},
                     RenderCase{"effects_11025_stereo", EffectsSong, 11025, Reduction::StereoPlain},
                     RenderCase{"effects_16000_mono8", EffectsSong, 16000, Reduction::MonoFiltered},
-                    RenderCase{"eight_22000_stereo", EightChannelSong, 22000, Reduction::StereoPlain}),
+                    RenderCase{"eight_22000_stereo", EightChannelSong, 22000,
+                               Reduction::StereoPlain}),
     [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -19,7 +19,9 @@ struct LongSample {
   explicit LongSample(uint32_t length) : block1(kBlock), block2(length - kBlock) {
     for (uint32_t i = 0; i < length; ++i) At(i) = Pattern(i);
   }
-  static int8_t Pattern(uint32_t i) { return static_cast<int8_t>((i * 131 + (i >> 9)) % 255 - 127); }
+  static int8_t Pattern(uint32_t i) {
+    return static_cast<int8_t>((i * 131 + (i >> 9)) % 255 - 127);
+  }
   int8_t& At(uint32_t i) { return i < kBlock ? block1[i] : block2[i - kBlock]; }
 
   Voice Start(uint32_t loop_start = 0, uint32_t loop_length = 0) const {
@@ -177,15 +179,16 @@ TEST_P(LongSampleLoops, LoopsOverTheWholeSample) {
   EXPECT_FALSE(v.Flags & VoiceFlags::Ended);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LongSampleLoops,
-    testing::Values(LoopCase{"InFirstBlock", 100000, 1000, 30000},
-                    LoopCase{"AcrossTheBlocks", 100000, 60000, 10000},
-                    LoopCase{"FromTheBlockBoundary", 90000, 65520, 20000},
-                    LoopCase{"InSecondBlock", 120000, 80000, 5000},
-                    LoopCase{"LongerThan64K", 131000, 1000, 100000},
-                    LoopCase{"WholeSample", 131040, 0, 131040}),
-    [](const testing::TestParamInfo<LoopCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, LongSampleLoops,
+                         testing::Values(LoopCase{"InFirstBlock", 100000, 1000, 30000},
+                                         LoopCase{"AcrossTheBlocks", 100000, 60000, 10000},
+                                         LoopCase{"FromTheBlockBoundary", 90000, 65520, 20000},
+                                         LoopCase{"InSecondBlock", 120000, 80000, 5000},
+                                         LoopCase{"LongerThan64K", 131000, 1000, 100000},
+                                         LoopCase{"WholeSample", 131040, 0, 131040}),
+                         [](const testing::TestParamInfo<LoopCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace sound

@@ -1,13 +1,13 @@
 // Frame reductions: group sums, mono, the three stereo modes, the output
 // filter and the byte conversion.
+#include "sound/mix_reduce.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
-
-#include "sound/mix_reduce.h"
 
 namespace sound {
 namespace {
@@ -28,8 +28,8 @@ TEST(SumGroups, ChannelsSplitIntoTheAmigaPairsAndWrapAt16Bits) {
   const GroupSums g = SumGroups(f);
   // A: channels 1, 4, 5, 8, 9, 12, 13 (16 is 0); B: 2, 3, 6, 7, 10, 11, 14, 15.
   EXPECT_EQ(g.A, 0x0001 + 0x0008 + 0x0010 + 0x0080 + 0x0100 + 0x0800 + 0x1000);
-  EXPECT_EQ(g.B, static_cast<int16_t>(0x0002 + 0x0004 + 0x0020 + 0x0040 + 0x0200 + 0x0400 +
-                                      0x2000 + 0x4000));
+  EXPECT_EQ(g.B, static_cast<int16_t>(0x0002 + 0x0004 + 0x0020 + 0x0040 + 0x0200 + 0x0400 + 0x2000 +
+                                      0x4000));
   MixFrame loud{};
   loud.Values.fill(0);
   for (int k : {1, 4, 5}) loud.Values[k - 1] = 16000;  // 48000 wraps to -17536

@@ -2,7 +2,6 @@
 // and a render whose PCM equals the golden in-process render.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,7 +57,8 @@ class VzplayCli : public testing::Test {
     if (pipe == nullptr) return run;
     std::array<char, 4096> buffer;
     size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.out.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+      run.out.append(buffer.data(), n);
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.err = ReadFile(err);
@@ -84,15 +84,16 @@ TEST_F(VzplayCli, InfoPrintsEveryFieldOfTheFixture) {
 }
 
 TEST_F(VzplayCli, FailedFilesGiveExitOneAndOneLineEach) {
-  const CliRun run = Vzplay("--info " + File("EIGHT.MOD") + " " + File("missing.mod") + " " +
-                         File("notes.txt"));
+  const CliRun run =
+      Vzplay("--info " + File("EIGHT.MOD") + " " + File("missing.mod") + " " + File("notes.txt"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("ChannelCount: 8\n"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find((dir_ / "missing.mod").string() + ": status 3 (cannot open the file)\n"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find((dir_ / "notes.txt").string() + ": status 5 (read error or damaged file)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.err.find((dir_ / "notes.txt").string() + ": status 5 (read error or damaged file)\n"),
+      std::string::npos)
       << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
 }
@@ -115,8 +116,8 @@ TEST_F(VzplayCli, RenderWritesTheGoldenPcm) {
 
 TEST_F(VzplayCli, SecondsAndMonoShapeTheRender) {
   const fs::path wav = dir_ / "mono.wav";
-  const CliRun run = Vzplay("-o '" + wav.string() + "' --mono --rate 11000 --seconds 2.01 " +
-                         File("EIGHT.MOD"));
+  const CliRun run =
+      Vzplay("-o '" + wav.string() + "' --mono --rate 11000 --seconds 2.01 " + File("EIGHT.MOD"));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string bytes = ReadFile(wav);
   EXPECT_EQ(bytes[22], 1) << "mono";
@@ -126,7 +127,8 @@ TEST_F(VzplayCli, SecondsAndMonoShapeTheRender) {
 
 TEST_F(VzplayCli, BadCommandLinesAreRefusedWithExitTwo) {
   for (const std::string& args :
-       {std::string("--bogus"), std::string(""), std::string("--rate 500 -o x.wav ") + File("EIGHT.MOD"),
+       {std::string("--bogus"), std::string(""),
+        std::string("--rate 500 -o x.wav ") + File("EIGHT.MOD"),
         std::string("--info --once ") + File("EIGHT.MOD"), std::string("-o"),
         std::string("-o x.wav ") + File("EIGHT.MOD") + " " + File("EIGHT.MOD"),
         std::string("--seconds -3 -o x.wav ") + File("EIGHT.MOD")}) {

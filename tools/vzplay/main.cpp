@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vzplay: cannot set up a directory for the module files\n");
       platform::Exit(1);
     }
-    const int status = options.mode == vzplay::Mode::Info ? RunInfo(options, files)
-                                                          : RunRender(options, files);
+    const int status =
+        options.mode == vzplay::Mode::Info ? RunInfo(options, files) : RunRender(options, files);
     if (status != 0) platform::Exit(status);
   });
 }

@@ -84,7 +84,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.seconds = seconds;
     } else if (arg == "--volume") {
       if (!value(text)) return fail("--volume needs a level");
-      if (!ParseVolume(text, o.volume)) return fail("--volume: '" + text + "' is not a level from 0 to 255");
+      if (!ParseVolume(text, o.volume))
+        return fail("--volume: '" + text + "' is not a level from 0 to 255");
       volume_given = true;
     } else if (arg == "--once") {
       o.once = true;

@@ -15,8 +15,8 @@ namespace vzplay {
 
 struct RenderResult {
   bool ok = false;
-  std::string error;     // when not ok
-  uint64_t frames = 0;   // frames written
+  std::string error;    // when not ok
+  uint64_t frames = 0;  // frames written
   uint32_t base_ticks = 0;
 };
 

@@ -9,13 +9,20 @@ namespace vzplay {
 std::string LoadStatusWords(player::LoadStatus status) {
   using player::LoadStatus;
   switch (status) {
-    case LoadStatus::NotRecognised: return "not a module this player knows";
-    case LoadStatus::Loaded: return "loaded";
-    case LoadStatus::Truncated: return "loaded, but the file ends early";
-    case LoadStatus::OpenFailed: return "cannot open the file";
-    case LoadStatus::NoMemory: return "out of memory";
-    case LoadStatus::ReadError: return "read error or damaged file";
-    case LoadStatus::Refused: return "format recognised but not supported";
+    case LoadStatus::NotRecognised:
+      return "not a module this player knows";
+    case LoadStatus::Loaded:
+      return "loaded";
+    case LoadStatus::Truncated:
+      return "loaded, but the file ends early";
+    case LoadStatus::OpenFailed:
+      return "cannot open the file";
+    case LoadStatus::NoMemory:
+      return "out of memory";
+    case LoadStatus::ReadError:
+      return "read error or damaged file";
+    case LoadStatus::Refused:
+      return "format recognised but not supported";
   }
   return "unknown status";
 }
@@ -23,28 +30,43 @@ std::string LoadStatusWords(player::LoadStatus status) {
 std::string FormatName(player::FormatCode code) {
   using player::FormatCode;
   switch (code) {
-    case FormatCode::None: return "none";
-    case FormatCode::ModMK: return "MOD, 31 samples, M.K.";
-    case FormatCode::ModFLT4: return "MOD, 31 samples, FLT4";
-    case FormatCode::Mod15: return "MOD, 15 samples";
-    case FormatCode::Qzplay: return "QZPLAY (refused)";
-    case FormatCode::Okt: return "OKT";
-    case FormatCode::Composer669: return "669";
-    case FormatCode::Wow: return "WOW, 8 channels";
-    case FormatCode::ModMultiChannel: return "MOD, 6CHN/8CHN";
-    case FormatCode::S3m: return "S3M";
-    case FormatCode::S3mEarly: return "S3M, early variant";
-    case FormatCode::Stm: return "STM";
+    case FormatCode::None:
+      return "none";
+    case FormatCode::ModMK:
+      return "MOD, 31 samples, M.K.";
+    case FormatCode::ModFLT4:
+      return "MOD, 31 samples, FLT4";
+    case FormatCode::Mod15:
+      return "MOD, 15 samples";
+    case FormatCode::Qzplay:
+      return "QZPLAY (refused)";
+    case FormatCode::Okt:
+      return "OKT";
+    case FormatCode::Composer669:
+      return "669";
+    case FormatCode::Wow:
+      return "WOW, 8 channels";
+    case FormatCode::ModMultiChannel:
+      return "MOD, 6CHN/8CHN";
+    case FormatCode::S3m:
+      return "S3M";
+    case FormatCode::S3mEarly:
+      return "S3M, early variant";
+    case FormatCode::Stm:
+      return "STM";
   }
   return "unknown";
 }
 
 std::string SongEndWords(player::SongEnd end) {
   switch (end) {
-    case player::SongEnd::Ended: return "ends";
-    case player::SongEnd::Looped: return "loops";
+    case player::SongEnd::Ended:
+      return "ends";
+    case player::SongEnd::Looped:
+      return "loops";
     case player::SongEnd::Playing:
-    case player::SongEnd::Stalled: break;
+    case player::SongEnd::Stalled:
+      break;
   }
   return "none found";
 }

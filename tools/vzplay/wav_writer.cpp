@@ -34,7 +34,8 @@ WavWriter::~WavWriter() {
 
 void WavWriter::WriteHeader() {
   // Sizes beyond 4 GiB cannot be stored; such a file keeps the largest.
-  const uint32_t data = data_bytes_ > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(data_bytes_);
+  const uint32_t data =
+      data_bytes_ > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(data_bytes_);
   std::vector<char> h;
   PutTag(h, "RIFF");
   Put32(h, 36 + data);
