@@ -1,5 +1,7 @@
 #include "player/start_voice.h"
 
+#include <algorithm>
+
 namespace player {
 
 void StartVoice(sound::Voice& voice, const SampleHeader* header) {
@@ -26,9 +28,20 @@ void StartVoice(sound::Voice& voice, const SampleHeader* header) {
   } else {
     voice.Flags |= VoiceFlags::TwoBlocks;
     voice.Length = static_cast<uint16_t>(SampleBlockBytes);
-    voice.Length2 = static_cast<uint16_t>(header->Length - SampleBlockBytes);
     voice.Data2 = header->DataHigh;
+    // A MOD sample can reach 131,070 bytes: the bytes past the second block
+    // are the third (the 16-bit rest of the length alone would lose them).
+    const uint32_t beyond_first = static_cast<uint32_t>(header->Length) - SampleBlockBytes;
+    voice.Length2 = static_cast<uint16_t>(std::min(beyond_first, SampleBlockBytes));
+    if (beyond_first > SampleBlockBytes) {
+      voice.Data3 = header->DataTop;
+      voice.Length3 = static_cast<uint16_t>(beyond_first - SampleBlockBytes);
+    }
     if (looped) {
+      // The whole loop from the sample's first byte, for the mixer to play
+      // long samples through; the 16-bit fields and marks stay as they were.
+      voice.WholeLoopEnd = loop_end;
+      voice.WholeLoopLength = loop_length;
       voice.LoopLength = static_cast<uint16_t>(loop_length);
       if (loop_start <= SampleBlockBytes && loop_end > SampleBlockBytes) {
         voice.LoopLength = static_cast<uint16_t>(loop_length - SampleBlockBytes);

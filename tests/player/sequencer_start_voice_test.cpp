@@ -12,6 +12,7 @@ using sound::VoiceFlags;
 struct Blocks {
   std::vector<int8_t> low = std::vector<int8_t>(16, 1);
   std::vector<int8_t> high = std::vector<int8_t>(16, 2);
+  std::vector<int8_t> top = std::vector<int8_t>(16, 3);
 };
 
 SampleHeader Header(Blocks& blocks, int32_t length, int32_t loop_start, int32_t loop_length) {
@@ -22,6 +23,7 @@ SampleHeader Header(Blocks& blocks, int32_t length, int32_t loop_start, int32_t 
   header.Volume = 40;
   header.Data = blocks.low.data();
   if (length > static_cast<int32_t>(SampleBlockBytes)) header.DataHigh = blocks.high.data();
+  if (length > static_cast<int32_t>(2 * SampleBlockBytes)) header.DataTop = blocks.top.data();
   return header;
 }
 
@@ -92,6 +94,32 @@ TEST(StartVoice, SetsLengthsLoopsAndBlockMarks) {
     EXPECT_EQ(voice.LoopLength, c.voice_loop_length) << c.name;
     EXPECT_EQ(voice.Data2, c.length > 65520 ? blocks.high.data() : nullptr) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace player
+
+namespace player {
+namespace {
+
+TEST(StartVoice, LongSamplesCarryEveryBlockAndTheWholeLoop) {
+  Blocks blocks;
+  const SampleHeader three = Header(blocks, 131070, 1000, 130000);
+  sound::Voice voice;
+  StartVoice(voice, &three);
+  EXPECT_EQ(voice.Length, 65520);
+  EXPECT_EQ(voice.Length2, 65520);
+  EXPECT_EQ(voice.Data3, blocks.top.data());
+  EXPECT_EQ(voice.Length3, 30);
+  EXPECT_EQ(voice.WholeLoopEnd, 131000u);
+  EXPECT_EQ(voice.WholeLoopLength, 130000u);
+
+  const SampleHeader two = Header(blocks, 70000, 0, 0);
+  StartVoice(voice, &two);
+  EXPECT_EQ(voice.Length2, 4480);
+  EXPECT_EQ(voice.Data3, nullptr);
+  EXPECT_EQ(voice.Length3, 0);
+  EXPECT_EQ(voice.WholeLoopLength, 0u);
 }
 
 }  // namespace
