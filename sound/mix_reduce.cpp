@@ -83,8 +83,8 @@ void StereoReduceFrames(const MixFrame* frames, uint32_t count, StereoMode mode,
                         int16_t* out) {
   for (uint32_t i = 0; i < count; ++i) {
     const StereoPair pair = Stereo(frames[i], mode, state);
-    out[2 * i] = pair.a;
-    out[2 * i + 1] = pair.b;
+    out[size_t{2} * i] = pair.a;
+    out[size_t{2} * i + 1] = pair.b;
   }
 }
 

@@ -100,7 +100,7 @@ uint32_t IntoLoop(uint32_t pos, const Bounds& b) {
 }
 
 void ZeroColumn(int16_t* column, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) column[i * FrameValues] = 0;
+  for (uint32_t i = 0; i < count; ++i) column[size_t{i} * FrameValues] = 0;
 }
 
 // The inner loop: one read, one multiply, one store, one add per frame.
@@ -109,7 +109,7 @@ uint32_t Resample(const int8_t* base, uint32_t p, uint32_t step, int volume, int
                   uint32_t n) {
 #pragma GCC unroll 4
   for (uint32_t i = 0; i < n; ++i) {
-    out[i * FrameValues] = static_cast<int16_t>(base[p >> 8] * volume);
+    out[size_t{i} * FrameValues] = static_cast<int16_t>(base[p >> 8] * volume);
     p += step;
   }
   return p;
@@ -153,7 +153,7 @@ void MixVoice(Voice& voice, int16_t* column, uint16_t count) {
   }
 
   const uint32_t step = (uint32_t{voice.Step} << 8) | voice.StepFrac;
-  const int volume = voice.Volume;
+  const int volume = static_cast<int16_t>(voice.Volume);  // signed: the sample bytes are too
   uint32_t p = (pos << 8) | voice.PosFrac;
   int16_t* out = column;
   uint32_t left = count;
@@ -171,7 +171,7 @@ void MixVoice(Voice& voice, int16_t* column, uint16_t count) {
       frames = std::min(left, (stop - p + step - 1) / step);
     }
     p = Resample(b.base[k], p - base_p, step, volume, out, frames) + base_p;
-    out += frames * FrameValues;
+    out += size_t{frames} * FrameValues;
     left -= frames;
     if (p < stop) continue;            // count used up before the next event
     if ((p >> 8) < b.limit) continue;  // into the next block
