@@ -8,7 +8,7 @@
 namespace sound {
 namespace {
 
-// All arithmetic is signed 16-bit with wrap-around, as the original registers.
+// All arithmetic is signed 16-bit with wrap-around, as in 16-bit registers.
 constexpr int16_t Wrap(int v) { return static_cast<int16_t>(v); }
 constexpr int Bit(int16_t t, int n) { return (t >> n) & 1; }
 
