@@ -191,6 +191,21 @@ INSTANTIATE_TEST_SUITE_P(
                   70,
                   0,
                   false},
+        // A loop end beyond the data acts at the data's end.
+        VoiceCase{"LoopEndPastTheData",
+                  Ramp(60),
+                  true,
+                  58,
+                  0,
+                  1,
+                  0,
+                  1,
+                  100,
+                  20,
+                  {58, 59, 40},
+                  41,
+                  0,
+                  false},
         // Step zero never moves, even beyond the loop end it only subtracts.
         VoiceCase{"StepZero", Ramp(100), true, 30, 0, 0, 0, 1, 50, 20, {30, 30, 30}, 30, 0, false}),
     [](const testing::TestParamInfo<VoiceCase>& info) { return info.param.name; });
