@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "player/sample.h"
+#include "player/start_voice.h"
 #include "sound/mixer.h"
+#include "tests/sound/fixture_songs.h"
 
 namespace sound {
 namespace {
@@ -140,6 +143,37 @@ TEST(LongSample, WholeLoopReachesTheThirdBlock) {
   EXPECT_TRUE(x.Flags & VoiceFlags::InThirdBlock);
   EXPECT_EQ(x.Pos, s.blocks[2].data());
   EXPECT_EQ(Play(x, 1)[0], LongSample::Pattern(131040));
+}
+
+// The sequencer's StartVoice and the mixer together: the longest MOD sample,
+// in the song model's three blocks, plays to its last byte, and a loop over
+// the whole of it comes round again.
+TEST(LongSample, StartVoiceOfTheLongestModSamplePlaysItWhole) {
+  fixtures::StartPlayerMachine();
+  for (const int32_t loop_length : {0, 131000}) {
+    SCOPED_TRACE(loop_length);
+    player::SampleHeader header;
+    ASSERT_TRUE(player::AllocateSampleData(header, 131070));
+    for (uint32_t i = 0; i < 131070; ++i) {
+      header.Block(static_cast<int>(i / kBlock))[i % kBlock] = LongSample::Pattern(i);
+    }
+    header.LoopStart = 70;
+    header.LoopLength = loop_length;
+    Voice v;
+    player::StartVoice(v, &header);
+    v.Step = 2;
+    v.Volume = 1;
+    const std::vector<int16_t> out = Play(v, 65600);
+    for (uint32_t f = 0; f < 65535; ++f) ASSERT_EQ(out[f], LongSample::Pattern(2 * f)) << f;
+    if (loop_length == 0) {
+      EXPECT_EQ(out[65535], 0);
+      EXPECT_TRUE(v.Flags & VoiceFlags::Ended);
+    } else {
+      // 131,070 = the loop end: back by 131,000 to byte 70.
+      EXPECT_EQ(out[65535], LongSample::Pattern(70));
+    }
+    player::FreeSampleData(header);
+  }
 }
 
 TEST(LongSample, PositionInTheSecondBlockSurvivesBetweenCalls) {
