@@ -2,10 +2,11 @@
 # Real-world MOD files from Debian game-data packages, fetched at test time
 # (nothing third-party is kept in the repository): vzplay must load each one
 # with status 1, and its playing time must agree with openmpt123's within 1%
-# for the modules whose timing commands this player shares with trackers.
+# for the modules whose timing commands this player shares with trackers
+# (those are also rendered: a WAV as long as the playing time).
 set -euo pipefail
-build=$1
-src=$2
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
 vzplay="$build/vzplay"
 [ -x "$vzplay" ] || { echo "SKIP: $vzplay is not built"; exit 77; }
 for tool in openmpt123 apt-get dpkg-deb python3; do
@@ -64,7 +65,16 @@ for mod in "${mods[@]}"; do
   compared=$((compared + 1))
   tolerance=$(awk -v p="$peer" 'BEGIN { printf "%.3f", p / 100 }')
   if within "$ours" "$peer" "$tolerance"; then
-    printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" ok
+    # And it renders: as many frames as its playing time, not all silence.
+    "$vzplay" -o "$work/render.wav" "$mod"
+    bytes=$(($(stat -c %s "$work/render.wav") - 44))
+    expected=$(awk -v t="$ours" 'BEGIN { printf "%d", t * 50 * 440 * 4 }')
+    if [ "$bytes" != "$expected" ] || cmp -s -n "$bytes" -i 44:0 "$work/render.wav" /dev/zero; then
+      printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "FAILED: render of $bytes bytes ($expected expected) or silent"
+      failed=1
+      continue
+    fi
+    printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "ok, rendered"
     continue
   fi
   # Where the two trackers disagree with each other, agreeing with one of
