@@ -1,0 +1,91 @@
+// Every file the start-up reads may be missing, empty, truncated, a
+// directory, unreadable or huge: each ends with its message and exit code,
+// never a crash or a hang.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "issue_fixture.h"
+#include "reader_run.h"
+
+namespace {
+
+using e2e::RunProgram;
+using e2e::TempDir;
+namespace fs = std::filesystem;
+
+struct BadFileCase {
+  const char* file;
+  enum { Missing, Empty, Directory, Truncated } kind;
+  int exit_code;
+  const char* message;  // expected on standard output (or error for code 100)
+};
+
+void MakeBad(const fs::path& path, decltype(BadFileCase::kind) kind) {
+  fs::remove(path);
+  if (kind == BadFileCase::Empty) e2e::WriteBytes(path, {});
+  if (kind == BadFileCase::Directory) fs::create_directory(path);
+  if (kind == BadFileCase::Truncated) e2e::WriteBytes(path, {0, 1});
+}
+
+TEST(BadInput, EachStartUpFileFailsWithItsMessage) {
+  const BadFileCase cases[] = {
+      {"VZINE.CRC", BadFileCase::Missing, 0, "Error : Arquivo nao encontrado -> VZINE.CRC\n"},
+      {"VZINE.CRC", BadFileCase::Directory, 0, "Error : Accesso negado -> VZINE.CRC\n"},
+      {"VZINE.CRC", BadFileCase::Empty, 100, "100"},
+      {"MOUSE.PCX", BadFileCase::Missing, 3, "Erro de acesso ao arquivo !\a\n"},
+      {"MOUSE.PCX", BadFileCase::Directory, 3, "Erro de acesso ao arquivo !\a\n"},
+      {"vzine.ini", BadFileCase::Missing, 0, "Arquivo nao encontrado -> VZINE.INI, rode"},
+      {"vzine.ini", BadFileCase::Directory, 0, "Accesso negado -> VZINE.INI, rode"},
+      {"vzine.ini", BadFileCase::Empty, 100, "100"},
+      {"vzine.ini", BadFileCase::Truncated, 100, "100"},
+  };
+  for (const BadFileCase& c : cases) {
+    TempDir dir;
+    e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+    MakeBad(dir.path() / c.file, c.kind);
+    const auto run = RunProgram("vzine", dir.path());
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.file << " " << c.kind;
+    const std::string& text = c.exit_code == 100 ? run.err : run.out;
+    EXPECT_NE(text.find(c.message), std::string::npos) << c.file << " " << c.kind << ": " << text;
+  }
+}
+
+TEST(BadInput, ChangedDataFilesAreRefusedWhateverTheirSize) {
+  // An empty picture and a large one both fail the check rather than the
+  // picture loader, since their checksums were published for other bytes.
+  for (const size_t bytes : {size_t{0}, size_t{3} << 20}) {
+    TempDir dir;
+    e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+    e2e::WriteBytes(dir.path() / "VBZINE.INF", std::vector<uint8_t>(bytes, 0x5A));
+    const auto run = RunProgram("vzine", dir.path());
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_NE(run.out.find("N\u00e4o modifique os arquivos de dados do VZINE !!!\n"),
+              std::string::npos);
+  }
+}
+
+TEST(BadInput, UnreadableDataFileIsAnAccessError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir dir;
+  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fs::permissions(dir.path() / "VZINE.CMP", fs::perms::none);
+  const auto run = RunProgram("vzine", dir.path());
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_NE(run.out.find("Erro de acesso ao arquivo !\a\n"), std::string::npos);
+}
+
+TEST(BadInput, ReaderWritesNothingIntoTheIssueDirectory) {
+  TempDir dir;
+  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  size_t before = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++before;
+  const auto run = RunProgram("vzine", dir.path(), {}, "wait 3000\nkey Enter\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  size_t after = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++after;
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
