@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <vector>
@@ -147,8 +148,9 @@ TEST(OutputFilterStep, FirstStepsFromTheStartStates) {
   EXPECT_EQ(OutputFilterStep(-1000, dma), 500);  // y1 = y2 = -1000: (-1000 + 2000) >> 1
 }
 
-// Gain about 1.94 for a steady input, about 1.32 at half the output rate.
-TEST(OutputFilterStep, GainAtZeroAndHalfTheRate) {
+// Gain about 1.94 for a steady input, 0.81 at a quarter of the output rate
+// and 1.32 at half of it.
+TEST(OutputFilterStep, GainAtZeroAQuarterAndHalfTheRate) {
   OutputFilterState steady;
   int16_t out = 0;
   for (int i = 0; i < 200; ++i) out = OutputFilterStep(10000, steady);
@@ -161,6 +163,16 @@ TEST(OutputFilterStep, GainAtZeroAndHalfTheRate) {
     if (i > 100) peak = std::max(peak, std::abs(int{out}));
   }
   EXPECT_NEAR(peak / 10000.0, 1.32, 0.02);
+  // At a quarter of the rate, samples 1, 0, -1, 0: two outputs in a row are a
+  // quarter period apart, so together they give the amplitude (about 0.81).
+  OutputFilterState quarter;
+  const int16_t cycle[4] = {10000, 0, -10000, 0};
+  int16_t previous = 0;
+  for (int i = 0; i < 201; ++i) {
+    previous = out;
+    out = OutputFilterStep(cycle[i % 4], quarter);
+  }
+  EXPECT_NEAR(std::hypot(double{previous}, double{out}) / 10000.0, 0.81, 0.01);
   // The result saturates instead of wrapping.
   OutputFilterState loud;
   for (int i = 0; i < 50; ++i) out = OutputFilterStep(30000, loud);
