@@ -166,6 +166,15 @@ TEST_F(VideoWindow, ShotOfAResizedWindowEqualsTheFrame) {
   SDL_Window* window = OurWindow();
   ASSERT_NE(window, nullptr);
   SDL_SetWindowSize(window, 1000, 700);  // one whole scale, black borders around
+  // The X server applies the new size in its own time; wait until both the
+  // window and its drawable have it, then for frames drawn at that size.
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  ASSERT_TRUE(IdleUntil([window, renderer] {
+    int w = 0, h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetRendererOutputSize(renderer, &out_w, &out_h);
+    return w == 1000 && h == 700 && out_w == 1000 && out_h == 700;
+  }));
   IdleUntil([] { return false; });
   ExpectShotEqualsFrame("resized.png");
 }
