@@ -11,6 +11,16 @@ echo "== bench_vzine"
 "$build/bench_vzine" --benchmark_counters_tabular=true
 
 echo
+echo "== still screen in a real window, 10 s real time (target: under 3% of one core)"
+if command -v xvfb-run >/dev/null; then
+  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" "$build/bench_still_screen" 10 2>/dev/null
+else
+  echo "skipped: xvfb-run is not installed"
+fi
+echo "   headless, real-time clock:"
+VZ_HEADLESS=1 VZ_CLOCK=realtime "$build/bench_still_screen" 10
+
+echo
 echo "== whole-process renders, 22000 Hz mono"
 for tool in hyperfine xmp openmpt123 python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 0; }

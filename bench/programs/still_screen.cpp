@@ -1,8 +1,9 @@
-// vzvideotest: holds a still 640 x 480 picture on the card for a number of
-// seconds and reports the process's CPU time, to measure what a still screen
-// costs in real time (window event pump, change detection, clock sleeps).
+// bench_still_screen: holds a still 640 x 480 picture on the card for a
+// number of seconds and reports the process's CPU time, to measure what a
+// still screen costs in real time (window event pump, change detection,
+// clock sleeps).
 //
-//   vzvideotest [SECONDS]     default 10; the VZ_* settings apply
+//   bench_still_screen [SECONDS]     default 10; the VZ_* settings apply
 #include <sys/resource.h>
 
 #include <chrono>
@@ -52,6 +53,10 @@ void DrawPicture() {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  if (argc > 2 || seconds <= 0) {
+    std::fprintf(stderr, "usage: bench_still_screen [SECONDS]\n");
+    return 2;
+  }
   char* program_argv[] = {argv[0], nullptr};
   return platform::RunProgram(1, program_argv, [seconds] {
     DrawPicture();
