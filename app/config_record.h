@@ -13,10 +13,21 @@ constexpr size_t ConfigRecordBytes = 9;
 
 // Byte 1: 1 = no music, 2..16 = row 1..15 of this table.
 constexpr std::array<std::string_view, 15> DeviceNameTable{
-    "Speaker",        "Adlib",           "File",           "DAC-SB",
-    "Mix-DAC-SB",     "Mix2-DAC-SB",     "DAC-Mono",       "DAC-Stereo",
-    "Mix-DAC-Stereo", "Mix2-DAC-Stereo", "SBlaster-Mono",  "DMA-SB-Mono",
-    "DMA-SB-Stereo",  "MIX-DMA-SB-Stereo", "MIX2-DMA-SB-Stereo",
+    "Speaker",
+    "Adlib",
+    "File",
+    "DAC-SB",
+    "Mix-DAC-SB",
+    "Mix2-DAC-SB",
+    "DAC-Mono",
+    "DAC-Stereo",
+    "Mix-DAC-Stereo",
+    "Mix2-DAC-Stereo",
+    "SBlaster-Mono",
+    "DMA-SB-Mono",
+    "DMA-SB-Stereo",
+    "MIX-DMA-SB-Stereo",
+    "MIX2-DMA-SB-Stereo",
 };
 
 // Byte 2: row 1..13 = 10000 Hz .. 22000 Hz in steps of 1000 Hz.

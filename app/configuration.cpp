@@ -10,9 +10,9 @@
 #include "app/reader_state.h"
 #include "app/structure.h"
 #include "platform/console.h"
-#include "player/sample.h"
 #include "platform/program.h"
 #include "platform/rtl_file.h"
+#include "player/sample.h"
 
 namespace app {
 

@@ -3,6 +3,8 @@
 // start-up reads it) and, from the same bytes, a checksum list and a
 // configuration record. A damaged header ends the "program" with its
 // message; that is caught here as the exit it is.
+#include "app/structure.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "app/config_record.h"
-#include "app/structure.h"
 #include "platform/dos_files.h"
 #include "platform/machine_parts.h"
 #include "platform/program.h"

@@ -58,7 +58,8 @@ std::vector<Entry> ParseStructure(const std::string& text, std::string& error) {
     } else if (kind == "sub" && !menu.empty() && !entry.article.empty()) {
       menu.back().section.push_back(entry);
     } else {
-      error = "line " + std::to_string(number) + ": expected 'main TEXT [= FILE]' or 'sub TEXT = FILE'";
+      error =
+          "line " + std::to_string(number) + ": expected 'main TEXT [= FILE]' or 'sub TEXT = FILE'";
       return {};
     }
   }
@@ -107,13 +108,14 @@ std::vector<uint8_t> EncodeArticle(const std::string& text, std::string& error) 
   return out;
 }
 
-std::vector<uint8_t> BuildPagesFile(const std::vector<Entry>& menu,
-                                    const std::string& articles_dir, std::string& error) {
+std::vector<uint8_t> BuildPagesFile(const std::vector<Entry>& menu, const std::string& articles_dir,
+                                    std::string& error) {
   // The header's size is fixed by the entry counts, so article offsets are
   // known before any article is placed.
   size_t header_bytes = 2 + menu.size() * (kTextBytes + kOffsetBytes) + 1;
   for (const Entry& main : menu) {
-    if (!main.section.empty()) header_bytes += 2 + main.section.size() * (kTextBytes + kOffsetBytes);
+    if (!main.section.empty())
+      header_bytes += 2 + main.section.size() * (kTextBytes + kOffsetBytes);
   }
   std::vector<uint8_t> pages;
   std::map<std::string, uint32_t> offsets;

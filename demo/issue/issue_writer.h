@@ -9,7 +9,7 @@ namespace demo {
 
 struct Entry {
   std::string text;
-  std::string article;  // file name of the article, "" for none
+  std::string article;         // file name of the article, "" for none
   std::vector<Entry> section;  // articles of a main entry's section
 };
 
@@ -22,7 +22,7 @@ std::vector<uint8_t> EncodeArticle(const std::string& text, std::string& error);
 
 // VZINE.CMP: the header, then each article at the offset the header names.
 // `articles` maps an article file name to its text.
-std::vector<uint8_t> BuildPagesFile(const std::vector<Entry>& menu,
-                                    const std::string& articles_dir, std::string& error);
+std::vector<uint8_t> BuildPagesFile(const std::vector<Entry>& menu, const std::string& articles_dir,
+                                    std::string& error);
 
 }  // namespace demo

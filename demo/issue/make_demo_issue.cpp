@@ -16,7 +16,8 @@ namespace {
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) std::fprintf(stderr, "make_demo_issue: cannot write %s\n", path.c_str());
   return static_cast<bool>(out);
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
   config.MixRateRow = 13;  // 22000 Hz
   const auto ini = config.Encode();
 
-  const bool ok = WriteFile(out + "/VZINE.CMP", pages) && WriteFile(out + "/vbzine.inf", background) &&
+  const bool ok = WriteFile(out + "/VZINE.CMP", pages) &&
+                  WriteFile(out + "/vbzine.inf", background) &&
                   WriteFile(out + "/Mouse.pcx", pointer) && WriteFile(out + "/VZINE.CRC", sums) &&
                   WriteFile(out + "/vzine.ini", {ini.begin(), ini.end()});
   return ok ? 0 : 1;

@@ -33,8 +33,8 @@ void Ramp(Picture& p, int first, int count, const double from[3], const double t
 
 // A deterministic ridge line from a few summed sines.
 int RidgeHeight(int x) {
-  const double v = 60 + 28 * std::sin(x * 0.021) + 17 * std::sin(x * 0.057 + 1.3) +
-                   7 * std::sin(x * 0.13 + 0.4);
+  const double v =
+      60 + 28 * std::sin(x * 0.021) + 17 * std::sin(x * 0.057 + 1.3) + 7 * std::sin(x * 0.13 + 0.4);
   return static_cast<int>(v);
 }
 

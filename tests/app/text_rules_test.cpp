@@ -11,10 +11,10 @@ TEST(MusicFileName, LastThreeCharactersAreASubstringOfTheExtensionList) {
     const char* name;
     bool listed;
   } cases[] = {
-      {"SONG.MOD", true}, {"SONG.S3M", true}, {"SONG.669", true}, {"SONG.WOW", true},
-      {"SONG.OKT", true}, {"SONG.STM", true}, {"SONG.TMO", true},
-      {"SONG.KTM", true}, {"M", true},         {"MO", true},       {"SONG.XM", false},
-      {"SONG.IT", false}, {"README.TXT", false}, {"SONG.MID", false}, {"S3", true},
+      {"SONG.MOD", true},    {"SONG.S3M", true},  {"SONG.669", true}, {"SONG.WOW", true},
+      {"SONG.OKT", true},    {"SONG.STM", true},  {"SONG.TMO", true}, {"SONG.KTM", true},
+      {"M", true},           {"MO", true},        {"SONG.XM", false}, {"SONG.IT", false},
+      {"README.TXT", false}, {"SONG.MID", false}, {"S3", true},
   };
   for (const Case& c : cases) EXPECT_EQ(app::IsMusicFileName(c.name), c.listed) << c.name;
 }
@@ -26,7 +26,11 @@ TEST(TrimBoth, KeepsOneByteAndTrimsControlBytesOnTheLeft) {
       {"", "", ""},
       {"   ", " ", " "},
       {"  Texto  ", "Texto", "  Texto"},
-      {"\x01\x1F" "A", "A", "\x01\x1F" "A"},
+      {"\x01\x1F"
+       "A",
+       "A",
+       "\x01\x1F"
+       "A"},
       {"A\x01", "A\x01", "A\x01"},  // only blanks are trimmed on the right
       {std::string(1, '\0'), std::string(1, '\0'), std::string(1, '\0')},
   };
@@ -41,9 +45,16 @@ TEST(DecimalOrZero, LeadingBlanksThenDigitsOnly) {
     const char* in;
     int32_t value;
   } cases[] = {
-      {"       1234", 1234}, {"0", 0},          {"  -42", -42},  {"12a", 0},
-      {"", 0},              {"   ", 0},        {" 2147483647", 2147483647},
-      {" 2147483648", 0},   {"-2147483648", INT32_MIN}, {"1 2", 0},
+      {"       1234", 1234},
+      {"0", 0},
+      {"  -42", -42},
+      {"12a", 0},
+      {"", 0},
+      {"   ", 0},
+      {" 2147483647", 2147483647},
+      {" 2147483648", 0},
+      {"-2147483648", INT32_MIN},
+      {"1 2", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(app::DecimalOrZero(c.in), c.value) << c.in;
 }

@@ -36,8 +36,8 @@ TEST(GraphicsStartup, PictureFadesInAtItsPlaceInItsColours) {
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       uint8_t expected[3] = {0, 0, 0};  // colour 0 of the picture's palette is black
-      const bool inside = x >= 90 && x < 90 + e2e::SmallPictureWidth && y >= 30 &&
-                          y < 30 + e2e::SmallPictureHeight;
+      const bool inside =
+          x >= 90 && x < 90 + e2e::SmallPictureWidth && y >= 30 && y < 30 + e2e::SmallPictureHeight;
       if (inside) ExpectedColour(e2e::SmallPicturePixel(x - 90, y - 30), expected);
       const uint8_t* got = frame.At(x, y);
       ASSERT_TRUE(got[0] == expected[0] && got[1] == expected[1] && got[2] == expected[2])
@@ -83,8 +83,7 @@ TEST(GraphicsStartup, MachineWithoutVesaGivesCodeOne) {
   e2e::WriteIssue(dir.path(), e2e::SmallIssue());
   const auto run = RunProgram("vzine", dir.path(), {}, "", {{"VZ_NO_VESA", "1"}});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.out.find("Erro numero 1 -> Video incompativel !.\n"), std::string::npos)
-      << run.out;
+  EXPECT_NE(run.out.find("Erro numero 1 -> Video incompativel !.\n"), std::string::npos) << run.out;
 }
 
 }  // namespace

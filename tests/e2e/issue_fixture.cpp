@@ -49,8 +49,7 @@ IssueFiles SmallIssue() {
       picture[y * SmallPictureWidth + x] = SmallPicturePixel(x, y);
     }
   }
-  files.background =
-      gfx::EncodePcx(SmallPictureWidth, SmallPictureHeight, picture, palette);
+  files.background = gfx::EncodePcx(SmallPictureWidth, SmallPictureHeight, picture, palette);
   const std::vector<uint8_t> arrow{0, 1, 1, 0, 1, 2, 2, 1, 1, 2, 2, 1, 0, 1, 1, 0};
   files.pointer = gfx::EncodePcx(4, 4, arrow, palette);
   return files;

@@ -9,9 +9,9 @@
 namespace e2e {
 
 struct IssueFiles {
-  std::vector<uint8_t> pages;       // VZINE.CMP
-  std::vector<uint8_t> pointer;     // MOUSE.PCX
-  std::vector<uint8_t> background;  // VBZINE.INF
+  std::vector<uint8_t> pages;                                // VZINE.CMP
+  std::vector<uint8_t> pointer;                              // MOUSE.PCX
+  std::vector<uint8_t> background;                           // VBZINE.INF
   std::array<uint8_t, 9> config{1, 7, 1, 7, 0, 0, 2, 1, 0};  // no music, 16000 Hz
 };
 

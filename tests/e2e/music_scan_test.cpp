@@ -26,8 +26,8 @@ std::string MusicList(const std::string& out) {
 TEST(MusicScan, ListsBySubstringRuleInNameOrderWithAliases) {
   TempDir dir;
   e2e::WriteIssue(dir.path(), e2e::SmallIssue());
-  for (const char* name : {"b.mod", "a.s3m", "README.TXT", "x.tmo", "song with long name.mod",
-                           "M", "tune.xm"}) {
+  for (const char* name :
+       {"b.mod", "a.s3m", "README.TXT", "x.tmo", "song with long name.mod", "M", "tune.xm"}) {
     Touch(dir.path() / name);
   }
   fs::create_directory(dir.path() / "DIR.MOD");  // directories are not listed

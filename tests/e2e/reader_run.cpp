@@ -37,7 +37,8 @@ TempDir::~TempDir() {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
@@ -47,21 +48,21 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
 
 RunResult RunProgram(const std::string& program, const std::filesystem::path& dir,
                      const std::vector<std::string>& args, const std::string& script,
-                     const std::map<std::string, std::string>& env,
-                     const std::string& stdin_text) {
+                     const std::map<std::string, std::string>& env, const std::string& stdin_text) {
   TempDir capture;
   const auto script_path = capture.path() / "input.txt";
   std::ofstream(script_path) << script;
   const auto stdin_path = capture.path() / "stdin.txt";
   std::ofstream(stdin_path) << stdin_text;
 
-  std::string command = "cd " + Quote(dir.string()) + " && env VZ_HEADLESS=1 VZ_INPUT=" +
-                        Quote(script_path.string()) + " VZ_SHOTS=" + Quote(dir.string());
+  std::string command = "cd " + Quote(dir.string()) +
+                        " && env VZ_HEADLESS=1 VZ_INPUT=" + Quote(script_path.string()) +
+                        " VZ_SHOTS=" + Quote(dir.string());
   for (const auto& [name, value] : env) command += " " + name + "=" + Quote(value);
   command += " " + Quote(std::string(VZ_BINARY_DIR) + "/" + program);
   for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " <" + Quote(stdin_path.string()) + " >" + Quote((capture.path() / "out").string()) + " 2>" +
-             Quote((capture.path() / "err").string());
+  command += " <" + Quote(stdin_path.string()) + " >" + Quote((capture.path() / "out").string()) +
+             " 2>" + Quote((capture.path() / "err").string());
 
   RunResult result;
   const int status = std::system(command.c_str());

@@ -103,8 +103,9 @@ TEST(Configuration, MissingFileNamesTheSetUpProgram) {
   e2e::WriteIssue(dir.path(), e2e::SmallIssue());
   fs::remove(dir.path() / "vzine.ini");
   const auto run = RunProgram("vzine", dir.path());
-  EXPECT_EQ(run.out, kAllChecked +
-                         "\nError : Arquivo nao encontrado -> VZINE.INI, rode o program VZSETUP...\n");
+  EXPECT_EQ(
+      run.out,
+      kAllChecked + "\nError : Arquivo nao encontrado -> VZINE.INI, rode o program VZSETUP...\n");
   EXPECT_EQ(run.exit_code, 0);
 }
 

@@ -61,8 +61,7 @@ TEST(Vzsetup, BadValuesAreRefusedWithTheReason) {
 
 TEST(Vzsetup, MenuAsksAgainAfterABadValueAndSaves) {
   TempDir dir;
-  const auto run =
-      RunProgram("vzsetup", dir.path(), {}, "", {}, "1\n99\n12\n2\n9999\n15000\n7\n");
+  const auto run = RunProgram("vzsetup", dir.path(), {}, "", {}, "1\n99\n12\n2\n9999\n15000\n7\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Valor invalido"), std::string::npos);
   const auto bytes = ReadBytes(dir.path() / "vzine.ini");

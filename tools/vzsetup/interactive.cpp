@@ -69,15 +69,24 @@ bool RunMenu(app::ConfigRecord& record, std::istream& in, std::ostream& out) {
     std::string choice;
     if (!ReadLine(in, out, "Escolha : ", choice)) return false;
     bool more = true;
-    if (choice == "1") more = AskDevice(record, in, out);
-    else if (choice == "2") more = AskChange("rate", "Taxa (10000-22000 Hz) : ", record, in, out);
-    else if (choice == "3") more = AskChange("dma", "Canal DMA (0, 1, 3) : ", record, in, out);
-    else if (choice == "4") more = AskChange("irq", "IRQ (2, 3, 5, 7, 10) : ", record, in, out);
-    else if (choice == "5") more = AskChange("filter", "Filtro (sim/nao) : ", record, in, out);
-    else if (choice == "6") more = AskChange("halve", "Reduzir (sim/nao) : ", record, in, out);
-    else if (choice == "7") return true;
-    else if (choice == "8") return false;
-    else out << "Escolha invalida: digite um numero de 1 a 8\n";
+    if (choice == "1")
+      more = AskDevice(record, in, out);
+    else if (choice == "2")
+      more = AskChange("rate", "Taxa (10000-22000 Hz) : ", record, in, out);
+    else if (choice == "3")
+      more = AskChange("dma", "Canal DMA (0, 1, 3) : ", record, in, out);
+    else if (choice == "4")
+      more = AskChange("irq", "IRQ (2, 3, 5, 7, 10) : ", record, in, out);
+    else if (choice == "5")
+      more = AskChange("filter", "Filtro (sim/nao) : ", record, in, out);
+    else if (choice == "6")
+      more = AskChange("halve", "Reduzir (sim/nao) : ", record, in, out);
+    else if (choice == "7")
+      return true;
+    else if (choice == "8")
+      return false;
+    else
+      out << "Escolha invalida: digite um numero de 1 a 8\n";
     if (!more) return false;
   }
 }

@@ -70,8 +70,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
     if (!known) return "unknown option --" + name + " (see --help)";
     options.changes.push_back(name + "=" + value);
   }
-  options.interactive = options.changes.empty() && !options.show && !options.help &&
-                        !options.version;
+  options.interactive =
+      options.changes.empty() && !options.show && !options.help && !options.version;
   return std::nullopt;
 }
 
