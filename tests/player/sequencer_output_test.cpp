@@ -26,6 +26,7 @@ struct FakeOutput {
   BufferSource source = nullptr;
   std::vector<std::string> log;
   std::function<void()> on_idle_poll;
+  std::function<void()> on_tick_callback;
 
   uint16_t Rate(uint16_t rate) const {
     if (rate < lowest) return lowest;
@@ -42,6 +43,7 @@ OutputLink FakeLink() {
     EXPECT_EQ(callback, &TickEntry);
     EXPECT_EQ(per_second, 150);
     ++fake.tick_callbacks;
+    if (fake.on_tick_callback) fake.on_tick_callback();
   };
   link.SetBufferSource = [](BufferSource source) {
     fake.source = source;
@@ -218,6 +220,31 @@ TEST_F(OutputTest, UnderrunsLowerTheRateUntilTheDeviceGivesLess) {
     EXPECT_EQ(StepRate, 22000) << c.name;
     StopSong();
   }
+}
+
+TEST_F(OutputTest, TickEntryIsNotEnteredTwice) {
+  // The rate lowering inside a tick replaces the tick hook, a platform call
+  // at which the output interrupt may come and call TickEntry again.
+  TestSong song(4, 6, 125);
+  song.AddPattern(1, 4).Orders({1});
+  fake.mix_rate = 22000;
+  StartSong(song.Get());
+  const uint8_t tick = TickInRow;
+  uint8_t seen_inside = 0;
+  fake.on_tick_callback = [&] {
+    for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
+    TickEntry();
+    seen_inside = TickInRow;
+  };
+  fake.underruns = 1;
+  TickEntry();
+  fake.on_tick_callback = nullptr;
+  EXPECT_EQ(fake.tick_callbacks, 2);  // StartSong's, then the lowering's
+  EXPECT_EQ(seen_inside, tick + 1);   // the nested call did not advance the song
+  EXPECT_EQ(TickInRow, tick + 1);
+  TickEntry();  // the flag is clear again
+  EXPECT_EQ(TickInRow, tick + 2);
+  StopSong();
 }
 
 }  // namespace
