@@ -37,7 +37,7 @@ extern uint8_t AutoLowerRateSetting;  // 1 by default
 extern std::array<std::atomic<uint8_t>, MaxChannels> ChannelVolumes;  // index c-1: level 0..255
 extern std::array<std::atomic<uint8_t>, MaxChannels> ChannelEnabled;  // index c-1: 0 silences
 extern ChannelTable Channels;
-extern RowRecord CurrentRow;  // the spec's RowRecord: the row being played
+extern RowRecord CurrentRow;  // the row being played
 
 // Song progress, for tools that stop at the end: RowsRead counts ProcessRow
 // calls that read a row, SongLoops the times the song ran past its end and
