@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Format check of every C++ file and clang-tidy over the libraries.
+# Format check of every C++ file, then clang-tidy over the libraries (one
+# process per file, in parallel).
 set -euo pipefail
 build=$1
 cd "$(dirname "$0")/.."
-files=$(git ls-files '*.cpp' '*.h')
-clang-format --dry-run -Werror $files
-clang-tidy -p "$build" --quiet $(git ls-files 'app/*.cpp' 'gfx/*.cpp' 'player/*.cpp' 'sound/*.cpp' 'mem/*.cpp' 'platform/*.cpp')
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+git ls-files 'app/*.cpp' 'gfx/*.cpp' 'player/*.cpp' 'sound/*.cpp' 'mem/*.cpp' 'platform/*.cpp' |
+  xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
