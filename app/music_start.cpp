@@ -3,17 +3,19 @@
 #include "app/main_menu.h"
 #include "app/reader_state.h"
 #include "mem/heap.h"
+#include "player/period_tables.h"
 
 namespace app {
 
-// The steps of the music path whose modules exist; the device, the song and
-// the player are started here as the sound output lands. Until then the
-// menus run without music.
+// The steps of the music path whose modules exist. The DMA ring, the device
+// and the first song follow as the sound output lands; until then the menus
+// run without music.
 void RunMusicPath() {
   ReaderState& reader = Reader();
   reader.MusicOn = true;
   mem::LinkMemoryLists();
   mem::AddDosBlocks();
+  player::BuildPeriodToNote();
   MainMenu();
 }
 

@@ -1,5 +1,7 @@
 #include "sound/output_modules.h"
 
+#include "player/sequencer.h"
+
 namespace sound {
 
 // No output device family has landed yet: each routine registers nothing.
@@ -8,6 +10,7 @@ void InitSoundBlasterOutputs() {}
 void InitDacOutputs() {}
 void InitDacSoundBlasterOutputs() {}
 void InitAdlibOutput() {}
-void InitMixerAndPlayer() {}
+
+void InitMixerAndPlayer() { player::ResetPlayer(); }
 
 }  // namespace sound
