@@ -38,6 +38,9 @@ class LinearImage : public OffscreenImage {
 
  private:
   uint8_t* At(uint16_t x, uint16_t y) const { return Buffer + x + uint32_t{y} * Width; }
+  auto PixelAddress() const {
+    return [this](uint16_t x, uint16_t y) { return At(x, y); };
+  }
   uint16_t buffer_bytes_ = 0;  // the size Release gives back
 };
 

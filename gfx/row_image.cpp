@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "gfx/addressable_copies.h"
 #include "gfx/span_list.h"
 #include "mem/heap.h"
 
@@ -82,43 +83,24 @@ void RowImage::VLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) {
   for (uint16_t i = 0; i < len; ++i) *At(x, static_cast<uint16_t>(y + i)) = colour;
 }
 
-// The copies let the source write each row straight into its row block.
+// The copies let the source write each row straight into the image's bytes.
 void RowImage::CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
                         uint16_t h) {
-  if (w == 0) return;
-  for (uint16_t i = 0; i < h; ++i) {
-    source.GetRow(At(x, static_cast<uint16_t>(y + i)), sx, static_cast<uint16_t>(sy + i), w);
-  }
+  CopyRowsInto(PixelAddress(), x, y, source, sx, sy, w, h);
 }
 
 void RowImage::CopyFromUntil(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
                              uint16_t w, uint16_t h, const RowStop& stop) {
-  for (uint16_t i = 0; i < h; ++i) {
-    if (stop(i)) return;
-    if (w > 0) {
-      source.GetRow(At(x, static_cast<uint16_t>(y + i)), sx, static_cast<uint16_t>(sy + i), w);
-    }
-  }
+  CopyRowsIntoUntil(PixelAddress(), x, y, source, sx, sy, w, h, stop);
 }
 
 void RowImage::CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
                               uint16_t w, uint16_t h, uint8_t key) {
-  if (w == 0) return;
-  for (uint16_t i = 0; i < h; ++i) {
-    source.GetRowMasked(At(x, static_cast<uint16_t>(y + i)), sx, static_cast<uint16_t>(sy + i), w,
-                        key);
-  }
+  CopyRowsIntoMasked(PixelAddress(), x, y, source, sx, sy, w, h, key);
 }
 
 void RowImage::CopyFromSpans(uint16_t x, uint16_t y, Image& source, const SpanList& spans) {
-  const Span* runs = spans.Runs();
-  for (uint16_t i = 0; i < spans.Count; ++i) {
-    const Span& run = runs[i];
-    if (run.Length == 0) continue;
-    source.GetRow(At(static_cast<uint16_t>(x + run.X), static_cast<uint16_t>(y + run.Y)),
-                  static_cast<uint16_t>(spans.X0 + run.X), static_cast<uint16_t>(spans.Y0 + run.Y),
-                  run.Length);
-  }
+  CopySpansInto(PixelAddress(), x, y, source, spans);
 }
 
 }  // namespace gfx

@@ -44,6 +44,9 @@ class RowImage : public OffscreenImage {
 
  private:
   uint8_t* At(uint16_t x, uint16_t y) const { return Rows[y] + x; }
+  auto PixelAddress() const {
+    return [this](uint16_t x, uint16_t y) { return At(x, y); };
+  }
   uint16_t row_bytes_ = 0;  // the size of each row block
 };
 
