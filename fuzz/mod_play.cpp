@@ -1,16 +1,12 @@
 // Loads bytes as a module and plays three seconds of it offline: sequencer,
 // effects, MixVoice (loops, ends, two-block samples), the channel filter and
 // the frame reductions all run on whatever the loader accepted.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "mem/heap.h"
-#include "platform/dos_files.h"
-#include "platform/settings.h"
+#include "fuzz/support/fuzz_machine.h"
 #include "player/offline_run.h"
 #include "player/period_tables.h"
 #include "player/sequencer.h"
@@ -21,42 +17,22 @@
 
 namespace {
 
-struct Machine {
-  std::string file;  // DOS name of the one module file
-
-  Machine() {
-    platform::MachineSettings settings;
-    settings.headless = true;
-    settings.clock = platform::ClockMode::Virtual;
-    settings.heap_bytes = 8u << 20;
-    platform::ConfigureMachine(settings);
-    mem::RestartMemory(settings.heap_bytes);
-    mem::LinkMemoryLists();
-    player::BuildPeriodToNote();
-    player::ResetPlayer();
-    char pattern[] = "/tmp/vz-fuzz-play-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) abort();
-    host_dir = pattern;
-    std::string root = platform::DosMountHostDirectory(host_dir);
-    if (root.empty()) abort();
-    if (root.back() != '\\') root += '\\';
-    file = root + "SONG.MOD";
-  }
-  std::string host_dir;
-};
+// Tables and player state the sequencer needs, once per process.
+bool StartPlayer() {
+  fuzz::StartFuzzMachine(8u << 20);
+  player::BuildPeriodToNote();
+  player::ResetPlayer();
+  return true;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Machine machine;
-  {
-    FILE* out = std::fopen((machine.host_dir + "/SONG.MOD").c_str(), "wb");
-    if (out == nullptr) abort();
-    if (size > 0 && std::fwrite(data, 1, size, out) != size) abort();
-    std::fclose(out);
-  }
+  static const bool started = StartPlayer();
+  (void)started;
+  const std::string file = fuzz::WriteScratchFile("SONG.MOD", data, size);
   player::Song song;
-  song.Load(machine.file);
+  song.Load(file);
   if (player::LoadFailed(song.LoadStatus) || song.LoadStatus == player::LoadStatus::NotRecognised) {
     return 0;
   }
@@ -72,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t out[2 * 880];
     uint32_t sum = 0;
     player::RunTicks(150, [&](const sound::MixBufferHeader& header) {
-      if (header.FrameCount > sound::MaxFrames) abort();
+      if (header.FrameCount > sound::MaxFrames) std::abort();
       sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo,
                                 out);
       for (uint16_t i = 0; i < header.FrameCount; ++i) {

@@ -3,68 +3,20 @@
 // palette block; the run-length decoder also sees it as bare data.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "fuzz/support/fuzz_machine.h"
 #include "gfx/graph_error.h"
 #include "gfx/linear_image.h"
 #include "gfx/memory_palette.h"
 #include "gfx/pcx_codec.h"
 #include "gfx/pcx_query.h"
-#include "mem/heap.h"
-#include "platform/dos_files.h"
-#include "platform/machine_parts.h"
-#include "platform/settings.h"
-
-namespace {
-
-std::string& ScratchHost() {
-  static std::string host;
-  return host;
-}
-
-void RemoveScratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(ScratchHost(), ignored);
-}
-
-std::string& FileName() {
-  static std::string name = [] {
-    platform::MachineSettings settings;
-    settings.headless = true;
-    settings.clock = platform::ClockMode::Virtual;
-    settings.heap_bytes = 4u << 20;
-    platform::ConfigureMachine(settings);
-    platform::StartMachine();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string host = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/vzfuzzXXXXXX";
-    if (mkdtemp(host.data()) == nullptr) std::abort();
-    ScratchHost() = host;
-    std::atexit(RemoveScratch);
-    std::string root = platform::DosMountHostDirectory(host);
-    if (root.empty()) std::abort();
-    if (root.back() != '\\') root += '\\';
-    return root + "FUZZ.PCX";
-  }();
-  return name;
-}
-
-void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
-  platform::DosHandle handle = 0;
-  if (platform::DosCreate(name, handle) != 0) std::abort();
-  uint32_t done = 0;
-  platform::DosWrite(handle, data, static_cast<uint32_t>(size), done);
-  platform::DosClose(handle);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& name = FileName();
-  WriteFile(name, data, size);
+  fuzz::StartFuzzMachine(4u << 20);
+  const std::string name = fuzz::WriteScratchFile("FUZZ.PCX", data, size);
 
   {
     gfx::LinearImage image;

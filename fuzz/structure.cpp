@@ -5,60 +5,20 @@
 // message; that is caught here as the exit it is.
 #include "app/structure.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/config_record.h"
-#include "platform/dos_files.h"
-#include "platform/machine_parts.h"
+#include "fuzz/support/fuzz_machine.h"
 #include "platform/program.h"
 #include "platform/rtl_file.h"
-#include "platform/settings.h"
-
-namespace {
-
-std::string& ScratchHost() {
-  static std::string host;
-  return host;
-}
-
-void RemoveScratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(ScratchHost(), ignored);
-}
-
-const std::string& FileName() {
-  static const std::string name = [] {
-    platform::MachineSettings settings;
-    settings.headless = true;
-    settings.clock = platform::ClockMode::Virtual;
-    platform::ConfigureMachine(settings);
-    platform::StartMachine();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string host = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/vzfuzzXXXXXX";
-    if (mkdtemp(host.data()) == nullptr) std::abort();
-    ScratchHost() = host;
-    std::atexit(RemoveScratch);
-    std::string root = platform::DosMountHostDirectory(host);
-    if (root.empty()) std::abort();
-    if (root.back() != '\\') root += '\\';
-    return root + "VZINE.CMP";
-  }();
-  return name;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& name = FileName();
-  platform::DosHandle handle = 0;
-  if (platform::DosCreate(name, handle) != 0) std::abort();
-  uint32_t done = 0;
-  platform::DosWrite(handle, data, static_cast<uint32_t>(size), done);
-  platform::DosClose(handle);
+  const std::string name = fuzz::WriteScratchFile("VZINE.CMP", data, size);
 
   platform::File pages;
   pages.Assign(name);

@@ -1,0 +1,60 @@
+#include "fuzz/support/fuzz_machine.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "mem/heap.h"
+#include "platform/dos_files.h"
+#include "platform/machine_parts.h"
+#include "platform/settings.h"
+
+namespace fuzz {
+namespace {
+
+std::string& ScratchHost() {
+  static std::string host;
+  return host;
+}
+
+void RemoveScratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(ScratchHost(), ignored);
+}
+
+}  // namespace
+
+const std::string& StartFuzzMachine(uint32_t heap_bytes) {
+  static const std::string root = [heap_bytes] {
+    platform::MachineSettings settings;
+    settings.headless = true;
+    settings.clock = platform::ClockMode::Virtual;
+    settings.heap_bytes = heap_bytes;
+    platform::ConfigureMachine(settings);
+    platform::StartMachine();
+    mem::RestartMemory(heap_bytes);
+    mem::LinkMemoryLists();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string host = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/vzfuzzXXXXXX";
+    if (mkdtemp(host.data()) == nullptr) std::abort();
+    ScratchHost() = host;
+    std::atexit(RemoveScratch);
+    std::string dos_root = platform::DosMountHostDirectory(host);
+    if (dos_root.empty()) std::abort();
+    if (dos_root.back() != '\\') dos_root += '\\';
+    return dos_root;
+  }();
+  return root;
+}
+
+std::string WriteScratchFile(const std::string& file_name, const uint8_t* data, size_t size) {
+  const std::string name = StartFuzzMachine(4u << 20) + file_name;
+  platform::DosHandle handle = 0;
+  if (platform::DosCreate(name, handle) != 0) std::abort();
+  uint32_t done = 0;
+  platform::DosWrite(handle, data, static_cast<uint32_t>(size), done);
+  if (done != size) std::abort();
+  platform::DosClose(handle);
+  return name;
+}
+
+}  // namespace fuzz
