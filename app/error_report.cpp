@@ -57,7 +57,8 @@ void CheckGraphicsError() {
   if (!gfx::GraphErrorPending()) return;
   ShutDownGraphics();
   const uint8_t raw_code = gfx::TakeGraphError();
-  const int code = static_cast<int8_t>(raw_code);
+  // The code is a signed byte: 255 is printed as -1.
+  const int code = raw_code < 128 ? raw_code : raw_code - 256;
   platform::WriteLn("Atencao, ocorreu um ERRO no Velozine :");
   platform::WriteLn();
   platform::Write("Erro numero ");
