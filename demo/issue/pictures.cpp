@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace demo {
@@ -70,7 +71,8 @@ Picture DrawBackground() {
           c = static_cast<uint8_t>(kSun + (dy + sun_r) * 31 / (2 * sun_r));
         }
         if (y > kHorizon - RidgeHeight(x)) {
-          c = static_cast<uint8_t>(kMountain + (y - (kHorizon - 90)) * 31 / 90);
+          const int shade = std::clamp((y - (kHorizon - 90)) * 31 / 90, 0, 31);
+          c = static_cast<uint8_t>(kMountain + shade);
         }
         // Stars: a hash of the position, sparse and only high in the sky.
         const uint32_t hash = (uint32_t(x) * 73856093u) ^ (uint32_t(y) * 19349663u);
@@ -80,9 +82,12 @@ Picture DrawBackground() {
         c = static_cast<uint8_t>(kGround + depth * 47 / (kHeight - kHorizon));
         // Perspective grid: rows closer together near the horizon, columns
         // converging on the vanishing point.
-        const double z = 2000.0 / (depth + 8);
+        auto distance = [](int d) { return 2000.0 / (d + 8); };
+        const double z = distance(depth);
         const double world_x = (x - kWidth / 2) * z / 200.0;
-        const bool row_line = std::fmod(z, 40.0) < 40.0 * 0.08 + 400.0 / (depth + 40);
+        // A row line where the distance crosses a multiple of the grid step
+        // between this screen row and the next.
+        const bool row_line = std::floor(z / 6.0) != std::floor(distance(depth + 1) / 6.0);
         const bool column_line = std::fabs(std::remainder(world_x, 8.0)) < 0.25 + z / 400.0;
         if (row_line || column_line) {
           c = static_cast<uint8_t>(kGrid + depth * 31 / (kHeight - kHorizon));
