@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libpng-dev                                     # window, audio, screenshots
   libgtest-dev libgmock-dev libbenchmark-dev                 # tests and benchmarks
   xvfb xauth                                                 # real-window smoke test
-  xmp openmpt123 hyperfine                                   # reference players, timings
+  xmp openmpt123 hyperfine python3                           # reference players, timings, reports
 )
 
 missing=()
