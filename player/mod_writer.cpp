@@ -45,37 +45,37 @@ void PutCell(std::vector<uint8_t>& out, const ModCell& cell) {
 
 }  // namespace
 
-std::vector<uint8_t> WriteMod(const ModSpec& spec) {
+std::vector<uint8_t> WriteMod(const ModDescription& mod) {
   std::vector<uint8_t> out;
-  const size_t sample_slots = spec.fifteen_samples ? 15 : 31;
-  PutName(out, spec.title, 20);
+  const size_t sample_slots = mod.fifteen_samples ? 15 : 31;
+  PutName(out, mod.title, 20);
   for (size_t i = 0; i < sample_slots; ++i) {
-    PutSampleRecord(out, i < spec.samples.size() ? &spec.samples[i] : nullptr);
+    PutSampleRecord(out, i < mod.samples.size() ? &mod.samples[i] : nullptr);
   }
   const size_t song_length =
-      spec.song_length.value_or(static_cast<uint8_t>(std::min<size_t>(spec.orders.size(), 128)));
+      mod.song_length.value_or(static_cast<uint8_t>(std::min<size_t>(mod.orders.size(), 128)));
   out.push_back(static_cast<uint8_t>(song_length));
-  out.push_back(spec.restart);
-  std::vector<uint8_t> order_bytes = spec.orders;
-  order_bytes.insert(order_bytes.end(), spec.extra_orders.begin(), spec.extra_orders.end());
+  out.push_back(mod.restart);
+  std::vector<uint8_t> order_bytes = mod.orders;
+  order_bytes.insert(order_bytes.end(), mod.extra_orders.begin(), mod.extra_orders.end());
   order_bytes.resize(128, 0);
   out.insert(out.end(), order_bytes.begin(), order_bytes.end());
-  if (!spec.fifteen_samples) {
-    std::string signature = spec.signature;
+  if (!mod.fifteen_samples) {
+    std::string signature = mod.signature;
     signature.resize(4, ' ');
     out.insert(out.end(), signature.begin(), signature.end());
   }
-  for (const ModPattern& pattern : spec.patterns) {
+  for (const ModPattern& pattern : mod.patterns) {
     for (int row = 0; row < 64; ++row) {
-      for (int channel = 0; channel < spec.channels; ++channel) {
+      for (int channel = 0; channel < mod.channels; ++channel) {
         const bool present = channel < pattern.channels;
         PutCell(out, present ? pattern.cells[static_cast<size_t>(row) * pattern.channels + channel]
                              : ModCell{});
       }
     }
   }
-  for (size_t i = 0; i < std::min(spec.samples.size(), sample_slots); ++i) {
-    const ModSample& sample = spec.samples[i];
+  for (size_t i = 0; i < std::min(mod.samples.size(), sample_slots); ++i) {
+    const ModSample& sample = mod.samples[i];
     for (int8_t byte : sample.data) out.push_back(static_cast<uint8_t>(byte));
     if (sample.data.size() % 2 != 0) out.push_back(0);
   }
@@ -90,8 +90,8 @@ bool WriteBytesFile(const std::vector<uint8_t>& bytes, const std::string& host_p
   return static_cast<bool>(file);
 }
 
-bool WriteModFile(const ModSpec& spec, const std::string& host_path) {
-  return WriteBytesFile(WriteMod(spec), host_path);
+bool WriteModFile(const ModDescription& mod, const std::string& host_path) {
+  return WriteBytesFile(WriteMod(mod), host_path);
 }
 
 }  // namespace player

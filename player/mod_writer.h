@@ -40,7 +40,7 @@ struct ModSample {
   std::optional<uint16_t> length_words;
 };
 
-struct ModSpec {
+struct ModDescription {
   std::string title;               // up to 20 bytes, zero-padded
   bool fifteen_samples = false;    // 15-sample layout, no signature
   std::string signature = "M.K.";  // exactly 4 bytes written at 1080
@@ -55,9 +55,9 @@ struct ModSpec {
 };
 
 // The file's bytes. Fields that do not fit are cut (names, 128 orders).
-std::vector<uint8_t> WriteMod(const ModSpec& spec);
+std::vector<uint8_t> WriteMod(const ModDescription& mod);
 // Writes the bytes to a host file; false when it cannot be written.
-bool WriteModFile(const ModSpec& spec, const std::string& host_path);
+bool WriteModFile(const ModDescription& mod, const std::string& host_path);
 bool WriteBytesFile(const std::vector<uint8_t>& bytes, const std::string& host_path);
 
 }  // namespace player

@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const struct {
     const char* name;
-    player::ModSpec spec;
+    player::ModDescription mod;
   } songs[] = {{"TEMA1.MOD", demo::Tema1()}, {"TEMA2.MOD", demo::Tema2()}};
   for (const auto& song : songs) {
     const std::string path = dir + "/" + song.name;
-    if (!player::WriteModFile(song.spec, path)) {
+    if (!player::WriteModFile(song.mod, path)) {
       std::fprintf(stderr, "compose_demo_music: cannot write %s\n", path.c_str());
       return 1;
     }

@@ -5,7 +5,7 @@
 
 namespace demo {
 
-player::ModSpec Tema1();  // 4 channels, "M.K."
-player::ModSpec Tema2();  // 8 channels, "8CHN"
+player::ModDescription Tema1();  // 4 channels, "M.K."
+player::ModDescription Tema2();  // 8 channels, "8CHN"
 
 }  // namespace demo

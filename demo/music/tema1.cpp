@@ -71,11 +71,11 @@ const std::vector<Note> kBreak = {{"C-3", 8}, {"B-2", 8}, {"A-2", 8}, {"C-3", 8}
 
 }  // namespace
 
-player::ModSpec Tema1() {
-  player::ModSpec spec;
-  spec.title = "vzine tema 1";
-  spec.channels = 4;
-  spec.samples = {Bass(), Pluck(), Pad(), Kick(), Snare(), HiHat(), Bell()};
+player::ModDescription Tema1() {
+  player::ModDescription mod;
+  mod.title = "vzine tema 1";
+  mod.channels = 4;
+  mod.samples = {Bass(), Pluck(), Pad(), Kick(), Snare(), HiHat(), Bell()};
 
   player::ModPattern intro(4), theme_a(4), theme_b(4), pause(4);
   for (player::ModPattern* p : {&intro, &theme_a, &theme_b, &pause}) WriteChords(*p);
@@ -93,10 +93,10 @@ player::ModSpec Tema1() {
     for (int r = 8; r < 16; ++r) pause.At(bar * 16 + r, kBassCh) = {0, 0, 0xA, 0x02};
   }
 
-  spec.patterns = {intro, theme_a, theme_b, pause};
-  spec.orders = {0, 1, 2, 3, 1, 2};
-  spec.restart = 1;  // the song repeats from the first theme
-  return spec;
+  mod.patterns = {intro, theme_a, theme_b, pause};
+  mod.orders = {0, 1, 2, 3, 1, 2};
+  mod.restart = 1;  // the song repeats from the first theme
+  return mod;
 }
 
 }  // namespace demo

@@ -68,12 +68,12 @@ void WriteLeadWithEcho(player::ModPattern& p, const std::vector<Note>& melody, u
 
 }  // namespace
 
-player::ModSpec Tema2() {
-  player::ModSpec spec;
-  spec.title = "vzine tema 2";
-  spec.signature = "8CHN";
-  spec.channels = 8;
-  spec.samples = {Bass(), Pluck(), Pad(), Kick(), Snare(), HiHat(), Bell()};
+player::ModDescription Tema2() {
+  player::ModDescription mod;
+  mod.title = "vzine tema 2";
+  mod.signature = "8CHN";
+  mod.channels = 8;
+  mod.samples = {Bass(), Pluck(), Pad(), Kick(), Snare(), HiHat(), Bell()};
 
   player::ModPattern intro(8), verse_a(8), verse_b(8), bridge(8);
   WriteHarmony(intro, true);
@@ -92,10 +92,10 @@ player::ModSpec Tema2() {
   // Speed 6 and tempo 140 from the start, where lead and echo are still silent.
   WriteSpeedTempo(intro, kLeadCh, 6, kEcho, 140);
 
-  spec.patterns = {intro, verse_a, verse_b, bridge};
-  spec.orders = {0, 1, 2, 3, 1, 2};
-  spec.restart = 1;
-  return spec;
+  mod.patterns = {intro, verse_a, verse_b, bridge};
+  mod.orders = {0, 1, 2, 3, 1, 2};
+  mod.restart = 1;
+  return mod;
 }
 
 }  // namespace demo

@@ -14,7 +14,7 @@ namespace {
 
 using player::FormatCode;
 using player::LoadStatus;
-using player::ModSpec;
+using player::ModDescription;
 using player::NoteCell;
 using player::Song;
 using player_test::LoadTest;
@@ -49,11 +49,12 @@ TEST_F(ModTest, VariantsGiveChannelsAndFormat) {
       {"", true, 4, "F.MOD", 4, FormatCode::Mod15},
   };
   for (const VariantCase& c : cases) {
-    ModSpec spec = player_test::SmallMod(c.signature, c.channels_written, 2000);  // past the probe
-    spec.fifteen_samples = c.fifteen;
-    spec.patterns[0].At(63, c.channels_written - 1) = {2, 214, 0xC, 0x20};
+    ModDescription mod =
+        player_test::SmallMod(c.signature, c.channels_written, 2000);  // past the probe
+    mod.fifteen_samples = c.fifteen;
+    mod.patterns[0].At(63, c.channels_written - 1) = {2, 214, 0xC, 0x20};
     Song song;
-    Load(song, player::WriteMod(spec), c.name);
+    Load(song, player::WriteMod(mod), c.name);
     SCOPED_TRACE(c.name);
     ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
     EXPECT_EQ(song.ChannelCount, c.channels);
@@ -74,13 +75,13 @@ TEST_F(ModTest, VariantsGiveChannelsAndFormat) {
 }
 
 TEST_F(ModTest, SongFieldsOfAModule) {
-  ModSpec spec = player_test::SmallMod();
-  spec.title = "twenty characters!!!";
-  spec.orders = {0, 1, 0};
-  spec.restart = 1;
-  spec.patterns.emplace_back(4);
+  ModDescription mod = player_test::SmallMod();
+  mod.title = "twenty characters!!!";
+  mod.orders = {0, 1, 0};
+  mod.restart = 1;
+  mod.patterns.emplace_back(4);
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
   EXPECT_EQ(song.TitleText(), "twenty characters!!!");
   EXPECT_EQ(song.InitialSpeed, 6);
@@ -98,13 +99,13 @@ TEST_F(ModTest, SongFieldsOfAModule) {
 }
 
 TEST_F(ModTest, HighestOrderPastTheSongCountsForPatterns) {
-  ModSpec spec = player_test::SmallMod();
-  spec.extra_orders.assign(100, 0);
-  spec.extra_orders[99] = 20;  // order position 101, beyond the song length 1
-  for (int p = 1; p <= 20; ++p) spec.patterns.emplace_back(4);
-  spec.patterns[20].At(0, 0) = {1, 300, 0, 0};
+  ModDescription mod = player_test::SmallMod();
+  mod.extra_orders.assign(100, 0);
+  mod.extra_orders[99] = 20;  // order position 101, beyond the song length 1
+  for (int p = 1; p <= 20; ++p) mod.patterns.emplace_back(4);
+  mod.patterns[20].At(0, 0) = {1, 300, 0, 0};
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
   EXPECT_EQ(song.Patterns.Count(), 22);  // patterns 1..21 and the placeholder
   EXPECT_EQ(song.SongLength, 1);
@@ -112,13 +113,13 @@ TEST_F(ModTest, HighestOrderPastTheSongCountsForPatterns) {
 }
 
 TEST_F(ModTest, AllOrderPositionsUsed) {
-  ModSpec spec = player_test::SmallMod();
-  spec.orders.clear();
-  for (int i = 0; i < 128; ++i) spec.orders.push_back(static_cast<uint8_t>(i % 64));
-  for (int p = 1; p < 64; ++p) spec.patterns.emplace_back(4);
-  spec.restart = 127;
+  ModDescription mod = player_test::SmallMod();
+  mod.orders.clear();
+  for (int i = 0; i < 128; ++i) mod.orders.push_back(static_cast<uint8_t>(i % 64));
+  for (int p = 1; p < 64; ++p) mod.patterns.emplace_back(4);
+  mod.restart = 127;
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
   EXPECT_EQ(song.SongLength, 128);
   EXPECT_EQ(song.RestartOrder, 128);
@@ -127,14 +128,14 @@ TEST_F(ModTest, AllOrderPositionsUsed) {
 }
 
 TEST_F(ModTest, BreakShortensThePattern) {
-  ModSpec spec = player_test::SmallMod();
-  spec.patterns[0].At(17, 2) = {0, 0, 0xD, 0x32};
-  spec.patterns[0].At(40, 1) = {0, 0, 0xB, 0x10};  // later jump does not lengthen it
-  spec.patterns.emplace_back(4);
-  spec.patterns[1].At(63, 0) = {0, 0, 0xB, 0x00};
-  spec.orders = {0, 1};
+  ModDescription mod = player_test::SmallMod();
+  mod.patterns[0].At(17, 2) = {0, 0, 0xD, 0x32};
+  mod.patterns[0].At(40, 1) = {0, 0, 0xB, 0x10};  // later jump does not lengthen it
+  mod.patterns.emplace_back(4);
+  mod.patterns[1].At(63, 0) = {0, 0, 0xB, 0x00};
+  mod.orders = {0, 1};
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
   EXPECT_EQ(song.FindPattern(1)->RowCount(), 18);
   EXPECT_EQ(song.FindPattern(2)->RowCount(), 64);
@@ -162,9 +163,9 @@ TEST_F(ModTest, ImplausibleHeadersAreReadErrors) {
       {"restart 128", 951, 128, LoadStatus::Loaded},
   };
   for (const auto& c : cases) {
-    ModSpec spec = player_test::SmallMod();
-    for (int p = 1; p < 64; ++p) spec.patterns.emplace_back(4);  // room for order 63
-    std::vector<uint8_t> bytes = player::WriteMod(spec);
+    ModDescription mod = player_test::SmallMod();
+    for (int p = 1; p < 64; ++p) mod.patterns.emplace_back(4);  // room for order 63
+    std::vector<uint8_t> bytes = player::WriteMod(mod);
     bytes[c.offset] = c.value;
     Song song;
     Load(song, bytes);
@@ -190,10 +191,10 @@ TEST_F(ModTest, TextAndNoiseAreReadErrors) {
 // A file cut inside the second pattern keeps pattern 1 whole; pattern 2
 // exists with 64 rows and no tracks, and no sample is loaded.
 TEST_F(ModTest, EndInsideThePatternsIsTruncated) {
-  ModSpec spec = player_test::SmallMod();
-  spec.orders = {0, 1};
-  spec.patterns.emplace_back(4);
-  std::vector<uint8_t> bytes = player::WriteMod(spec);
+  ModDescription mod = player_test::SmallMod();
+  mod.orders = {0, 1};
+  mod.patterns.emplace_back(4);
+  std::vector<uint8_t> bytes = player::WriteMod(mod);
   bytes.resize(1084 + 1024 + 500);
   Song song;
   Load(song, bytes);
@@ -215,7 +216,7 @@ TEST(ModProbe, AgreesWithTheHeaderChecks) {
     std::copy_n(bytes.begin(), std::min(bytes.size(), probe.size()), probe.begin());
     return probe;
   };
-  ModSpec fifteen = player_test::SmallMod("", 4, 2000);
+  ModDescription fifteen = player_test::SmallMod("", 4, 2000);
   fifteen.fifteen_samples = true;
   const player::Probe mk = probe_of(player::WriteMod(player_test::SmallMod("M.K.", 4, 2000)));
   const player::Probe old = probe_of(player::WriteMod(fifteen));
@@ -230,9 +231,9 @@ TEST(ModProbe, AgreesWithTheHeaderChecks) {
 TEST_F(ModTest, OutOfMemoryForSampleData) {
   mem::RestartMemory(100u << 10);  // a small main heap and no DOS blocks
   mem::LinkMemoryLists();
-  ModSpec spec = player_test::SmallMod("M.K.", 4, 131070);
+  ModDescription mod = player_test::SmallMod("M.K.", 4, 131070);
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   EXPECT_EQ(song.LoadStatus, LoadStatus::NoMemory);
   EXPECT_NE(song.FindPattern(1), nullptr);  // what was built stays
 }

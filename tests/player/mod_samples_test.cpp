@@ -9,8 +9,8 @@
 namespace {
 
 using player::LoadStatus;
+using player::ModDescription;
 using player::ModSample;
-using player::ModSpec;
 using player::SampleHeader;
 using player::Song;
 using player_test::LoadTest;
@@ -35,10 +35,10 @@ TEST_F(ModSampleTest, LoopsAreKeptInsideTheSample) {
       {300, 600, 0, 500},
   };
   for (const auto& c : cases) {
-    ModSpec spec = player_test::SmallMod("M.K.", 4, 0);
-    spec.samples.push_back({"loop", Ramp(500), c.loop_start, c.loop_length, 70});
+    ModDescription mod = player_test::SmallMod("M.K.", 4, 0);
+    mod.samples.push_back({"loop", Ramp(500), c.loop_start, c.loop_length, 70});
     Song song;
-    Load(song, player::WriteMod(spec));
+    Load(song, player::WriteMod(mod));
     ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
     const SampleHeader* h = song.FindSampleHeader(1);
     ASSERT_NE(h, nullptr);
@@ -52,9 +52,9 @@ TEST_F(ModSampleTest, LoopsAreKeptInsideTheSample) {
 // Sample 5 is cut by the end of the file: samples 1..4 load whole, 5 as far
 // as it goes, 6 and later stay empty.
 TEST_F(ModSampleTest, EndInsideTheSamplesIsTruncated) {
-  ModSpec spec = player_test::SmallMod("M.K.", 4, 0);
-  for (int i = 1; i <= 6; ++i) spec.samples.push_back({"s" + std::to_string(i), Ramp(1000)});
-  std::vector<uint8_t> bytes = player::WriteMod(spec);
+  ModDescription mod = player_test::SmallMod("M.K.", 4, 0);
+  for (int i = 1; i <= 6; ++i) mod.samples.push_back({"s" + std::to_string(i), Ramp(1000)});
+  std::vector<uint8_t> bytes = player::WriteMod(mod);
   bytes.resize(bytes.size() - 1000 - 600);  // 400 bytes of sample 5 remain
   Song song;
   Load(song, bytes);
@@ -71,23 +71,23 @@ TEST_F(ModSampleTest, EndInsideTheSamplesIsTruncated) {
 // A length field larger than the data that follows: the sample keeps what
 // the file has.
 TEST_F(ModSampleTest, LengthPastTheEndOfTheFile) {
-  ModSpec spec = player_test::SmallMod("M.K.", 4, 0);
+  ModDescription mod = player_test::SmallMod("M.K.", 4, 0);
   ModSample sample{"big", Ramp(3000)};
   sample.length_words = 30000;
-  spec.samples.push_back(sample);
+  mod.samples.push_back(sample);
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   EXPECT_EQ(song.LoadStatus, LoadStatus::Truncated);
   EXPECT_EQ(song.FindSampleHeader(1)->Length, 3000);
 }
 
 TEST_F(ModSampleTest, LongSamplesAreKeptWhole) {
   for (size_t bytes : {size_t{65520}, size_t{65522}, size_t{100000}, size_t{131070}}) {
-    ModSpec spec = player_test::SmallMod("M.K.", 4, 0);
-    spec.samples.push_back({"long", Ramp(bytes)});
-    spec.samples.push_back({"after", Ramp(10)});
+    ModDescription mod = player_test::SmallMod("M.K.", 4, 0);
+    mod.samples.push_back({"long", Ramp(bytes)});
+    mod.samples.push_back({"after", Ramp(10)});
     Song song;
-    Load(song, player::WriteMod(spec));
+    Load(song, player::WriteMod(mod));
     SCOPED_TRACE(bytes);
     ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
     const SampleHeader* h = song.FindSampleHeader(1);
@@ -105,11 +105,11 @@ TEST_F(ModSampleTest, LongSamplesAreKeptWhole) {
 // counts as a short loop, so such samples are never halved.
 TEST_F(ModSampleTest, HalvingOnLoad) {
   player::SetHalveSamples(true);
-  ModSpec spec = player_test::SmallMod("M.K.", 4, 0);
-  spec.samples.push_back({"one-word loop", Ramp(10000)});
-  spec.samples.push_back({"long loop", Ramp(10000), 4000, 6000});
+  ModDescription mod = player_test::SmallMod("M.K.", 4, 0);
+  mod.samples.push_back({"one-word loop", Ramp(10000)});
+  mod.samples.push_back({"long loop", Ramp(10000), 4000, 6000});
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
   EXPECT_EQ(song.FindSampleHeader(1)->Length, 10000);
   EXPECT_EQ(song.FindSampleHeader(1)->LoopLength, 2);
@@ -121,11 +121,11 @@ TEST_F(ModSampleTest, HalvingOnLoad) {
 }
 
 TEST_F(ModSampleTest, EmptySlotsKeepNoHeader) {
-  ModSpec spec = player_test::SmallMod("M.K.", 4, 0);
-  spec.samples.push_back({"empty", {}});
-  spec.samples.push_back({"one", Ramp(2)});
+  ModDescription mod = player_test::SmallMod("M.K.", 4, 0);
+  mod.samples.push_back({"empty", {}});
+  mod.samples.push_back({"one", Ramp(2)});
   Song song;
-  Load(song, player::WriteMod(spec));
+  Load(song, player::WriteMod(mod));
   ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
   EXPECT_EQ(song.FindSampleHeader(1), nullptr);
   EXPECT_EQ(song.FindSample(1)->NameText().substr(0, 5), "empty");

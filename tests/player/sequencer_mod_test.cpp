@@ -19,8 +19,8 @@ class ModPlayTest : public SequencerTest {
     drive_.reset();
   }
 
-  void Load(Song& song, const ModSpec& spec) {
-    drive_->Write("SONG.MOD", WriteMod(spec));
+  void Load(Song& song, const ModDescription& mod) {
+    drive_->Write("SONG.MOD", WriteMod(mod));
     song.Load(drive_->Dos("SONG.MOD"));
     ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded);
   }
@@ -30,18 +30,18 @@ class ModPlayTest : public SequencerTest {
 
 // Order 1: arpeggio and speed 3, then a break; order 2: set volume, then a
 // jump back to order 1.
-ModSpec ArpeggioAndJumps() {
-  ModSpec spec;
-  spec.orders = {0, 1};
-  spec.samples.push_back({"tone", std::vector<int8_t>(2000, 40)});
-  spec.patterns.emplace_back(4);
-  spec.patterns.emplace_back(4);
-  spec.patterns[0].At(0, 0) = {1, 428, 0x0, 0x37};
-  spec.patterns[0].At(0, 1) = {0, 0, 0xF, 3};
-  spec.patterns[0].At(1, 0) = {0, 0, 0xD, 0};
-  spec.patterns[1].At(0, 0) = {1, 214, 0xC, 32};
-  spec.patterns[1].At(1, 2) = {0, 0, 0xB, 0};
-  return spec;
+ModDescription ArpeggioAndJumps() {
+  ModDescription mod;
+  mod.orders = {0, 1};
+  mod.samples.push_back({"tone", std::vector<int8_t>(2000, 40)});
+  mod.patterns.emplace_back(4);
+  mod.patterns.emplace_back(4);
+  mod.patterns[0].At(0, 0) = {1, 428, 0x0, 0x37};
+  mod.patterns[0].At(0, 1) = {0, 0, 0xF, 3};
+  mod.patterns[0].At(1, 0) = {0, 0, 0xD, 0};
+  mod.patterns[1].At(0, 0) = {1, 214, 0xC, 32};
+  mod.patterns[1].At(1, 2) = {0, 0, 0xB, 0};
+  return mod;
 }
 
 TEST_F(ModPlayTest, EffectsAndJumpsOfAModFile) {

@@ -51,17 +51,17 @@ inline std::vector<int8_t> Ramp(size_t n) {
 
 // One pattern of `channels` channels, orders {0}, and `sample_bytes` of
 // ramp in sample 1 (none when 0).
-inline player::ModSpec SmallMod(const std::string& signature = "M.K.", uint8_t channels = 4,
-                                size_t sample_bytes = 64) {
-  player::ModSpec spec;
-  spec.title = "fixture";
-  spec.signature = signature;
-  spec.channels = channels;
-  spec.orders = {0};
-  spec.patterns.emplace_back(channels);
-  spec.patterns[0].At(0, 0) = {1, 428, 0, 0};
-  if (sample_bytes > 0) spec.samples.push_back({"ramp", Ramp(sample_bytes)});
-  return spec;
+inline player::ModDescription SmallMod(const std::string& signature = "M.K.", uint8_t channels = 4,
+                                       size_t sample_bytes = 64) {
+  player::ModDescription mod;
+  mod.title = "fixture";
+  mod.signature = signature;
+  mod.channels = channels;
+  mod.orders = {0};
+  mod.patterns.emplace_back(channels);
+  mod.patterns[0].At(0, 0) = {1, 428, 0, 0};
+  if (sample_bytes > 0) mod.samples.push_back({"ramp", Ramp(sample_bytes)});
+  return mod;
 }
 
 }  // namespace player_test

@@ -64,11 +64,10 @@ uint16_t P(int note_index) { return *player::PeriodOfNote(note_index); }
 
 }  // namespace
 
-player::ModSpec EffectsSong() {
-  player::ModSpec spec;
-  spec.title = "effects fixture";
-  spec.samples = {Square(64, 50), NoiseBurst(3000), Sweep(100000, 0, 0),
-                  Sweep(90000, 70000, 20000)};
+player::ModDescription EffectsSong() {
+  player::ModDescription mod;
+  mod.title = "effects fixture";
+  mod.samples = {Square(64, 50), NoiseBurst(3000), Sweep(100000, 0, 0), Sweep(90000, 70000, 20000)};
   player::ModPattern a(4), b(4);
   for (int bar = 0; bar < 4; ++bar) {
     const int r = bar * 16;
@@ -90,17 +89,17 @@ player::ModSpec EffectsSong() {
   b.At(0, 1) = {4, P(22), 0x0, 0};      // loop inside block 2, long
   b.At(4, 2) = {2, P(24), 0xC, 64};
   b.At(24, 3) = {0, 0, 0xD, 0x00};  // pattern break
-  spec.patterns = {a, b};
-  spec.orders = {0, 1, 0, 1};
-  return spec;
+  mod.patterns = {a, b};
+  mod.orders = {0, 1, 0, 1};
+  return mod;
 }
 
-player::ModSpec EightChannelSong() {
-  player::ModSpec spec;
-  spec.title = "eight channels";
-  spec.signature = "8CHN";
-  spec.channels = 8;
-  spec.samples = {Square(64, 64), NoiseBurst(2000), Sweep(4096, 1024, 3072)};
+player::ModDescription EightChannelSong() {
+  player::ModDescription mod;
+  mod.title = "eight channels";
+  mod.signature = "8CHN";
+  mod.channels = 8;
+  mod.samples = {Square(64, 64), NoiseBurst(2000), Sweep(4096, 1024, 3072)};
   player::ModPattern p(8);
   const int chord[8] = {0, 4, 7, 12, 16, 19, 24, 28};
   for (int row = 0; row < 32; row += 8) {
@@ -110,9 +109,9 @@ player::ModSpec EightChannelSong() {
     }
   }
   p.At(31, 7) = {0, 0, 0xD, 0};
-  spec.patterns = {p};
-  spec.orders = {0, 0};
-  return spec;
+  mod.patterns = {p};
+  mod.orders = {0, 0};
+  return mod;
 }
 
 void StartPlayerMachine() {

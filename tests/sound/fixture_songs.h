@@ -16,9 +16,9 @@ namespace fixtures {
 // Four channels: arpeggio, vibrato, tone portamento, volume slides, sample
 // offset, a speed change and a pattern break; a 100,000-byte one-shot sample
 // and a 90,000-byte sample looping inside its second block.
-player::ModSpec EffectsSong();
+player::ModDescription EffectsSong();
 // Eight channels ("8CHN") of chords at different volumes, 32 rows.
-player::ModSpec EightChannelSong();
+player::ModDescription EightChannelSong();
 
 // A fresh virtual machine with the player initialised and its state reset.
 void StartPlayerMachine();

@@ -58,7 +58,7 @@ void WriteGolden(const std::map<std::string, Golden>& golden) {
 
 struct RenderCase {
   const char* name;
-  player::ModSpec (*song)();
+  player::ModDescription (*song)();
   uint16_t rate_hz;
   Reduction reduction;
 };
