@@ -36,12 +36,12 @@ struct PcxHeader {
   uint16_t Ymax;                  // 10: inclusive
   uint16_t HorizontalResolution;  // 12: not used
   uint16_t VerticalResolution;    // 14: not used
-  uint8_t Colours16[48];          // 16: 16-colour palette, caller data part 1
+  uint8_t Colours16[48];          // 16: 16-colour palette, first piece of caller data
   uint8_t Reserved;               // 64
   uint8_t Planes;                 // 65: 1
   uint16_t BytesPerLine;          // 66: decoded bytes per scan line
   uint16_t PaletteInfo;           // 68: not used
-  uint8_t Filler[58];             // 70: screen sizes and filler, caller data part 2
+  uint8_t Filler[58];             // 70: screen sizes and filler, second piece of caller data
 };
 static_assert(sizeof(PcxHeader) == PcxHeaderBytes);
 static_assert(offsetof(PcxHeader, Colours16) == PcxCallerPart1Offset);
