@@ -7,6 +7,7 @@
 #include "gfx/toolkit_init.h"
 #include "mem/heap.h"
 #include "platform/program.h"
+#include "player/sequencer.h"
 #include "platform/rtl_file.h"
 #include "sound/output_modules.h"
 
@@ -19,6 +20,9 @@ platform::TextFile& PrinterDevice() {
 }
 
 void InitMouseModule() {}  // the mouse driver is probed when the pointer is set up
+
+// The mixer keeps no state of its own to set up; the player's is reset here.
+void InitMixerAndPlayer() { player::ResetPlayer(); }
 
 // The printer device is bound to the first parallel port; it is opened only
 // when something is printed, so a run that prints nothing leaves no spool.
@@ -37,7 +41,7 @@ void InitModules() {
   sound::InitDacOutputs();
   sound::InitDacSoundBlasterOutputs();
   sound::InitAdlibOutput();
-  sound::InitMixerAndPlayer();
+  InitMixerAndPlayer();
 }
 
 void RunReader() {

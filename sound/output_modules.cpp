@@ -1,6 +1,5 @@
 #include "sound/output_modules.h"
 
-#include "player/sequencer.h"
 
 namespace sound {
 
@@ -10,7 +9,5 @@ void InitSoundBlasterOutputs() {}
 void InitDacOutputs() {}
 void InitDacSoundBlasterOutputs() {}
 void InitAdlibOutput() {}
-
-void InitMixerAndPlayer() { player::ResetPlayer(); }
 
 }  // namespace sound

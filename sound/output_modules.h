@@ -9,6 +9,5 @@ void InitSoundBlasterOutputs();
 void InitDacOutputs();
 void InitDacSoundBlasterOutputs();
 void InitAdlibOutput();
-void InitMixerAndPlayer();
 
 }  // namespace sound
