@@ -1,6 +1,5 @@
 #include "sound/output_modules.h"
 
-
 namespace sound {
 
 // No output device family has landed yet: each routine registers nothing.
