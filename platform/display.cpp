@@ -14,6 +14,7 @@ namespace platform {
 namespace {
 
 std::unique_ptr<DisplayBackend> active_display;
+bool window_open = false;
 int refresh_hook = -1;
 
 void RefreshDisplay() {
@@ -36,6 +37,8 @@ void SaveShot(const std::string& file_name) {
 
 DisplayBackend* ActiveDisplay() { return active_display.get(); }
 
+bool HostWindowOpen() { return window_open; }
+
 std::string ShotPath(const std::string& file_name) {
   const std::string& dir = Settings().shots_dir;
   if (dir.empty()) return file_name;
@@ -45,9 +48,11 @@ std::string ShotPath(const std::string& file_name) {
 }
 
 void StartHostBackend() {
+  window_open = false;
   if (!Settings().headless) {
     std::string error;
     active_display = MakeSdlDisplay(error);
+    window_open = active_display != nullptr;
     if (!active_display) {
       std::fprintf(stderr, "vzine: no window (%s); the screen is kept for shots only\n",
                    error.c_str());
@@ -63,6 +68,7 @@ void StopHostBackend() {
   if (refresh_hook >= 0) RemoveIdleHook(refresh_hook);
   refresh_hook = -1;
   active_display.reset();
+  window_open = false;
 }
 
 }  // namespace platform

@@ -24,6 +24,9 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(std::string& error);
 // The running backend; nullptr while the machine is stopped.
 DisplayBackend* ActiveDisplay();
 
+// True while a real window shows the screen (and can take keys).
+bool HostWindowOpen();
+
 // Where `shot NAME.png` goes: the shots directory of the settings (created
 // when missing), else the current directory.
 std::string ShotPath(const std::string& file_name);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/address_space.h"
+#include "platform/display.h"
 #include "platform/host_hooks.h"
 #include "platform/input_script.h"
 #include "platform/keyboard.h"
@@ -37,9 +38,14 @@ bool KeyWaiting() {
   return BiosKeyboardPeek(word);
 }
 
+// Without a script, a terminal or a window nobody can type; the run ends at
+// the first wait for input as if an empty script had been given.
+bool nobody_can_type = false;
+
 [[noreturn]] void EndOfScript() {
   std::fflush(stdout);
-  std::fprintf(stderr, "input script ended\n");
+  std::fprintf(stderr, nobody_can_type ? "no input: no window, no terminal and no VZ_INPUT script\n"
+                                       : "input script ended\n");
   std::fflush(stderr);
   Exit(124);
 }
@@ -121,12 +127,14 @@ void StartInputScript() {
     RunScript(LoadScript(settings.input_script));
   } else if (isatty(STDIN_FILENO) == 1 && CurrentClockMode() == ClockMode::RealTime) {
     StartTerminalInput();
-  } else if (settings.headless) {
+  } else if (settings.headless || !HostWindowOpen()) {
     RunScript({});  // nobody can type: the first wait for input ends the run
+    nobody_can_type = !settings.headless;
   }
 }
 
 void StopInputScript() {
+  nobody_can_type = false;
   if (script_hook >= 0) RemoveIdleHook(script_hook);
   script_hook = -1;
   script.reset();
