@@ -20,14 +20,15 @@ constexpr uint32_t ReadBufferMax = 65000;
 constexpr uint32_t WholeFileLimit = 65128;  // below this the buffer takes the whole file
 
 // What the toolkit decodes: version 5, run-length, 8 bits per pixel. A
-// header whose maxima lie before its minima, or whose lines are narrower
-// than the picture, would make the row copies run outside the row buffer.
+// header whose Xmax lies before its Xmin, or whose lines are narrower than
+// the picture, would make the row copies run outside the row buffer. (Ymax
+// before Ymin only means no rows: the row loop does not run.)
 bool Loadable(const PcxHeader& h) {
   if (h.Manufacturer != PcxManufacturer || h.Version != PcxVersion || h.Encoding != PcxRunLength ||
       h.BitsPerPixel != 8) {
     return false;
   }
-  if (h.Xmax < h.Xmin || h.Ymax < h.Ymin) return false;
+  if (h.Xmax < h.Xmin) return false;
   return uint32_t{h.Xmax} - h.Xmin + 1 <= h.BytesPerLine;
 }
 

@@ -203,14 +203,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   h.Xmin = 5;
                                   h.Xmax = 4;
                                 }},
-                      BadHeader{"YmaxBeforeYmin",
-                                [](PcxHeader& h) {
-                                  h.Ymin = 5;
-                                  h.Ymax = 1;
-                                }},
                       BadHeader{"LinesNarrowerThanPicture",
                                 [](PcxHeader& h) { h.BytesPerLine = 3; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PcxLoad, YmaxBeforeYminDrawsNoRowsButTakesPaletteAndCallerData) {
+  PcxHeader h = MakePcxHeader(4, 4);
+  h.Ymin = 5;
+  h.Ymax = 1;
+  const Bytes palette = fixtures::TestPaletteRgb8();
+  const std::string name = Put(
+      "NOROWS.PCX", fixtures::AssemblePcx(h, Bytes{0xC4, 1, 0xC4, 2, 0xC4, 3, 0xC4, 4}, &palette));
+  auto target = Filled(8, 8, 0xEE);
+  MemoryPalette colours;
+  colours.ClearRange(0, 255);
+  target->LoadPcx(0, 0, name, &colours, nullptr);
+  EXPECT_EQ(GraphErrorCode(), 0);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(target->GetPixel(x, y), 0xEE);
+  }
+  EXPECT_EQ(colours.Table[5], palette[5] / 4);
+}
 
 TEST_F(PcxLoad, AFileShorterThanAHeaderIsAFormatError) {
   const std::string name = Put("TINY.PCX", Bytes(100, 10));
