@@ -22,7 +22,7 @@ template <class PixelAddress>
 void CopyRowsIntoUntil(PixelAddress at, uint16_t x, uint16_t y, Image& source, uint16_t sx,
                        uint16_t sy, uint16_t w, uint16_t h, const RowStop& stop) {
   for (uint16_t i = 0; i < h; ++i) {
-    if (stop(i)) return;
+    if (stop && stop(i)) return;  // no callback: copy every row
     if (w > 0) {
       source.GetRow(at(x, static_cast<uint16_t>(y + i)), sx, static_cast<uint16_t>(sy + i), w);
     }
