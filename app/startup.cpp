@@ -7,8 +7,8 @@
 #include "gfx/toolkit_init.h"
 #include "mem/heap.h"
 #include "platform/program.h"
-#include "player/sequencer.h"
 #include "platform/rtl_file.h"
+#include "player/sequencer.h"
 #include "sound/output_modules.h"
 
 namespace app {

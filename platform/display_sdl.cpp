@@ -5,9 +5,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/display.h"
 #include "platform/display_frame.h"
