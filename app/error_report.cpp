@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/reader_graphics.h"
+#include "app/text_helpers.h"
 #include "gfx/graph_error.h"
 #include "platform/console.h"
 #include "platform/program.h"
@@ -26,11 +27,6 @@ constexpr std::array<IoMessage, 8> kIoMessages{{
     {11, "Formato Invalido"},
     {12, "Nao ha mais arquivos"},
 }};
-
-std::string RightAligned(long value, size_t width) {
-  std::string digits = std::to_string(value);
-  return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
-}
 
 }  // namespace
 

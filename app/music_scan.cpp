@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/reader_state.h"
+#include "app/text_helpers.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/program.h"
@@ -14,11 +15,6 @@ namespace app {
 namespace {
 
 constexpr std::string_view kMusicExtensions = "WOWOKTMODS3MSTM669";
-
-std::string RightAligned(unsigned value, size_t width) {
-  std::string digits = std::to_string(value);
-  return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
-}
 
 // MusicDir: the one command-line parameter in capitals with a trailing
 // backslash; with none or several, empty (the current directory).

@@ -31,4 +31,9 @@ int32_t DecimalOrZero(std::string_view s) {
   return static_cast<int32_t>(value);
 }
 
+std::string RightAligned(long value, size_t width) {
+  std::string digits = std::to_string(value);
+  return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
+}
+
 }  // namespace app

@@ -16,4 +16,8 @@ std::string TrimRight(std::string_view s);
 // optional sign, digits to the end; anything else (or overflow) gives 0.
 int32_t DecimalOrZero(std::string_view s);
 
+// The decimal digits of `value`, right-aligned in `width` columns (wider
+// numbers keep all their digits), as the run-time library's Write(v:width).
+std::string RightAligned(long value, size_t width);
+
 }  // namespace app

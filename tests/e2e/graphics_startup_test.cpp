@@ -5,13 +5,24 @@
 #include <filesystem>
 
 #include "issue_fixture.h"
-#include "png_read.h"
+#include "platform/png_file.h"
 #include "reader_run.h"
 
 namespace {
 
 using e2e::RunProgram;
 using e2e::TempDir;
+
+// A screenshot as RGB triples, read with the writer's own reader.
+struct Shot {
+  platform::Frame frame;
+  const uint8_t* At(int x, int y) const { return &frame.rgb[(size_t(y) * frame.width + x) * 3]; }
+};
+
+bool ReadShot(const std::filesystem::path& path, Shot& shot) {
+  std::string error;
+  return platform::ReadPngFile(path.string(), shot.frame, error);
+}
 
 // The fixture palette's entry i, as the DAC shows a 6-bit component: the
 // PCX file's 8-bit value divided by 4, times 4.
@@ -29,17 +40,17 @@ TEST(GraphicsStartup, PictureFadesInAtItsPlaceInItsColours) {
                               "key Enter\n");
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
 
-  e2e::RgbImage frame;
-  ASSERT_TRUE(e2e::ReadPng((dir.path() / "faded_in.png").string(), frame));
-  ASSERT_EQ(frame.width, 640);
-  ASSERT_EQ(frame.height, 480);
+  Shot shot;
+  ASSERT_TRUE(ReadShot(dir.path() / "faded_in.png", shot));
+  ASSERT_EQ(shot.frame.width, 640);
+  ASSERT_EQ(shot.frame.height, 480);
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       uint8_t expected[3] = {0, 0, 0};  // colour 0 of the picture's palette is black
       const bool inside =
           x >= 90 && x < 90 + e2e::SmallPictureWidth && y >= 30 && y < 30 + e2e::SmallPictureHeight;
       if (inside) ExpectedColour(e2e::SmallPicturePixel(x - 90, y - 30), expected);
-      const uint8_t* got = frame.At(x, y);
+      const uint8_t* got = shot.At(x, y);
       ASSERT_TRUE(got[0] == expected[0] && got[1] == expected[1] && got[2] == expected[2])
           << "pixel " << x << "," << y << ": " << int(got[0]) << " " << int(got[1]) << " "
           << int(got[2]);
@@ -55,12 +66,12 @@ TEST(GraphicsStartup, ThePictureBrightensOverTheFade) {
   const auto run = RunProgram("vzine", dir.path(), {},
                               "wait 1250\nshot middle.png\nwait 2000\nshot end.png\nkey Enter\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  e2e::RgbImage middle, end;
-  ASSERT_TRUE(e2e::ReadPng((dir.path() / "middle.png").string(), middle));
-  ASSERT_TRUE(e2e::ReadPng((dir.path() / "end.png").string(), end));
+  Shot middle, end;
+  ASSERT_TRUE(ReadShot(dir.path() / "middle.png", middle));
+  ASSERT_TRUE(ReadShot(dir.path() / "end.png", end));
   uint64_t middle_sum = 0, end_sum = 0;
-  for (uint8_t v : middle.rgb) middle_sum += v;
-  for (uint8_t v : end.rgb) end_sum += v;
+  for (uint8_t v : middle.frame.rgb) middle_sum += v;
+  for (uint8_t v : end.frame.rgb) end_sum += v;
   EXPECT_GT(middle_sum, 0u);
   EXPECT_LT(middle_sum, end_sum);
 }
