@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/dos_files.h"
 #include "platform/program.h"
@@ -12,12 +11,6 @@ namespace {
 std::string& MountedFirstParameter() {
   static std::string mounted;
   return mounted;
-}
-
-std::string ExpandHome(const std::string& path) {
-  if (path.empty() || path[0] != '~') return path;
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + path.substr(1);
 }
 
 }  // namespace
@@ -31,10 +24,9 @@ bool MountHostMusicDirectory() {
   if (platform::ParamCount() != 1) return true;
   const std::string parameter = platform::ParamStr(1);
   if (!IsHostPath(parameter)) return true;
-  const std::string host_path = ExpandHome(parameter);
-  MountedFirstParameter() = platform::DosMountHostDirectory(host_path);
+  MountedFirstParameter() = platform::DosMountHostDirectory(parameter);
   if (MountedFirstParameter().empty()) {
-    std::fprintf(stderr, "vzine: %s: no such directory\n", host_path.c_str());
+    std::fprintf(stderr, "vzine: %s: no such directory\n", parameter.c_str());
     return false;
   }
   return true;

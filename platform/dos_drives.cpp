@@ -234,10 +234,16 @@ std::string DosExpandPath(std::string_view name) {
 }
 
 std::string DosMountHostDirectory(const std::string& host_path) {
+  // A quoted "~" reaches us unexpanded: it names the home directory, as in
+  // the shell.
+  std::string path = host_path;
+  if (!path.empty() && path[0] == '~') {
+    const char* home = std::getenv("HOME");
+    path = std::string(home != nullptr ? home : "") + path.substr(1);
+  }
   char real[PATH_MAX];
   struct stat st {};
-  if (realpath(host_path.c_str(), real) == nullptr || stat(real, &st) != 0 ||
-      !S_ISDIR(st.st_mode)) {
+  if (realpath(path.c_str(), real) == nullptr || stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) {
     return {};
   }
   auto drive_path = [](int d) { return std::string(1, static_cast<char>('A' + d)) + ":\\"; };

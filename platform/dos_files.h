@@ -84,8 +84,9 @@ uint64_t DosDiskFree(uint8_t drive = 0);
 std::string DosGetEnv(std::string_view name);
 
 // Makes a host directory reachable as a DOS path (used by launchers for a
-// host path given on the command line); returns that DOS path ("D:\"), or
-// "" when the host path is not a readable directory.
+// host path given on the command line, a leading "~" meaning the home
+// directory); returns that DOS path ("D:\"), or "" when the host path is not
+// a readable directory.
 std::string DosMountHostDirectory(const std::string& host_path);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_handles.h"
@@ -166,6 +167,21 @@ TEST_F(DosFiles, MountedDriveKeepsDotDotInside) {
   EXPECT_FALSE(Exists("ESCAPE.TXT"));
   EXPECT_EQ(DosMountHostDirectory((dir_ / "outside.txt").string()), "");  // no directory
   EXPECT_EQ(DosOpen("Q:\\X", OpenAccess::Read, h), DosPathNotFound);      // no such drive
+}
+
+TEST_F(DosFiles, MountOfTildeMeansTheHomeDirectory) {
+  Put("home/mods/tune.mod", "home");
+  const char* saved = std::getenv("HOME");
+  const std::string saved_home = saved != nullptr ? saved : "";
+  setenv("HOME", (dir_ / "home").string().c_str(), 1);
+  const std::string drive = DosMountHostDirectory("~/mods");
+  if (saved != nullptr) {
+    setenv("HOME", saved_home.c_str(), 1);
+  } else {
+    unsetenv("HOME");
+  }
+  ASSERT_FALSE(drive.empty());
+  EXPECT_EQ(ReadAll(drive + "TUNE.MOD"), "home");
 }
 
 TEST_F(DosFiles, ExpandPathAgainstTheWorkingDirectory) {
