@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 #include "platform/program.h"
 
 namespace app {

@@ -9,9 +9,9 @@
 #include "app/music_scan.h"
 #include "app/reader_state.h"
 #include "app/structure.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
+#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "platform/rtl_file.h"
 #include "player/sample.h"
 
 namespace app {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/error_report.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
+#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "platform/rtl_file.h"
 
 namespace app {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/reader_graphics.h"
 #include "app/text_helpers.h"
 #include "gfx/graph_error.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "platform/program.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include "app/reader_graphics.h"
 #include "app/reader_state.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
 
 namespace app {
 

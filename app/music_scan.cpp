@@ -7,8 +7,8 @@
 #include "app/command_line.h"
 #include "app/reader_state.h"
 #include "app/text_helpers.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/dos/console.h"
+#include "platform/dos/files.h"
 #include "platform/program.h"
 
 namespace app {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/rtl_file.h"
+#include "platform/dos/rtl_file.h"
 #include "platform/short_string.h"
 
 namespace app {

@@ -6,8 +6,8 @@
 #include "app/reader_state.h"
 #include "gfx/toolkit_init.h"
 #include "mem/heap.h"
+#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "platform/rtl_file.h"
 #include "player/sequencer.h"
 #include "sound/output_modules.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/text_helpers.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "platform/program.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include "gfx/graph_error.h"
 #include "gfx/new_image.h"
 #include "gfx/screen.h"
-#include "platform/machine_parts.h"
+#include "platform/machine.h"
 #include "platform/settings.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "gfx/new_image.h"
 #include "gfx/pcx_codec.h"
 #include "gfx/screen.h"
-#include "platform/dos_files.h"
-#include "platform/machine_parts.h"
+#include "platform/dos/files.h"
+#include "platform/machine.h"
 #include "platform/settings.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "app/config_record.h"
 #include "fuzz/support/fuzz_machine.h"
+#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "platform/rtl_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name = fuzz::WriteScratchFile("VZINE.CMP", data, size);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "platform/program.h"
 
 namespace gfx {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "gfx/pcx_header.h"
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 
 namespace gfx {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/rtl_file.h"
+#include "platform/dos/rtl_file.h"
 
 namespace gfx {
 

@@ -5,7 +5,7 @@
 
 #include "gfx/swap_file.h"
 #include "mem/heap.h"
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 #include "platform/program.h"
 
 namespace gfx {

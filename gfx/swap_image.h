@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gfx/offscreen_image.h"
-#include "platform/rtl_file.h"
+#include "platform/dos/rtl_file.h"
 
 namespace gfx {
 

@@ -6,7 +6,7 @@
 
 #include "gfx/graph_error.h"
 #include "gfx/palette.h"
-#include "platform/rtl_file.h"
+#include "platform/dos/rtl_file.h"
 
 namespace gfx {
 

@@ -4,8 +4,8 @@
 
 #include "mem/far_address.h"
 #include "mem/live_heap.h"
-#include "platform/console.h"
 #include "platform/cpu.h"
+#include "platform/dos/console.h"
 
 namespace mem {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_memory.h"
+#include "platform/dos/memory.h"
 
 namespace mem {
 

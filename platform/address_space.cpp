@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/core_parts.h"
-#include "platform/host_hooks.h"
+#include "platform/internal/core_parts.h"
+#include "platform/internal/host_hooks.h"
 
 namespace platform {
 namespace {

@@ -1,13 +1,13 @@
 // Machine time, the event queue and the mapping onto the host clock.
-#include "platform/clock.h"
+#include "platform/internal/clock.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
-#include "platform/clock_internal.h"
-#include "platform/core_parts.h"
+#include "platform/internal/clock_internal.h"
+#include "platform/internal/core_parts.h"
 
 namespace platform {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "platform/address_space.h"
-#include "platform/clock.h"
-#include "platform/core_parts.h"
-#include "platform/far_routines.h"
+#include "platform/devices/pic.h"
+#include "platform/internal/clock.h"
+#include "platform/internal/core_parts.h"
+#include "platform/internal/far_routines.h"
 #include "platform/machine_time.h"
-#include "platform/pic.h"
 
 namespace platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/far_routines.h"
+#include "platform/internal/far_routines.h"
 
 #include <cstddef>
 #include <vector>
 
-#include "platform/core_parts.h"
+#include "platform/internal/core_parts.h"
 
 namespace platform {
 namespace {

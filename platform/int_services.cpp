@@ -1,15 +1,17 @@
 // Software interrupts: CallInt, the service table and INT 21h's dispatch by
 // AH with the core's own functions (vectors, exit, date and time).
+#include "platform/int_services.h"
+
 #include <array>
 #include <chrono>
 #include <ctime>
 
 #include "platform/address_space.h"
-#include "platform/clock.h"
-#include "platform/core_parts.h"
 #include "platform/cpu.h"
-#include "platform/far_routines.h"
-#include "platform/host_hooks.h"
+#include "platform/internal/clock.h"
+#include "platform/internal/core_parts.h"
+#include "platform/internal/far_routines.h"
+#include "platform/internal/host_hooks.h"
 #include "platform/program.h"
 #include "platform/registers.h"
 

@@ -2,9 +2,9 @@
 // the order machine_parts.h gives.
 #include "platform/machine.h"
 
-#include "platform/clock.h"
-#include "platform/core_parts.h"
-#include "platform/machine_parts.h"
+#include "platform/internal/clock.h"
+#include "platform/internal/core_parts.h"
+#include "platform/internal/machine_parts.h"
 #include "platform/settings.h"
 
 namespace platform {

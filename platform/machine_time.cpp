@@ -3,10 +3,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/clock_internal.h"
 #include "platform/cpu.h"
-#include "platform/host_hooks.h"
+#include "platform/internal/clock.h"
+#include "platform/internal/clock_internal.h"
+#include "platform/internal/host_hooks.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/port_trace.h"
+#include "platform/internal/port_trace.h"
 
 #include <algorithm>
 #include <vector>

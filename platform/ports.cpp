@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "platform/core_parts.h"
 #include "platform/cpu.h"
-#include "platform/port_trace.h"
+#include "platform/internal/core_parts.h"
+#include "platform/internal/port_trace.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/machine_parts.h"
+#include "platform/internal/machine_parts.h"
+#include "platform/machine.h"
 #include "platform/settings.h"
 
 namespace platform {

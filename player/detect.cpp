@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 #include "player/file_stream.h"
 #include "player/loader_table.h"
 #include "player/song.h"

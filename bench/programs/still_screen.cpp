@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "platform/address_space.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "platform/ports.h"
 #include "platform/program.h"
 #include "platform/registers.h"

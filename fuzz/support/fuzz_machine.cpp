@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "mem/heap.h"
-#include "platform/dos_files.h"
-#include "platform/machine_parts.h"
+#include "platform/dos/files.h"
+#include "platform/machine.h"
 #include "platform/settings.h"
 
 namespace fuzz {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "platform/rtl_file.h"
 #include "tests/support/scratch_drive.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "issue_fixture.h"
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
 #include "reader_run.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "gfx/memory_palette.h"
 #include "gfx/pcx_codec.h"
 #include "mem/heap.h"
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 #include "tests/support/pcx_writer.h"
 #include "tests/support/scratch_drive.h"
 

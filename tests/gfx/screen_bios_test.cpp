@@ -10,7 +10,7 @@
 
 #include "gfx/graph_error.h"
 #include "gfx/screen.h"
-#include "platform/host_hooks.h"
+#include "platform/int_services.h"
 #include "platform/registers.h"
 #include "tests/gfx/screen_machine.h"
 

@@ -10,10 +10,10 @@
 #include "gfx/screen.h"
 #include "platform/address_space.h"
 #include "platform/cpu.h"
-#include "platform/machine_parts.h"
+#include "platform/devices/video_card.h"
+#include "platform/machine.h"
 #include "platform/registers.h"
 #include "platform/settings.h"
-#include "platform/video_card.h"
 
 namespace gfx_test {
 

@@ -11,9 +11,9 @@
 #include "gfx/graph_error.h"
 #include "gfx/new_image.h"
 #include "gfx/swap_image.h"
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
+#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "platform/rtl_file.h"
 #include "tests/support/scratch_drive.h"
 
 namespace gfx {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mem/heap.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/memory.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
 #include "tests/support/scratch_drive.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/address_space.h"
-#include "platform/console.h"
-#include "platform/host_input.h"
-#include "platform/machine_parts.h"
+#include "platform/dos/console.h"
+#include "platform/host/host_input.h"
+#include "platform/internal/machine_parts.h"
+#include "platform/machine.h"
 #include "platform/machine_time.h"
 #include "platform/settings.h"
 

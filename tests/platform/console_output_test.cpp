@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/dos/console.h"
+#include "platform/dos/cp437.h"
 
 namespace platform {
 namespace {

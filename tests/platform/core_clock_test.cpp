@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/host_hooks.h"
+#include "platform/internal/clock.h"
+#include "platform/internal/host_hooks.h"
 #include "tests/platform/core_machine.h"
 
 namespace core_test {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/address_space.h"
-#include "platform/dos_memory.h"
+#include "platform/dos/memory.h"
 #include "platform/registers.h"
 #include "tests/platform/core_machine.h"
 

@@ -1,7 +1,8 @@
 // Software interrupts: the service table, INT 21h's dispatch by AH, the
 // vector functions 25h/35h and exit.
 #include "platform/address_space.h"
-#include "platform/host_hooks.h"
+#include "platform/int_services.h"
+#include "platform/internal/host_hooks.h"
 #include "platform/program.h"
 #include "platform/registers.h"
 #include "tests/platform/core_machine.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/cpu.h"
+#include "platform/internal/machine_parts.h"
 #include "platform/machine.h"
-#include "platform/machine_parts.h"
 #include "platform/ports.h"
 #include "platform/settings.h"
 

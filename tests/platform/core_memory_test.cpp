@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/address_space.h"
-#include "platform/host_hooks.h"
+#include "platform/internal/host_hooks.h"
 #include "platform/registers.h"
 #include "tests/platform/core_machine.h"
 

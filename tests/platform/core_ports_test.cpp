@@ -1,7 +1,7 @@
 // Port dispatch, the port-trace recorder and the PIC's port interface.
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/internal/clock.h"
 #include "tests/platform/core_machine.h"
 
 namespace core_test {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/address_space.h"
-#include "platform/clock.h"
-#include "platform/pit.h"
+#include "platform/devices/pit.h"
+#include "platform/internal/clock.h"
 #include "tests/platform/core_machine.h"
 
 namespace core_test {

@@ -1,5 +1,3 @@
-#include "platform/dos_files.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/dos_handles.h"
-#include "platform/machine_parts.h"
+#include "platform/dos/files.h"
+#include "platform/dos/internal/handles.h"
+#include "platform/internal/machine_parts.h"
+#include "platform/machine.h"
 #include "platform/registers.h"
 #include "platform/settings.h"
 #include "tests/platform/dos_test_dir.h"

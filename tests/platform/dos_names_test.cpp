@@ -1,8 +1,7 @@
-#include "platform/dos_names.h"
-
 #include <gtest/gtest.h>
 
-#include "platform/dos_aliases.h"
+#include "platform/dos/internal/aliases.h"
+#include "platform/dos/internal/names.h"
 
 namespace platform {
 namespace {

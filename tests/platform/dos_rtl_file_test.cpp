@@ -1,9 +1,9 @@
 #include <cstdio>
 
-#include "platform/dos_handles.h"
-#include "platform/io_check.h"
+#include "platform/dos/internal/handles.h"
+#include "platform/dos/internal/io_check.h"
+#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "platform/rtl_file.h"
 #include "platform/settings.h"
 #include "tests/platform/dos_test_dir.h"
 

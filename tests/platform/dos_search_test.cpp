@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/dos_files.h"
-#include "platform/dos_handles.h"
+#include "platform/dos/files.h"
+#include "platform/dos/internal/handles.h"
 #include "tests/platform/dos_test_dir.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/input_script.h"
+#include "platform/internal/input_script.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "platform/address_space.h"
-#include "platform/console.h"
-#include "platform/host_input.h"
-#include "platform/machine_parts.h"
+#include "platform/dos/console.h"
+#include "platform/host/host_input.h"
+#include "platform/internal/machine_parts.h"
+#include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/settings.h"
 

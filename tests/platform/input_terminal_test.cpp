@@ -5,12 +5,13 @@
 
 #include <cstdlib>
 
-#include "platform/console.h"
 #include "platform/cpu.h"
-#include "platform/machine_parts.h"
+#include "platform/dos/console.h"
+#include "platform/host/internal/terminal_input.h"
+#include "platform/internal/machine_parts.h"
+#include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/settings.h"
-#include "platform/terminal_input.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // The DAC through its ports, in the order the toolkit's palettes use them.
+#include "platform/devices/video_card.h"
 #include "platform/ports.h"
-#include "platform/video_card.h"
 #include "tests/platform/video_machine.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Where the frame sits in the window and which pixel the pointer is over.
 #include <gtest/gtest.h>
 
-#include "platform/display_geometry.h"
+#include "platform/host/internal/display_geometry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl_events.h"
+#include "platform/host/internal/sdl_events.h"
 
 namespace {
 

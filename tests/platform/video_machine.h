@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/machine_parts.h"
+#include "platform/internal/machine_parts.h"
+#include "platform/machine.h"
 #include "platform/registers.h"
 #include "platform/settings.h"
 

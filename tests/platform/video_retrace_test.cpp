@@ -1,8 +1,8 @@
 // Input status 1 (3DAh) in the virtual clock: 60 retraces per second of
 // machine time, and polling loops that end at once in machine time.
+#include "platform/devices/internal/vga_status.h"
 #include "platform/machine_time.h"
 #include "platform/ports.h"
-#include "platform/vga_status.h"
 #include "tests/platform/video_machine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/address_space.h"
-#include "platform/video_card.h"
+#include "platform/devices/video_card.h"
 #include "tests/platform/video_machine.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <thread>
 
 #include "platform/address_space.h"
-#include "platform/console.h"
 #include "platform/cpu.h"
-#include "platform/display_frame.h"
-#include "platform/host_input.h"
-#include "platform/png_file.h"
+#include "platform/devices/video_card.h"
+#include "platform/dos/console.h"
+#include "platform/host/host_input.h"
+#include "platform/host/internal/display_frame.h"
+#include "platform/host/png_file.h"
 #include "platform/ports.h"
 #include "platform/program.h"
-#include "platform/video_card.h"
 #include "tests/platform/video_machine.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "mem/heap.h"
-#include "platform/dos_files.h"
-#include "platform/machine_parts.h"
+#include "platform/dos/files.h"
+#include "platform/machine.h"
 #include "platform/settings.h"
 
 namespace fixtures {

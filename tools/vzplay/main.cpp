@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mem/heap.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "platform/program.h"
 #include "player/period_tables.h"
 #include "player/playing_time.h"

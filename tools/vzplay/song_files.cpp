@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dos_files.h"
+#include "platform/dos/files.h"
 
 namespace vzplay {
 namespace {

@@ -1,0 +1,181 @@
+#include "platform/devices/pic.h"
+
+#include "platform/internal/core_parts.h"
+#include "platform/ports.h"
+
+namespace platform {
+namespace {
+
+class Pic8259 {
+ public:
+  void Reset(uint8_t vector_base, uint8_t mask) {
+    *this = Pic8259{};
+    vector_base_ = vector_base;
+    imr_ = mask;
+  }
+
+  void Request(uint8_t level) { irr_ |= Bit(level); }
+
+  // Fully nested priority: an in-service level blocks itself and every
+  // lower-priority (higher-numbered) level until its EOI. `extra` adds the
+  // cascade request to line 2 without latching it.
+  int Pending(uint8_t extra = 0) const {
+    const uint8_t requests = (irr_ | extra) & ~imr_;
+    for (int level = 0; level < 8; ++level) {
+      if (isr_ & Bit(level)) return -1;
+      if (requests & Bit(level)) return level;
+    }
+    return -1;
+  }
+
+  void Acknowledge(int level) {
+    irr_ &= ~Bit(level);
+    if (!auto_eoi_) isr_ |= Bit(level);
+  }
+
+  bool UnmaskedRequest(uint8_t extra = 0) const { return ((irr_ | extra) & ~imr_) != 0; }
+
+  void WriteCommand(uint8_t value) {
+    if (value & 0x10) {  // ICW1: start of the initialisation sequence
+      imr_ = 0;
+      isr_ = 0;
+      irr_ = 0;
+      read_isr_ = false;
+      auto_eoi_ = false;
+      single_ = value & 0x02;
+      icw4_expected_ = value & 0x01;
+      init_step_ = 2;
+      return;
+    }
+    if (value & 0x08) {  // OCW3: register read select
+      if ((value & 0x03) == 0x02) read_isr_ = false;
+      if ((value & 0x03) == 0x03) read_isr_ = true;
+      return;
+    }
+    switch (value >> 5) {  // OCW2
+      case 1:              // non-specific EOI
+      case 5:              // rotate on non-specific EOI (rotation not modelled)
+        EndHighest();
+        break;
+      case 3:  // specific EOI
+      case 7:  // rotate on specific EOI
+        isr_ &= ~Bit(value & 7);
+        break;
+      default:  // set priority, rotate in auto-EOI mode: not modelled
+        break;
+    }
+  }
+
+  void WriteData(uint8_t value) {
+    switch (init_step_) {
+      case 2:  // ICW2: vector base, low three bits ignored
+        vector_base_ = value & 0xF8;
+        init_step_ = !single_ ? 3 : (icw4_expected_ ? 4 : 0);
+        return;
+      case 3:  // ICW3: cascade wiring, fixed on the PC
+        init_step_ = icw4_expected_ ? 4 : 0;
+        return;
+      case 4:  // ICW4
+        auto_eoi_ = value & 0x02;
+        init_step_ = 0;
+        return;
+      default:  // OCW1
+        imr_ = value;
+        return;
+    }
+  }
+
+  uint8_t ReadCommand() const { return read_isr_ ? isr_ : irr_; }
+  uint8_t ReadData() const { return imr_; }
+  PicState State() const { return {irr_, isr_, imr_, vector_base_}; }
+  uint8_t VectorBase() const { return vector_base_; }
+
+ private:
+  static uint8_t Bit(int level) { return static_cast<uint8_t>(1u << level); }
+
+  void EndHighest() {
+    for (int level = 0; level < 8; ++level) {
+      if (isr_ & Bit(level)) {
+        isr_ &= ~Bit(level);
+        return;
+      }
+    }
+  }
+
+  uint8_t irr_ = 0;
+  uint8_t isr_ = 0;
+  uint8_t imr_ = 0xFF;
+  uint8_t vector_base_ = 0;
+  bool read_isr_ = false;
+  bool auto_eoi_ = false;
+  bool single_ = false;
+  bool icw4_expected_ = false;
+  int init_step_ = 0;  // 0 = initialised, else the ICW expected next
+};
+
+Pic8259 master;
+Pic8259 slave;
+
+constexpr uint8_t CascadeLine = 2;
+
+uint8_t CascadeRequest() { return slave.Pending() >= 0 ? uint8_t{1u << CascadeLine} : 0; }
+
+class PicPorts : public PortDevice {
+ public:
+  uint8_t Read8(uint16_t port) override {
+    Pic8259& pic = (port & 0x80) ? slave : master;
+    return (port & 1) ? pic.ReadData() : pic.ReadCommand();
+  }
+  void Write8(uint16_t port, uint8_t value) override {
+    Pic8259& pic = (port & 0x80) ? slave : master;
+    if (port & 1) {
+      pic.WriteData(value);
+    } else {
+      pic.WriteCommand(value);
+    }
+  }
+};
+
+PicPorts pic_ports;
+
+}  // namespace
+
+void StartPic() {
+  // As the BIOS leaves them: master at 08h with the timer, keyboard and
+  // cascade lines open; slave at 70h with every line masked.
+  master.Reset(0x08, 0xF8);
+  slave.Reset(0x70, 0xFF);
+  AttachPorts(0x20, 0x21, &pic_ports);
+  AttachPorts(0xA0, 0xA1, &pic_ports);
+}
+
+void PicRequest(uint8_t line) {
+  if (line < 8) {
+    master.Request(line);
+  } else if (line < 16) {
+    slave.Request(line - 8);
+  }
+}
+
+int PicAcknowledge() {
+  const int level = master.Pending(CascadeRequest());
+  if (level < 0) return -1;
+  if (level == CascadeLine) {
+    const int slave_level = slave.Pending();
+    if (slave_level >= 0) {
+      master.Acknowledge(CascadeLine);
+      slave.Acknowledge(slave_level);
+      return slave.VectorBase() + slave_level;
+    }
+  }
+  master.Acknowledge(level);
+  return master.VectorBase() + level;
+}
+
+bool PicUnmaskedRequest() {
+  return master.UnmaskedRequest(slave.UnmaskedRequest() ? uint8_t{1u << CascadeLine} : 0);
+}
+
+PicState PicRegisters(bool is_slave) { return is_slave ? slave.State() : master.State(); }
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+// Internal to platform/: the parts of the machine, started in this order by
+// the machine core (machine.cpp) and stopped in reverse order. Each part is
+// implemented by the file that owns it.
+#pragma once
+
+namespace platform {
+
+void StartCore();         // clock, CPU, PIC, PIT, BIOS data area, DOS memory
+void StartDosServices();  // file handles, drives, current directory
+void StartVideoCard();    // VGA/VESA card, DAC, retrace
+void StartHostBackend();  // SDL window + input, or headless frame store
+void StartInputScript();  // VZ_INPUT, terminal keyboard
+
+void StopInputScript();
+void StopHostBackend();
+void StopVideoCard();
+void StopDosServices();
+void StopCore();
+
+}  // namespace platform

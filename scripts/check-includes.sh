@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The machine's private headers stay private: a header under
+# platform/<room>/internal/ is included only from platform/<room>/, one under
+# platform/internal/ only from platform/. The machine's own tests may include
+# any of them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+status=0
+while IFS=: read -r file _ line; do
+  header=$(sed -n 's/.*#include "\(platform\/[^"]*\)".*/\1/p' <<<"$line")
+  [ -n "$header" ] || continue
+  case $file in tests/platform/*) continue ;; esac
+  owner=${header%/internal/*}
+  case $file in "$owner"/*) continue ;; esac
+  echo "$file includes $header, private to $owner/" >&2
+  status=1
+done < <(git ls-files '*.cpp' '*.h' | xargs grep -Hn '#include "platform/.*internal/' || true)
+exit $status
