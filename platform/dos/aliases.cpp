@@ -106,19 +106,23 @@ uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>&
   return DosOk;
 }
 
-const DosDirEntry* FindDosEntry(const std::vector<DosDirEntry>& entries,
-                                std::string_view component) {
+const DosDirEntry* FindDosEntry(const std::vector<DosDirEntry>& entries, std::string_view component,
+                                bool* ambiguous) {
+  if (ambiguous != nullptr) *ambiguous = false;
   const std::string upper = UpperDosName(component);
   for (const DosDirEntry& e : entries) {
     if (e.dos_name == upper) return &e;
   }
-  for (const DosDirEntry& e : entries) {
-    if (e.host_name == component) return &e;
-  }
+  // Host names that differ only in case are one DOS name: none of them is
+  // chosen, whichever spelling asks, so no two parts of a run can end up
+  // reading different files under one name. Their aliases still reach them.
   const DosDirEntry* only = nullptr;
   for (const DosDirEntry& e : entries) {
     if (UpperDosName(e.host_name) == upper) {
-      if (only != nullptr) return nullptr;  // ambiguous: only its alias names it
+      if (only != nullptr) {
+        if (ambiguous != nullptr) *ambiguous = true;
+        return nullptr;
+      }
       only = &e;
     }
   }

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/cpu.h"
@@ -97,6 +100,18 @@ std::vector<std::string> StartDirectory(const ParsedName& parsed) {
   return HostWorkingDirectory();
 }
 
+// Says once per directory and name that a DOS name stands for several host
+// files, so the user knows why the program cannot find it.
+void ReportAmbiguousName(const std::string& host_dir, std::string_view component) {
+  static std::set<std::string> reported;
+  const std::string key = host_dir + '/' + UpperDosName(component);
+  if (!reported.insert(key).second) return;
+  std::fprintf(stderr,
+               "%s: several host files answer to the DOS name %s (they differ only in case); "
+               "rename all but one\n",
+               host_dir.c_str(), UpperDosName(component).c_str());
+}
+
 // Walks `parts` (DOS components) from `dir` (host components under `root`).
 // Returns false when a directory on the way is missing.
 bool WalkDirectories(const std::string& root, std::vector<std::string>& dir,
@@ -110,7 +125,9 @@ bool WalkDirectories(const std::string& root, std::vector<std::string>& dir,
       continue;
     }
     if (ListDosDirectory(JoinHost(root, dir), entries) != DosOk) return false;
-    const DosDirEntry* entry = FindDosEntry(entries, part);
+    bool ambiguous = false;
+    const DosDirEntry* entry = FindDosEntry(entries, part, &ambiguous);
+    if (ambiguous) ReportAmbiguousName(JoinHost(root, dir), part);
     if (entry == nullptr || !(entry->attributes & AttrDirectory)) return false;
     dir.push_back(entry->host_name);
   }
@@ -170,10 +187,17 @@ ResolvedName ResolveDosName(std::string_view name) {
     out.error = DosPathNotFound;
     return out;
   }
-  if (const DosDirEntry* entry = FindDosEntry(entries, last)) {
+  bool ambiguous = false;
+  if (const DosDirEntry* entry = FindDosEntry(entries, last, &ambiguous)) {
     dir.push_back(entry->host_name);
     out.exists = true;
     out.is_directory = (entry->attributes & AttrDirectory) != 0;
+  } else if (ambiguous) {
+    // Neither opened nor created: either would pick one twin behind the
+    // other's back.
+    ReportAmbiguousName(JoinHost(root, dir), last);
+    out.error = DosAccessDenied;
+    return out;
   } else {
     dir.push_back(last);
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -15,6 +16,11 @@
 
 namespace platform {
 namespace {
+
+// The largest file DOS can hold. A larger host file is refused at open, and
+// no read or write moves a position past it, so every position fits the 32
+// bits DOS returns and a read loop always reaches the end.
+constexpr int64_t kDosMaxFileBytes = std::numeric_limits<uint32_t>::max();
 
 enum class SlotKind : uint8_t { Free, ConsoleIn, HostStream, Aux, Printer, File };
 
@@ -78,7 +84,7 @@ uint16_t OpenSlot(const ResolvedName& target, int flags, DosHandle& handle) {
     struct stat st {};
     // Directories, fifos and devices are no files a program can open.
     if (stat(target.host_path.c_str(), &st) != 0) return ErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode)) return DosAccessDenied;
+    if (!S_ISREG(st.st_mode) || st.st_size > kDosMaxFileBytes) return DosAccessDenied;
   }
   if (free_slot < 0) return DosTooManyOpenFiles;
   const int fd = open(target.host_path.c_str(), flags | O_CLOEXEC, 0666);
@@ -86,6 +92,14 @@ uint16_t OpenSlot(const ResolvedName& target, int flags, DosHandle& handle) {
   Table()[free_slot] = {SlotKind::File, fd, static_cast<uint16_t>(DriveC)};
   handle = static_cast<DosHandle>(free_slot);
   return DosOk;
+}
+
+// What may still be read or written from the slot's position before the
+// DOS size limit.
+uint32_t RoomBeforeLimit(const Slot& slot, uint32_t count) {
+  const off_t position = lseek(slot.fd, 0, SEEK_CUR);
+  if (position < 0 || position >= kDosMaxFileBytes) return 0;
+  return static_cast<uint32_t>(std::min<int64_t>(count, kDosMaxFileBytes - position));
 }
 
 }  // namespace
@@ -110,6 +124,7 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done)
   if (slot == nullptr) return DosInvalidHandle;
   if (slot->kind == SlotKind::ConsoleIn) return DosOk;  // keys come through the console
   if (slot->kind != SlotKind::File) return DosAccessDenied;
+  count = RoomBeforeLimit(*slot, count);
   auto* bytes = static_cast<uint8_t*>(buffer);
   while (done < count) {
     const ssize_t n = read(slot->fd, bytes + done, count - done);
@@ -131,6 +146,7 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t
     return DosOk;
   }
   if (slot->kind != SlotKind::File && slot->kind != SlotKind::HostStream) return DosAccessDenied;
+  if (slot->kind == SlotKind::File) count = RoomBeforeLimit(*slot, count);
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   while (done < count) {
     const ssize_t n = write(slot->fd, bytes + done, count - done);

@@ -130,6 +130,47 @@ TEST_F(DosFiles, ErrorCodes) {
   EXPECT_EQ(DosClose(17), DosInvalidHandle);
 }
 
+TEST_F(DosFiles, HostNamesDifferingOnlyInCaseAreNeitherOpenedNorCreated) {
+  Put("VZINE.CMP", "upper");
+  Put("vzine.cmp", "lower");
+  DosHandle h = 0;
+  for (std::string name : {"VZINE.CMP", "vzine.cmp", "Vzine.Cmp"}) {
+    EXPECT_EQ(DosOpen(name, OpenAccess::Read, h), DosAccessDenied) << name;
+    EXPECT_EQ(DosCreate(name, h), DosAccessDenied) << name;
+  }
+  // Each twin keeps its bytes and stays reachable through its alias.
+  EXPECT_EQ(ReadAll("VZINE~1.CMP"), "upper");
+  EXPECT_EQ(ReadAll("VZINE~2.CMP"), "lower");
+}
+
+TEST_F(DosFiles, NoPositionPassesTheLargestDosFile) {
+  constexpr off_t kLimit = 0xFFFFFFFF;
+  Put("huge.dat", "");
+  ASSERT_EQ(truncate((dir_ / "huge.dat").c_str(), kLimit + 2836), 0);
+  DosHandle h = 0;
+  EXPECT_EQ(DosOpen("HUGE.DAT", OpenAccess::Read, h), DosAccessDenied);
+
+  // A file that reaches the limit while open is read and written up to it.
+  ASSERT_EQ(truncate((dir_ / "huge.dat").c_str(), kLimit - 10), 0);
+  ASSERT_EQ(DosOpen("HUGE.DAT", OpenAccess::ReadWrite, h), DosOk);
+  uint32_t position = 0;
+  ASSERT_EQ(DosSeek(h, -4, SeekOrigin::End, position), DosOk);
+  EXPECT_EQ(position, kLimit - 14);
+  uint32_t done = 0;
+  const std::vector<uint8_t> bytes(100, 7);
+  ASSERT_EQ(DosWrite(h, bytes.data(), 100, done), DosOk);
+  EXPECT_EQ(done, 14u);
+  std::vector<uint8_t> back(100);
+  ASSERT_EQ(DosRead(h, back.data(), 100, done), DosOk);
+  EXPECT_EQ(done, 0u);
+  ASSERT_EQ(DosSeek(h, 0, SeekOrigin::Current, position), DosOk);
+  EXPECT_EQ(position, kLimit);
+  uint32_t size = 0;
+  ASSERT_EQ(DosFileSize(h, size), DosOk);
+  EXPECT_EQ(size, kLimit);
+  DosClose(h);
+}
+
 TEST_F(DosFiles, TwentyHandlesAsWithFiles20) {
   Put("one.txt");
   std::vector<DosHandle> handles;

@@ -112,7 +112,7 @@ TEST_F(DosSearchTest, LongNamesGetDeterministicUniqueAliasesThatOpenBack) {
   };
   const Case cases[] = {{"LONGNA~1.MOD", "real"}, {"longna~2.mod", "c"},   {"LONGNA~3.MOD", "a"},
                         {"LONGNA~4.MOD", "b"},    {"SONG~1.MOD", "upper"}, {"SONG~2.MOD", "lower"},
-                        {"CAF__~1.MOD", "utf8"},  {"longname_a.mod", "a"}, {"Song.mod", "lower"}};
+                        {"CAF__~1.MOD", "utf8"},  {"longname_a.mod", "a"}};
   for (const Case& c : cases) {
     DosHandle h = 0;
     ASSERT_EQ(DosOpen(c.dos_name, OpenAccess::Read, h), DosOk) << c.dos_name;

@@ -26,10 +26,11 @@ struct DosDirEntry {
 // DosPathNotFound when it is no directory, DosAccessDenied when unreadable.
 uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>& entries);
 
-// The entry a DOS path component names: by its DOS name first, then by the
-// exact host name, then by a host name that alone matches ignoring case.
-const DosDirEntry* FindDosEntry(const std::vector<DosDirEntry>& entries,
-                                std::string_view component);
+// The entry a DOS path component names: by its DOS name (or alias) first,
+// then by the one host name that matches it ignoring case. When several host
+// names match, none is taken and `ambiguous` (if given) is set.
+const DosDirEntry* FindDosEntry(const std::vector<DosDirEntry>& entries, std::string_view component,
+                                bool* ambiguous = nullptr);
 
 // The alias basis and extension a long host name is shortened to.
 std::string AliasBasis(std::string_view host_name, std::string& extension);
