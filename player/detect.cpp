@@ -2,7 +2,7 @@
 
 #include "platform/dos/files.h"
 #include "player/file_stream.h"
-#include "player/loader_table.h"
+#include "player/formats/loader_table.h"
 #include "player/song.h"
 
 namespace player {
@@ -75,10 +75,10 @@ void Song::Detect(FileStream& stream) {
     LoadErrorInfo = stream.ErrorInfo;
     return;
   }
-  for (LoaderEntry entry : LoaderTable) {
+  for (const LoaderEntry* entry : LoaderTable) {
     if (LoadStatus != player::LoadStatus::NotRecognised) break;
     stream.Seek(start);
-    entry(*this, stream, probe);
+    TryEntry(*entry, *this, stream, probe);
   }
 }
 

@@ -12,10 +12,22 @@ class FileStream;
 constexpr uint32_t ProbeBytes = 2048;
 using Probe = std::array<uint8_t, ProbeBytes>;
 
-// A loader entry: leaves LoadStatus 0 when the file is not its format,
-// otherwise sets FormatCode and LoadStatus and fills the song. The stream
-// stands at the module's first byte.
-using LoaderEntry = void (*)(Song& song, FileStream& stream, Probe& probe);
+// One format in the loader table (player/formats/loader_table.h).
+struct LoaderEntry {
+  const char* Name;  // as tools and tests show it
+  // Is the file this format? Looks at the probe and, where the format needs
+  // it, at the stream, which it leaves at the position it found it (the
+  // module's first byte) with its status unchanged.
+  bool (*Claims)(const Probe& probe, FileStream& stream);
+  // Loads a claimed file from the stream, which stands at the module's first
+  // byte: sets FormatCode and LoadStatus and fills the song. Only a
+  // container may still leave LoadStatus 0 (none of its members loaded), so
+  // that the entries after it run.
+  void (*Load)(Song& song, FileStream& stream, Probe& probe);
+};
+
+// The entry as one step: Load when Claims says yes, else LoadStatus stays 0.
+void TryEntry(const LoaderEntry& entry, Song& song, FileStream& stream, Probe& probe);
 
 // A string of exactly n characters from a zero-padded name field: bytes up
 // to the first zero (at most n), padded with blanks.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "demo/music/songs.h"
-#include "player/mod_writer.h"
+#include "player/formats/mod_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/mod_writer.h"
+#include "player/formats/mod_writer.h"
 
 namespace demo {
 

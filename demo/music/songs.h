@@ -1,7 +1,7 @@
 // The demo issue's music, composed in code.
 #pragma once
 
-#include "player/mod_writer.h"
+#include "player/formats/mod_writer.h"
 
 namespace demo {
 

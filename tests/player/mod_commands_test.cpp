@@ -1,6 +1,6 @@
 // MOD cells into note cells: sample and period bits, and every command's
 // internal effect code.
-#include "player/mod_commands.h"
+#include "player/formats/mod_commands.h"
 
 #include <gtest/gtest.h>
 

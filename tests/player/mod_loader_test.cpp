@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "player/mod_header.h"
-#include "player/mod_writer.h"
+#include "player/formats/mod_header.h"
+#include "player/formats/mod_writer.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mem/heap.h"
-#include "player/mod_writer.h"
+#include "player/formats/mod_writer.h"
 #include "player/sample.h"
 #include "tests/support/scratch_drive.h"
 

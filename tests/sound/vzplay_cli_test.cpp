@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "player/mod_writer.h"
+#include "player/formats/mod_writer.h"
 #include "tests/sound/fixture_songs.h"
 
 namespace fixtures {

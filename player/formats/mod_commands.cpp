@@ -1,4 +1,4 @@
-#include "player/mod_commands.h"
+#include "player/formats/mod_commands.h"
 
 #include "player/effect_codes.h"
 

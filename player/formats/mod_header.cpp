@@ -1,4 +1,4 @@
-#include "player/mod_header.h"
+#include "player/formats/mod_header.h"
 
 #include <algorithm>
 #include <cstring>

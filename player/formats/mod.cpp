@@ -6,9 +6,9 @@
 #include <array>
 
 #include "player/file_stream.h"
-#include "player/loader_table.h"
-#include "player/mod_commands.h"
-#include "player/mod_header.h"
+#include "player/formats/loader_table.h"
+#include "player/formats/mod_commands.h"
+#include "player/formats/mod_header.h"
 #include "player/song.h"
 
 namespace player {
@@ -127,7 +127,8 @@ void LoadSamples(Song& song, FileStream& stream, const Probe& probe) {
   }
 }
 
-}  // namespace
+// The last entry tries every file: its own checks give the verdict.
+bool ClaimsAlways(const Probe&, FileStream&) { return true; }
 
 void LoadMod(Song& song, FileStream& stream, Probe& probe) {
   const uint32_t start = stream.Position();
@@ -153,5 +154,9 @@ void LoadMod(Song& song, FileStream& stream, Probe& probe) {
   if (static_cast<uint8_t>(song.LoadStatus) > static_cast<uint8_t>(LoadStatus::Loaded)) return;
   LoadSamples(song, stream, probe);
 }
+
+}  // namespace
+
+constinit const LoaderEntry ModEntry = {"MOD", ClaimsAlways, LoadMod};
 
 }  // namespace player

@@ -1,4 +1,4 @@
-#include "player/mod_writer.h"
+#include "player/formats/mod_writer.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,0 +1,28 @@
+// The loader table: every format the player reads, tried in this order
+// until one claims the file (Song.Detect).
+//
+// Adding a format: write player/formats/<format>.cpp defining
+//   constinit const LoaderEntry <Format>Entry = {"NAME", Claims, Load};
+// declare it below and put its address on its line of LoaderTable. Its
+// writer for test fixtures goes beside it as <format>_writer.{h,cpp}.
+#pragma once
+#include <array>
+
+#include "player/loader.h"
+
+namespace player {
+
+constexpr int LoaderCount = 8;
+
+extern const LoaderEntry RefusalEntry;     // refusal.cpp: "QZPLAY" files
+extern const LoaderEntry Composer669Entry;  // 669
+extern const LoaderEntry OktEntry;          // OKT
+extern const LoaderEntry S3mEarlyEntry;     // early S3M ("SCRM" at 60)
+extern const LoaderEntry S3mEntry;          // S3M ("SCRM" at 44)
+extern const LoaderEntry StmEntry;          // STM
+extern const LoaderEntry ArchiveEntry;      // module archive (S3M members)
+extern const LoaderEntry ModEntry;          // mod.cpp: MOD family, always tries
+
+extern const std::array<const LoaderEntry*, LoaderCount> LoaderTable;
+
+}  // namespace player
