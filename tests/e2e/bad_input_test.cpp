@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "issue_fixture.h"
-#include "reader_run.h"
+#include "tests/support/issue_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-using e2e::RunProgram;
-using e2e::TempDir;
+using fixtures::RunProgram;
+using fixtures::TempDir;
 namespace fs = std::filesystem;
 
 struct BadFileCase {
@@ -24,9 +24,9 @@ struct BadFileCase {
 
 void MakeBad(const fs::path& path, decltype(BadFileCase::kind) kind) {
   fs::remove(path);
-  if (kind == BadFileCase::Empty) e2e::WriteBytes(path, {});
+  if (kind == BadFileCase::Empty) fixtures::WriteBytes(path, {});
   if (kind == BadFileCase::Directory) fs::create_directory(path);
-  if (kind == BadFileCase::Truncated) e2e::WriteBytes(path, {0, 1});
+  if (kind == BadFileCase::Truncated) fixtures::WriteBytes(path, {0, 1});
 }
 
 TEST(BadInput, EachStartUpFileFailsWithItsMessage) {
@@ -43,7 +43,7 @@ TEST(BadInput, EachStartUpFileFailsWithItsMessage) {
   };
   for (const BadFileCase& c : cases) {
     TempDir dir;
-    e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+    fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
     MakeBad(dir.path() / c.file, c.kind);
     const auto run = RunProgram("vzine", dir.path());
     EXPECT_EQ(run.exit_code, c.exit_code) << c.file << " " << c.kind;
@@ -57,8 +57,8 @@ TEST(BadInput, ChangedDataFilesAreRefusedWhateverTheirSize) {
   // picture loader, since their checksums were published for other bytes.
   for (const size_t bytes : {size_t{0}, size_t{3} << 20}) {
     TempDir dir;
-    e2e::WriteIssue(dir.path(), e2e::SmallIssue());
-    e2e::WriteBytes(dir.path() / "VBZINE.INF", std::vector<uint8_t>(bytes, 0x5A));
+    fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
+    fixtures::WriteBytes(dir.path() / "VBZINE.INF", std::vector<uint8_t>(bytes, 0x5A));
     const auto run = RunProgram("vzine", dir.path());
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_NE(run.out.find("N\u00e4o modifique os arquivos de dados do VZINE !!!\n"),
@@ -69,7 +69,7 @@ TEST(BadInput, ChangedDataFilesAreRefusedWhateverTheirSize) {
 TEST(BadInput, UnreadableDataFileIsAnAccessError) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   fs::permissions(dir.path() / "VZINE.CMP", fs::perms::none);
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(run.exit_code, 3);
@@ -103,7 +103,7 @@ TEST(BadInput, TwinDataFilesDifferingOnlyInCaseAreRefused) {
 
 TEST(BadInput, ReaderWritesNothingIntoTheIssueDirectory) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   size_t before = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++before;
   const auto run = RunProgram("vzine", dir.path(), {}, "wait 3000\nkey Enter\n");

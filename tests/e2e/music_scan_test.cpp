@@ -4,16 +4,16 @@
 
 #include <filesystem>
 
-#include "issue_fixture.h"
-#include "reader_run.h"
+#include "tests/support/issue_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-using e2e::RunProgram;
-using e2e::TempDir;
+using fixtures::RunProgram;
+using fixtures::TempDir;
 namespace fs = std::filesystem;
 
-void Touch(const fs::path& path) { e2e::WriteBytes(path, {0}); }
+void Touch(const fs::path& path) { fixtures::WriteBytes(path, {0}); }
 
 // The part of the output between the check and the end of the list.
 std::string MusicList(const std::string& out) {
@@ -25,7 +25,7 @@ std::string MusicList(const std::string& out) {
 
 TEST(MusicScan, ListsBySubstringRuleInNameOrderWithAliases) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   for (const char* name :
        {"b.mod", "a.s3m", "README.TXT", "x.tmo", "song with long name.mod", "M", "tune.xm"}) {
     Touch(dir.path() / name);
@@ -43,7 +43,7 @@ TEST(MusicScan, ListsBySubstringRuleInNameOrderWithAliases) {
 
 TEST(MusicScan, NoMusicGivesTotalZero) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(MusicList(run.out), "\rTOTAL :  0 musicas...\n");
 }
@@ -51,7 +51,7 @@ TEST(MusicScan, NoMusicGivesTotalZero) {
 TEST(MusicScan, OneParameterNamesTheDirectoryDosOrHostStyle) {
   for (const std::string parameter : {"mods", "MODS\\", "./mods"}) {
     TempDir dir;
-    e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+    fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
     fs::create_directory(dir.path() / "mods");
     Touch(dir.path() / "mods" / "tune.mod");
     Touch(dir.path() / "here.mod");
@@ -63,7 +63,7 @@ TEST(MusicScan, OneParameterNamesTheDirectoryDosOrHostStyle) {
 
 TEST(MusicScan, TwoParametersSearchTheCurrentDirectory) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   fs::create_directory(dir.path() / "mods");
   Touch(dir.path() / "mods" / "tune.mod");
   Touch(dir.path() / "here.mod");
@@ -73,7 +73,7 @@ TEST(MusicScan, TwoParametersSearchTheCurrentDirectory) {
 
 TEST(MusicScan, HostDirectoryThatDoesNotExistIsAnError) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   const auto run = RunProgram("vzine", dir.path(), {"./nowhere"});
   EXPECT_NE(run.exit_code, 0);
   EXPECT_NE(run.err.find("nowhere"), std::string::npos);
@@ -81,7 +81,7 @@ TEST(MusicScan, HostDirectoryThatDoesNotExistIsAnError) {
 
 TEST(MusicScan, MoreThanAHundredModulesKeepTheFirstHundred) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   for (int i = 0; i < 103; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "S%03d.MOD", i);

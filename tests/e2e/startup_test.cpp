@@ -5,14 +5,14 @@
 
 #include <filesystem>
 
-#include "issue_fixture.h"
-#include "reader_run.h"
+#include "tests/support/issue_fixture.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-using e2e::IssueFiles;
-using e2e::RunProgram;
-using e2e::TempDir;
+using fixtures::IssueFiles;
+using fixtures::RunProgram;
+using fixtures::TempDir;
 namespace fs = std::filesystem;
 
 const std::string kCheckHeader = "Checando arquivos :\r\n\n";
@@ -27,7 +27,7 @@ const std::string kMismatchLines =
 
 TEST(DataCheck, MatchingFilesPrintOneOPerBlockAndOk) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(run.out.substr(0, kAllChecked.size()), kAllChecked);
 }
@@ -39,11 +39,11 @@ TEST(DataCheck, ProgressShowsTheNumberOfBlocks) {
   } cases[] = {{0, "o"}, {16384, "o"}, {16385, "oo"}, {3 * 16384 + 1, "oooo"}};
   for (const Case& c : cases) {
     TempDir dir;
-    IssueFiles files = e2e::SmallIssue();
+    IssueFiles files = fixtures::SmallIssue();
     // Extra bytes after the structure header are never read by it.
     files.pages.resize(std::max(files.pages.size(), c.bytes), 0xAA);
     if (c.bytes == 0) files.pages.clear();
-    e2e::WriteIssue(dir.path(), files);
+    fixtures::WriteIssue(dir.path(), files);
     const auto run = RunProgram("vzine", dir.path());
     const std::string expected = "Checando : VZINE.CMP " + std::string(c.progress) + " Ok!\n";
     EXPECT_EQ(run.out.substr(kCheckHeader.size(), expected.size()), expected) << c.bytes;
@@ -52,10 +52,10 @@ TEST(DataCheck, ProgressShowsTheNumberOfBlocks) {
 
 TEST(DataCheck, MismatchInTheSecondFileStopsBeforeTheThird) {
   TempDir dir;
-  IssueFiles files = e2e::SmallIssue();
-  e2e::WriteIssue(dir.path(), files);
+  IssueFiles files = fixtures::SmallIssue();
+  fixtures::WriteIssue(dir.path(), files);
   files.pointer[files.pointer.size() / 2] ^= 0x01;
-  e2e::WriteBytes(dir.path() / "MOUSE.PCX", files.pointer);
+  fixtures::WriteBytes(dir.path() / "MOUSE.PCX", files.pointer);
   // Were the third file read, its absence would end the run with code 3.
   fs::remove(dir.path() / "VBZINE.INF");
   const auto run = RunProgram("vzine", dir.path());
@@ -67,7 +67,7 @@ TEST(DataCheck, MismatchInTheSecondFileStopsBeforeTheThird) {
 TEST(DataCheck, UnopenableDataFileEndsWithCodeThree) {
   for (const bool as_directory : {false, true}) {
     TempDir dir;
-    e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+    fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
     fs::remove(dir.path() / "VZINE.CMP");
     if (as_directory) fs::create_directory(dir.path() / "VZINE.CMP");
     const auto run = RunProgram("vzine", dir.path());
@@ -78,7 +78,7 @@ TEST(DataCheck, UnopenableDataFileEndsWithCodeThree) {
 
 TEST(DataCheck, MissingChecksumListIsReportedByName) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   fs::remove(dir.path() / "VZINE.CRC");
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(run.out, "\nError : Arquivo nao encontrado -> VZINE.CRC\n");
@@ -87,11 +87,11 @@ TEST(DataCheck, MissingChecksumListIsReportedByName) {
 
 TEST(DataCheck, ShortChecksumListEndsThroughTheIoCheck) {
   TempDir dir;
-  const IssueFiles files = e2e::SmallIssue();
-  e2e::WriteIssue(dir.path(), files);
-  std::vector<uint8_t> list = e2e::CrcList(files);
+  const IssueFiles files = fixtures::SmallIssue();
+  fixtures::WriteIssue(dir.path(), files);
+  std::vector<uint8_t> list = fixtures::CrcList(files);
   list.resize(4);
-  e2e::WriteBytes(dir.path() / "VZINE.CRC", list);
+  fixtures::WriteBytes(dir.path() / "VZINE.CRC", list);
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(run.exit_code, 100);
   EXPECT_NE(run.err.find("100"), std::string::npos) << run.err;
@@ -100,7 +100,7 @@ TEST(DataCheck, ShortChecksumListEndsThroughTheIoCheck) {
 
 TEST(Configuration, MissingFileNamesTheSetUpProgram) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   fs::remove(dir.path() / "vzine.ini");
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(
@@ -111,8 +111,8 @@ TEST(Configuration, MissingFileNamesTheSetUpProgram) {
 
 TEST(Configuration, ShortFileEndsWithTheIoResultAsExitCode) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
-  e2e::WriteBytes(dir.path() / "vzine.ini", {1, 7, 1, 7, 0});
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
+  fixtures::WriteBytes(dir.path() / "vzine.ini", {1, 7, 1, 7, 0});
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(run.exit_code, 100);
   EXPECT_NE(run.err.find("100"), std::string::npos) << run.err;
@@ -120,9 +120,9 @@ TEST(Configuration, ShortFileEndsWithTheIoResultAsExitCode) {
 
 TEST(Structure, FormatByteOtherThanZeroIsDamage) {
   TempDir dir;
-  IssueFiles files = e2e::SmallIssue();
+  IssueFiles files = fixtures::SmallIssue();
   files.pages[0] = 1;
-  e2e::WriteIssue(dir.path(), files);
+  fixtures::WriteIssue(dir.path(), files);
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_NE(run.out.find("TOTAL :"), std::string::npos);
   EXPECT_EQ(run.out.substr(run.out.size() - 22), "ERRO NA ESTRUTURA !!!\n");
@@ -131,9 +131,9 @@ TEST(Structure, FormatByteOtherThanZeroIsDamage) {
 
 TEST(Structure, TruncatedHeaderEndsThroughTheIoCheck) {
   TempDir dir;
-  IssueFiles files = e2e::SmallIssue();
+  IssueFiles files = fixtures::SmallIssue();
   files.pages.resize(40);
-  e2e::WriteIssue(dir.path(), files);
+  fixtures::WriteIssue(dir.path(), files);
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(run.exit_code, 100);
 }

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "reader_run.h"
+#include "tests/support/program_run.h"
 
 namespace {
 
-using e2e::ReadBytes;
-using e2e::RunProgram;
-using e2e::TempDir;
+using fixtures::ReadBytes;
+using fixtures::RunProgram;
+using fixtures::TempDir;
 
 TEST(Vzsetup, OptionsWriteTheNineBytes) {
   TempDir dir;

@@ -6,24 +6,14 @@
 #include "platform/internal/machine_parts.h"
 #include "platform/machine.h"
 #include "platform/machine_time.h"
-#include "platform/settings.h"
+#include "tests/support/headless_machine.h"
 
 namespace platform {
 namespace {
 
 class ConsoleKeys : public ::testing::Test {
  protected:
-  void SetUp() override {
-    MachineSettings settings;
-    settings.headless = true;
-    settings.clock = ClockMode::Virtual;
-    ConfigureMachine(settings);
-    StartMachine();
-  }
-  void TearDown() override {
-    StopMachine();
-    ConfigureMachine(MachineSettings{});
-  }
+  fixtures::HeadlessMachine machine_;
 };
 
 TEST_F(ConsoleKeys, ExtendedKeysComeAsZeroThenScanCode) {

@@ -12,6 +12,7 @@
 #include "platform/registers.h"
 #include "platform/settings.h"
 #include "tests/platform/dos_test_dir.h"
+#include "tests/support/headless_machine.h"
 
 namespace platform {
 namespace {
@@ -275,10 +276,7 @@ TEST_F(DosFiles, DeviceInfoMarksThePrinter) {
 }
 
 TEST_F(DosFiles, DeviceControlThroughInt21) {
-  MachineSettings settings;
-  settings.headless = true;
-  ConfigureMachine(settings);
-  StartMachine();
+  const fixtures::HeadlessMachine machine;
   DosHandle printer = 0;
   ASSERT_EQ(DosCreate("PRN", printer), DosOk);
   Registers regs;
@@ -299,8 +297,6 @@ TEST_F(DosFiles, DeviceControlThroughInt21) {
   CallInt(0x21, regs);
   EXPECT_TRUE(regs.carry);
   EXPECT_EQ(regs.ax, DosInvalidHandle);
-  StopMachine();
-  ConfigureMachine(MachineSettings{});
 }
 
 }  // namespace

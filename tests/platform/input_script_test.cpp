@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/settings.h"
+#include "tests/support/headless_machine.h"
 
 namespace platform {
 namespace {
@@ -125,21 +126,16 @@ TEST(InputScriptParse, BadLinesNameTheirLine) {
 // The runner on a fresh headless machine, stepped by hand.
 class InputScriptRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    MachineSettings settings;
-    settings.headless = true;
-    settings.clock = ClockMode::Virtual;
-    ConfigureMachine(settings);
-    StartMachine();
+  InputScriptRun() {
     SetHostMouseListener([this](const HostMouseState& m) { events_.push_back(m); });
     SetShotHandler([this](const std::string& name) { shots_.push_back(name); });
   }
-  void TearDown() override {
+  ~InputScriptRun() override {
     SetHostMouseListener(nullptr);
     SetShotHandler(nullptr);
-    StopMachine();
-    ConfigureMachine(MachineSettings{});
   }
+  fixtures::HeadlessMachine machine_;
+
   static std::vector<ScriptCommand> Parse(const char* text) {
     ScriptParse parse = ParseInputScript(text);
     EXPECT_EQ(parse.error_line, 0) << parse.error;
@@ -233,44 +229,38 @@ TEST_F(InputScriptRun, KeysWaitWhileTheBufferIsFull) {
   }));
 }
 
-[[noreturn]] void RunWithScript(const std::string& script, const std::function<void()>& body) {
-  char path[] = "/tmp/vz-input-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) std::exit(99);
-  close(fd);
-  std::ofstream(path) << script;
-  RunWithInput(path, body);
-}
-
 TEST(InputScriptEnd, ReadKeyAfterTheLastCommandEndsWith124) {
-  EXPECT_EXIT(RunWithScript("key Enter\nwait 300\n",
-                            [] {
-                              if (ReadKey() != 13) Exit(50);
-                              ReadKey();
-                              Exit(51);
-                            }),
+  const fixtures::ScriptFile script("key Enter\nwait 300\n");
+  EXPECT_EXIT(RunWithInput(script.Path().c_str(),
+                           [] {
+                             if (ReadKey() != 13) Exit(50);
+                             ReadKey();
+                             Exit(51);
+                           }),
               ::testing::ExitedWithCode(124), "input script ended\nended at 3[0-9][0-9] ms");
 }
 
 TEST(InputScriptEnd, PollingLoopEndsShortlyAfterTheScript) {
-  EXPECT_EXIT(RunWithScript("wait 100\n",
-                            [] {
-                              while (!KeyPressed()) {
-                              }
-                              Exit(51);
-                            }),
+  const fixtures::ScriptFile script("wait 100\n");
+  EXPECT_EXIT(RunWithInput(script.Path().c_str(),
+                           [] {
+                             while (!KeyPressed()) {
+                             }
+                             Exit(51);
+                           }),
               ::testing::ExitedWithCode(124), "input script ended\nended at 3[5-9][0-9] ms");
 }
 
 TEST(InputScriptEnd, NoteWaitingForInputEndsAtOnce) {
-  EXPECT_EXIT(RunWithScript("wait 100\nkey x\n",
-                            [] {
-                              while (true) {
-                                Delay(10);
-                                if (KeyPressed() && ReadKey() != 'x') Exit(50);
-                                NoteWaitingForInput();
-                              }
-                            }),
+  const fixtures::ScriptFile script("wait 100\nkey x\n");
+  EXPECT_EXIT(RunWithInput(script.Path().c_str(),
+                           [] {
+                             while (true) {
+                               Delay(10);
+                               if (KeyPressed() && ReadKey() != 'x') Exit(50);
+                               NoteWaitingForInput();
+                             }
+                           }),
               ::testing::ExitedWithCode(124), "input script ended\nended at 1[0-2][0-9] ms");
 }
 
@@ -280,7 +270,8 @@ TEST(InputScriptEnd, HeadlessWithoutScriptActsAsAnEmptyScript) {
 }
 
 TEST(InputScriptEnd, BadScriptStopsTheStartWithCode2) {
-  EXPECT_EXIT(RunWithScript("wait 10\nkey Nope\n", [] { Exit(50); }), ::testing::ExitedWithCode(2),
+  const fixtures::ScriptFile script("wait 10\nkey Nope\n");
+  EXPECT_EXIT(RunWithInput(script.Path().c_str(), [] { Exit(50); }), ::testing::ExitedWithCode(2),
               "line 2: unknown key 'Nope'");
   EXPECT_EXIT(RunWithInput("/nonexistent/script.txt", [] { Exit(50); }),
               ::testing::ExitedWithCode(2), "input script /nonexistent/script.txt: cannot be read");

@@ -4,31 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 
-#include "platform/internal/machine_parts.h"
-#include "platform/machine.h"
 #include "platform/registers.h"
 #include "platform/settings.h"
+#include "tests/support/headless_machine.h"
 
 namespace video_test {
 
-inline platform::MachineSettings HeadlessSettings() {
-  platform::MachineSettings settings;
-  settings.headless = true;
-  settings.clock = platform::ClockMode::Virtual;
-  return settings;
-}
+using fixtures::HeadlessSettings;
 
 class VideoMachine : public ::testing::Test {
  protected:
   void SetUp() override { Start(HeadlessSettings()); }
-  void TearDown() override { platform::StopMachine(); }
+  void TearDown() override { machine_.reset(); }
 
   // Restarts the machine with other settings.
   void Start(const platform::MachineSettings& settings) {
-    platform::StopMachine();
-    platform::ConfigureMachine(settings);
-    platform::StartMachine();
+    machine_.reset();
+    machine_.emplace(settings);
   }
 
   static platform::Registers Int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
@@ -45,6 +39,9 @@ class VideoMachine : public ::testing::Test {
   static uint16_t Word(const uint8_t* block, size_t at) {
     return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
   }
+
+ private:
+  std::optional<fixtures::HeadlessMachine> machine_;
 };
 
 }  // namespace video_test

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-namespace e2e {
+namespace fixtures {
 
 struct IssueFiles {
   std::vector<uint8_t> pages;                                // VZINE.CMP
@@ -30,4 +30,4 @@ void WriteIssue(const std::filesystem::path& dir, const IssueFiles& files);
 // The CRC list for three files, as VZINE.CRC stores it.
 std::vector<uint8_t> CrcList(const IssueFiles& files);
 
-}  // namespace e2e
+}  // namespace fixtures

@@ -1,12 +1,11 @@
-#include "issue_fixture.h"
+#include "tests/support/issue_fixture.h"
 
 #include <string>
 
-#include "app/data_check.h"
 #include "gfx/pcx_codec.h"
-#include "reader_run.h"
+#include "tests/support/program_run.h"
 
-namespace e2e {
+namespace fixtures {
 namespace {
 
 std::vector<uint8_t> OneEntryStructure() {
@@ -30,8 +29,17 @@ std::vector<uint8_t> GreyPalette() {
   return palette;
 }
 
+// CRC-16/XMODEM (polynomial 1021h, initial value 0, no reflection), written
+// out here so that the fixture does not lean on the reader's own code.
 uint16_t Crc(const std::vector<uint8_t>& bytes) {
-  return app::Crc16Xmodem(0, bytes.data(), bytes.size());
+  uint16_t crc = 0;
+  for (uint8_t b : bytes) {
+    crc ^= static_cast<uint16_t>(b << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+  }
+  return crc;
 }
 
 }  // namespace
@@ -72,4 +80,4 @@ void WriteIssue(const std::filesystem::path& dir, const IssueFiles& files) {
   WriteBytes(dir / "vzine.ini", {files.config.begin(), files.config.end()});
 }
 
-}  // namespace e2e
+}  // namespace fixtures
