@@ -78,7 +78,7 @@ TEST(BadInput, UnreadableDataFileIsAnAccessError) {
 
 TEST(BadInput, DataFileTooLargeForDosIsAnAccessErrorNotAnEndlessCheck) {
   TempDir dir;
-  e2e::WriteIssue(dir.path(), e2e::SmallIssue());
+  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
   // Sparse: 4 GiB + 2,836 bytes of holes cost no disk.
   fs::resize_file(dir.path() / "VZINE.CMP", (uintmax_t{1} << 32) + 2836);
   const auto run = RunProgram("vzine", dir.path());
@@ -89,11 +89,11 @@ TEST(BadInput, DataFileTooLargeForDosIsAnAccessErrorNotAnEndlessCheck) {
 TEST(BadInput, TwinDataFilesDifferingOnlyInCaseAreRefused) {
   // The check must never protect one file while the reader opens another.
   TempDir dir;
-  const e2e::IssueFiles issue = e2e::SmallIssue();
-  e2e::WriteIssue(dir.path(), issue);
+  const fixtures::IssueFiles issue = fixtures::SmallIssue();
+  fixtures::WriteIssue(dir.path(), issue);
   std::vector<uint8_t> altered = issue.pages;
   altered.back() ^= 0xFF;
-  e2e::WriteBytes(dir.path() / "vzine.cmp", altered);
+  fixtures::WriteBytes(dir.path() / "vzine.cmp", altered);
   const auto run = RunProgram("vzine", dir.path());
   EXPECT_EQ(run.exit_code, 3);
   EXPECT_NE(run.out.find("Erro de acesso ao arquivo !\a\n"), std::string::npos) << run.out;
