@@ -66,7 +66,7 @@ void SetUpGraphics() {
   g.Screen->LoadPcx(kPictureX, kPictureY, "vbzine.inf", g.Memory.get(), nullptr);
   CheckGraphicsError();
   g.Memory->FadeTo(*g.Hardware, 0, 0, 255, kFadeInSteps);
-  // The pointer is set up here once the mouse module lands.
+  SetUpPointer();
   SetTextPalette(*g.Hardware, Reader().TextPaletteBase);
 }
 

@@ -4,6 +4,7 @@
 #include "app/main_menu.h"
 #include "app/music_start.h"
 #include "app/reader_state.h"
+#include "gfx/mouse.h"
 #include "gfx/toolkit_init.h"
 #include "mem/heap.h"
 #include "platform/dos/rtl_file.h"
@@ -19,8 +20,6 @@ platform::TextFile& PrinterDevice() {
   return printer;
 }
 
-void InitMouseModule() {}  // the mouse driver is probed when the pointer is set up
-
 // The mixer keeps no state of its own to set up; the player's is reset here.
 void InitMixerAndPlayer() { player::ResetPlayer(); }
 
@@ -33,7 +32,7 @@ void InitPrinterDevice() { PrinterDevice().Assign("LPT1"); }
 void InitModules() {
   // Run-time library and text console: the machine, started by RunProgram.
   gfx::InitToolkit();
-  InitMouseModule();
+  gfx::InitMouseModule();
   InitPrinterDevice();
   mem::InitMemory();
   sound::InitSpeakerOutput();

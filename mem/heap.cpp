@@ -100,6 +100,27 @@ bool Heap::Contains(const void* p) const {
   return RegionStart != nullptr && byte >= RegionStart && byte < RegionEnd;
 }
 
+ObjectMemoryScope::ObjectMemoryScope(Heap& heap) : heap_(heap) {
+  Heap& main = ObjectMemory();
+  main.Store();
+  saved_[0] = main.RegionStart;
+  saved_[1] = main.RegionTop;
+  saved_[2] = main.RegionEnd;
+  saved_[3] = main.FreeList;
+  heap_.Select();
+  main.Store();  // the main heap's object now describes heap_ (FreeMem checks against it)
+}
+
+ObjectMemoryScope::~ObjectMemoryScope() {
+  Heap& main = ObjectMemory();
+  heap_.Store();
+  main.RegionStart = saved_[0];
+  main.RegionTop = saved_[1];
+  main.RegionEnd = saved_[2];
+  main.FreeList = saved_[3];
+  main.Select();
+}
+
 uint8_t* Heap::NewStr(const std::string& s) {
   const size_t length = s.size() > 255 ? 255 : s.size();
   void* block = nullptr;

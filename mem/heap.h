@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cpu.h"
 #include "platform/dos/memory.h"
 
 namespace mem {
@@ -51,6 +52,25 @@ class Heap {
 };
 
 void RestartMemory(uint32_t heap_bytes);
+
+// While alive, every request to ObjectMemory() is served by `heap` instead.
+// An interrupt handler that needs blocks (the mouse handler's state block
+// and row buffer) takes them from storage of its own this way, so it never
+// holds a block of the main heap that the foreground is arranging. Interrupts
+// stay disabled for the whole life of the scope; blocks taken inside it are
+// freed inside it.
+class ObjectMemoryScope {
+ public:
+  explicit ObjectMemoryScope(Heap& heap);
+  ~ObjectMemoryScope();
+  ObjectMemoryScope(const ObjectMemoryScope&) = delete;
+  ObjectMemoryScope& operator=(const ObjectMemoryScope&) = delete;
+
+ private:
+  platform::InterruptsDisabled guard_;
+  Heap& heap_;
+  uint8_t* saved_[4];  // the main heap's region start, top, end and free list
+};
 
 class DosBlockHeap : public Heap {
  public:
