@@ -1,7 +1,9 @@
 // Program lifecycle: parameters, Exit, exit handlers and the top-level run.
 #include "platform/program.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <vector>
@@ -69,7 +71,13 @@ int RunProgram(int argc, char** argv, const std::function<void()>& body) {
   }
   RunExitHandlers();
   StopMachine();
-  std::fflush(stdout);
+  // Output that never arrived (a full disk, a closed pipe) is a failure even
+  // when the program itself ended well.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", argc > 0 ? argv[0] : "program",
+                 std::strerror(errno));
+    if (exit_code == 0) exit_code = 1;
+  }
   return exit_code;
 }
 

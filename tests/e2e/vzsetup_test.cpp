@@ -77,4 +77,58 @@ TEST(Vzsetup, MenuLeftWithoutSavingWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "vzine.ini"));
 }
 
+TEST(Vzsetup, FilesThatAreNoConfigurationAreRefusedWithExitTwo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "vzine.ini");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--show"}, "vzine.ini: is a directory"},
+      {{"--file", "/dev/zero", "--show"}, "/dev/zero: is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const auto run = RunProgram("vzsetup", dir.path(), c.args);
+    EXPECT_EQ(run.exit_code, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST(Vzsetup, AnOddFieldIsKeptWhenAnotherChanges) {
+  TempDir dir;
+  // DMA channel 5 and IRQ 11 are no choices of the menu, but the user's own.
+  fixtures::WriteBytes(dir.path() / "vzine.ini", {14, 13, 5, 11, 0, 0, 1, 0, 0});
+  const auto run = RunProgram("vzsetup", dir.path(), {"--rate", "10000"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.err.find("kept as it is"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(dir.path() / "vzine.ini"),
+            (std::vector<uint8_t>{14, 1, 5, 11, 0, 0, 1, 0, 0}));
+}
+
+TEST(Vzsetup, WritingKeepsOtherFilesTheLinkAndTheMode) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fixtures::WriteBytes(dir.path() / "real.ini", {1, 7, 1, 7, 0, 0, 2, 1, 0});
+  fs::permissions(dir.path() / "real.ini",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("real.ini", dir.path() / "vzine.ini");
+  fixtures::WriteBytes(dir.path() / "vzine.ini.new", {'m', 'i', 'n', 'e'});
+  const auto run = RunProgram("vzsetup", dir.path(), {"--filter", "on"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "vzine.ini"));
+  EXPECT_EQ(ReadBytes(dir.path() / "real.ini"), (std::vector<uint8_t>{1, 7, 1, 7, 0, 0, 1, 1, 0}));
+  EXPECT_EQ(fs::status(dir.path() / "real.ini").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(ReadBytes(dir.path() / "vzine.ini.new"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+TEST(Vzsetup, ShowOnAFullDiskIsAFailure) {
+  TempDir dir;
+  const auto run = fixtures::RunShell(dir.path(), fixtures::ProgramPath("vzsetup") + " --show >/dev/full");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,76 @@ TEST_F(VzplayCli, BadCommandLinesAreRefusedWithExitTwo) {
   EXPECT_NE(help.out.find("Usage: vzplay --info FILE..."), std::string::npos);
   EXPECT_NE(help.out.find("Exit status"), std::string::npos);
   EXPECT_EQ(Vzplay("--version").out.rfind("vzplay ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace fixtures
+
+namespace fixtures {
+namespace {
+
+TEST_F(VzplayCli, OutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+  fs::create_symlink(dir_ / "EIGHT.MOD", dir_ / "link.mod");
+  fs::create_hard_link(dir_ / "EIGHT.MOD", dir_ / "hard.mod");
+  const std::string before = ReadFile(dir_ / "EIGHT.MOD");
+  for (const std::string output : {"EIGHT.MOD", "./EIGHT.MOD", "link.mod", "hard.mod"}) {
+    const CliRun run = Vzplay("-o " + File(output.c_str()) + " " + File("EIGHT.MOD"));
+    EXPECT_EQ(run.status, 2) << output;
+    EXPECT_NE(run.err.find("refusing to write over it"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir_ / "EIGHT.MOD"), before) << output;
+  }
+}
+
+TEST_F(VzplayCli, FailedRenderLeavesTheOldFileAndNoTemporary) {
+  std::ofstream(dir_ / "old.wav") << "old contents";
+  // A file-size limit makes every write past a few KiB fail, as a full disk
+  // would.
+  const fs::path err = dir_ / "stderr.txt";
+  const std::string command = "(trap '' XFSZ; ulimit -f 8; exec " + kVzplay + " -o " +
+                              File("old.wav") + " " + File("EIGHT.MOD") + ") 2>'" + err.string() +
+                              "'";
+  CliRun run;
+  run.status = std::system(("sh -c \"" + command + "\"").c_str());
+  run.err = ReadFile(err);
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("old.wav"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(dir_ / "old.wav"), "old contents");
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".old.wav.", 0), std::string::npos)
+        << entry.path();
+  }
+}
+
+TEST_F(VzplayCli, InterruptedRenderLeavesNoTemporary) {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    const std::string output = (dir_ / "long.wav").string();
+    const std::string module = (dir_ / "EIGHT.MOD").string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGINT, SIG_DFL);
+      std::freopen("/dev/null", "w", stderr);
+      execl(kVzplay.c_str(), "vzplay", "-o", output.c_str(), "--seconds", "36000", module.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    usleep(300 * 1000);
+    kill(child, signal_number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_FALSE(fs::exists(output)) << signal_number;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path().filename().string().rfind(".long.wav.", 0), std::string::npos)
+          << signal_number << ": " << entry.path();
+    }
+  }
+}
+
+TEST_F(VzplayCli, InfoOnAFullDiskIsAFailure) {
+  const CliRun run = Vzplay("--info " + File("EIGHT.MOD") + " >/dev/full");
+  EXPECT_NE(run.status, 0);
+  EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -68,23 +68,16 @@ std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-RunResult RunProgram(const std::string& program, const std::filesystem::path& dir,
-                     const std::vector<std::string>& args, const std::string& script,
-                     const MachineEnvironment& env, const std::string& stdin_text) {
+namespace {
+
+// Runs `arg_entries` (a path and its arguments) in `dir` with `env` added to
+// the caller's environment without its VZ_* variables.
+RunResult RunChild(const std::filesystem::path& dir, std::vector<std::string> arg_entries,
+                   const MachineEnvironment& env, const std::filesystem::path& stdin_path) {
   TempDir capture;
-  const auto script_path = capture.path() / "input.txt";
-  std::ofstream(script_path) << script;
-  const auto stdin_path = capture.path() / "stdin.txt";
-  std::ofstream(stdin_path) << stdin_text;
   const auto out_path = capture.path() / "out";
   const auto err_path = capture.path() / "err";
-
-  MachineEnvironment run_env{
-      {"VZ_HEADLESS", "1"}, {"VZ_INPUT", script_path.string()}, {"VZ_SHOTS", dir.string()}};
-  for (const auto& [name, value] : env) run_env[name] = value;
-  std::vector<std::string> env_entries = ChildEnvironment(run_env);
-  std::vector<std::string> arg_entries{std::string(VZ_BINARY_DIR) + "/" + program};
-  arg_entries.insert(arg_entries.end(), args.begin(), args.end());
+  std::vector<std::string> env_entries = ChildEnvironment(env);
   std::vector<char*> argv, envp;
   for (std::string& a : arg_entries) argv.push_back(a.data());
   for (std::string& e : env_entries) envp.push_back(e.data());
@@ -109,6 +102,39 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& di
   result.out = ReadText(out_path);
   result.err = ReadText(err_path);
   return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const std::filesystem::path& dir,
+                     const std::vector<std::string>& args, const std::string& script,
+                     const MachineEnvironment& env, const std::string& stdin_text) {
+  TempDir inputs;
+  const auto script_path = inputs.path() / "input.txt";
+  std::ofstream(script_path) << script;
+  const auto stdin_path = inputs.path() / "stdin.txt";
+  std::ofstream(stdin_path) << stdin_text;
+
+  MachineEnvironment run_env{
+      {"VZ_HEADLESS", "1"}, {"VZ_INPUT", script_path.string()}, {"VZ_SHOTS", dir.string()}};
+  for (const auto& [name, value] : env) run_env[name] = value;
+  std::vector<std::string> arg_entries{ProgramPath(program)};
+  arg_entries.insert(arg_entries.end(), args.begin(), args.end());
+  return RunChild(dir, std::move(arg_entries), run_env, stdin_path);
+}
+
+RunResult RunShell(const std::filesystem::path& dir, const std::string& command) {
+  return RunChild(dir, {"/bin/sh", "-c", command}, {}, "/dev/null");
+}
+
+std::string ProgramPath(const std::string& program) {
+  return std::string(VZ_BINARY_DIR) + "/" + program;
+}
+
+std::string Quote(const std::string& s) {
+  std::string quoted = "'";
+  for (char c : s) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace fixtures

@@ -28,6 +28,14 @@ RunResult RunProgram(const std::string& program, const std::filesystem::path& di
                      const std::vector<std::string>& args = {}, const std::string& script = "",
                      const MachineEnvironment& env = {}, const std::string& stdin_text = "");
 
+// Runs a shell command line in `dir` and captures its standard output and
+// error (the line may redirect either itself, to /dev/full say).
+RunResult RunShell(const std::filesystem::path& dir, const std::string& command);
+
+// build/<program>, and a word quoted for the shell.
+std::string ProgramPath(const std::string& program);
+std::string Quote(const std::string& s);
+
 // A fresh temporary directory, removed with the object.
 class TempDir {
  public:

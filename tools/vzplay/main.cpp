@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,18 @@ int main(int argc, char** argv) {
   if (options.mode == vzplay::Mode::Version) {
     std::printf("vzplay %s\n", VZ_VERSION);
     return 0;
+  }
+  // A render must never overwrite one of its own modules, whatever the
+  // spelling (a link, "./", a hard link): the same device and inode.
+  if (options.mode == vzplay::Mode::Render) {
+    for (const std::string& file : options.files) {
+      std::error_code error;
+      if (std::filesystem::equivalent(options.output, file, error)) {
+        std::fprintf(stderr, "vzplay: %s is the module %s; refusing to write over it\n",
+                     options.output.c_str(), file.c_str());
+        return 2;
+      }
+    }
   }
   // No window, no audio device, and a clock that moves only when asked:
   // renders run as fast as the CPU allows.

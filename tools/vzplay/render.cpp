@@ -64,7 +64,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
 
   WavWriter wav(wav_path, options.mono ? 1 : 2, options.rate_hz);
   if (!wav.Ok()) {
-    result.error = "cannot create " + wav_path;
+    result.error = wav.error();
     return result;
   }
   player::TempoAccumulator = 0;  // the render starts as the measurement did
@@ -91,7 +91,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
     return result;
   }
   if (!wav.Finish()) {
-    result.error = "cannot write " + wav_path;
+    result.error = wav.error();
     return result;
   }
   result.ok = true;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace vzplay {
@@ -21,16 +23,20 @@ void PutTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag
 }  // namespace
 
 WavWriter::WavWriter(const std::string& host_path, uint16_t channels, uint32_t rate_hz)
-    : channels_(channels), rate_hz_(rate_hz) {
+    : replacement_(host_path), path_(host_path), channels_(channels), rate_hz_(rate_hz) {
+  if (!replacement_.Ok()) {
+    error_ = "cannot create " + replacement_.error();
+    return;
+  }
   // Large writes: a render produces megabytes in 1/50 s pieces.
   file_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  file_.open(host_path, std::ios::binary | std::ios::trunc);
+  file_.open(replacement_.TemporaryPath(), std::ios::binary | std::ios::trunc);
+  if (!file_) error_ = "cannot create " + host_path;
   if (file_) WriteHeader();
 }
 
-WavWriter::~WavWriter() {
-  if (!finished_) Finish();
-}
+// A writer dropped before Finish leaves no file behind (the render failed).
+WavWriter::~WavWriter() = default;
 
 void WavWriter::WriteHeader() {
   // Sizes beyond 4 GiB cannot be stored; such a file keeps the largest.
@@ -70,12 +76,22 @@ void WavWriter::Write(const int16_t* samples, size_t count) {
 }
 
 bool WavWriter::Finish() {
-  finished_ = true;
-  if (!file_) return false;
+  if (!Ok()) {
+    if (error_.empty()) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+    return false;
+  }
   file_.seekp(0);
   WriteHeader();
   file_.close();
-  return !file_.fail();
+  if (file_.fail()) {
+    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!replacement_.Commit()) {
+    error_ = "cannot write " + replacement_.error();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vzplay

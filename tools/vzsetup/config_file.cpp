@@ -1,49 +1,67 @@
 #include "config_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <vector>
+
+#include "platform/host/replacement_file.h"
 
 namespace vzsetup {
 
-std::optional<app::ConfigRecord> ReadConfigFile(const std::string& path, std::string& problem) {
+ConfigFileRead ReadConfigFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  ConfigFileRead read;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) return read;
+  if (!fs::is_regular_file(status)) {
+    read.result = ConfigFileRead::Result::Unreadable;
+    read.problem =
+        path + (fs::is_directory(status) ? ": is a directory" : ": is not a regular file");
+    return read;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
-  if (bytes.size() != app::ConfigRecordBytes) {
-    problem = path + " has " + std::to_string(bytes.size()) + " bytes, not 9";
-    return std::nullopt;
+  if (!in) {
+    read.result = ConfigFileRead::Result::Unreadable;
+    read.problem = path + ": " + std::strerror(errno);
+    return read;
+  }
+  std::array<char, app::ConfigRecordBytes + 1> bytes{};
+  in.read(bytes.data(), bytes.size());
+  const auto count = static_cast<size_t>(in.gcount());
+  if (count != app::ConfigRecordBytes) {
+    read.result = ConfigFileRead::Result::WrongSize;
+    const auto size = fs::file_size(path, error);
+    read.problem =
+        path + " has " + (error ? std::to_string(count) : std::to_string(size)) + " bytes, not 9";
+    return read;
   }
   std::array<uint8_t, app::ConfigRecordBytes> raw{};
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(bytes[i]);
-  const app::ConfigRecord record = app::ConfigRecord::Decode(raw);
-  if (auto why = app::ValidateConfig(record)) {
-    problem = path + ": " + *why;
-    return std::nullopt;
-  }
-  return record;
+  read.result = ConfigFileRead::Result::Read;
+  read.record = app::ConfigRecord::Decode(raw);
+  if (auto why = app::ValidateConfig(read.record)) read.problem = path + ": " + *why;
+  return read;
 }
 
 bool WriteConfigFile(const std::string& path, const app::ConfigRecord& record,
                      std::string& problem) {
-  const std::string temporary = path + ".new";
-  const auto bytes = record.Encode();
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    out.close();
-    if (!out) {
-      problem = temporary + ": " + std::strerror(errno);
-      std::remove(temporary.c_str());
-      return false;
-    }
+  platform::ReplacementFile file(path);
+  if (!file.Ok()) {
+    problem = file.error();
+    return false;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  const auto bytes = record.Encode();
+  std::ofstream out(file.TemporaryPath(), std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  out.close();
+  if (!out) {
     problem = path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
+    return false;
+  }
+  if (!file.Commit()) {
+    problem = file.error();
     return false;
   }
   return true;

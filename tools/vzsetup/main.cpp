@@ -1,5 +1,7 @@
 // vzsetup: writes the reader's sound configuration, vzine.ini.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "config_file.h"
@@ -50,11 +52,19 @@ int main(int argc, char** argv) {
   }
 
   std::string problem;
-  app::ConfigRecord record;
-  if (auto existing = vzsetup::ReadConfigFile(options.file, problem)) {
-    record = *existing;
-  } else if (!problem.empty()) {
-    std::fprintf(stderr, "vzsetup: %s; starting from the defaults\n", problem.c_str());
+  const vzsetup::ConfigFileRead existing = vzsetup::ReadConfigFile(options.file);
+  app::ConfigRecord record = existing.record;
+  using Result = vzsetup::ConfigFileRead::Result;
+  if (existing.result == Result::Unreadable) {
+    std::fprintf(stderr, "vzsetup: %s\n", existing.problem.c_str());
+    return 2;
+  }
+  if (existing.result == Result::WrongSize) {
+    std::fprintf(stderr, "vzsetup: %s; starting from the defaults\n", existing.problem.c_str());
+  } else if (!existing.problem.empty()) {
+    // An odd field is the user's business: every field not asked to change
+    // is written back as it was.
+    std::fprintf(stderr, "vzsetup: %s; kept as it is\n", existing.problem.c_str());
   }
 
   for (const std::string& change : options.changes) {
@@ -71,5 +81,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.show) std::cout << vzsetup::Describe(record);
+  if (!std::cout.flush() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "vzsetup: cannot write standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
   return 0;
 }

@@ -100,10 +100,12 @@ std::optional<std::string> ApplyChange(const std::string& change, app::ConfigRec
   if (name == "dma" || name == "irq") {
     const auto number = Number(value);
     if (!number || *number > 255) return name + " '" + value + "' is not a number";
-    app::ConfigRecord candidate = record;
+    // Only the field being set is checked: an odd value elsewhere in the
+    // file is kept, so the check runs on defaults that carry the new value.
+    app::ConfigRecord candidate;
     (name == "dma" ? candidate.SbDma : candidate.SbIrq) = static_cast<uint8_t>(*number);
     if (auto why = app::ValidateConfig(candidate)) return *why;
-    record = candidate;
+    (name == "dma" ? record.SbDma : record.SbIrq) = static_cast<uint8_t>(*number);
     return std::nullopt;
   }
   const auto on = OnOff(value);

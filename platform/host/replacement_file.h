@@ -1,0 +1,35 @@
+// A host file replaced all at once. The new contents are written under a
+// unique temporary name beside the target and renamed over it by Commit, so
+// a failed or interrupted write leaves the old file exactly as it was and no
+// half-written one. A target that is a symbolic link has its link target
+// replaced (the link stays a link), and an existing file keeps its mode.
+#pragma once
+#include <string>
+
+namespace platform {
+
+class ReplacementFile {
+ public:
+  // Creates the temporary; Ok() tells whether that worked, error() why not.
+  explicit ReplacementFile(const std::string& target);
+  // Removes the temporary unless Commit succeeded.
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool Ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  // Where to write the new contents (an empty file, mode already set).
+  const std::string& TemporaryPath() const { return temporary_; }
+  // Flushes the temporary to disk and renames it over the target. False
+  // (with error()) when that fails; the target is then untouched.
+  bool Commit();
+
+ private:
+  std::string target_;
+  std::string temporary_;
+  std::string error_;
+  bool committed_ = false;
+};
+
+}  // namespace platform
