@@ -14,6 +14,17 @@ std::string TrimBoth(std::string_view s) {
   return TrimRight(s.substr(start));
 }
 
+std::string RightChars(std::string_view s, size_t n) {
+  return std::string(s.size() > n ? s.substr(s.size() - n) : s);
+}
+
+std::string UpperCaseString(std::string_view s) {
+  std::string upper(s);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
 int32_t DecimalOrZero(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;

@@ -11,6 +11,10 @@ namespace app {
 std::string TrimBoth(std::string_view s);
 // Only the trailing part of TrimBoth.
 std::string TrimRight(std::string_view s);
+// The last n bytes of s; all of s when it is shorter.
+std::string RightChars(std::string_view s, size_t n);
+// a-z become A-Z; every other byte (code page 437 letters too) stays.
+std::string UpperCaseString(std::string_view s);
 
 // The run-time library's decimal conversion: leading blanks skipped, an
 // optional sign, digits to the end; anything else (or overflow) gives 0.
