@@ -19,17 +19,17 @@ bool IsHostPath(const std::string& parameter) {
   return parameter.find('/') != std::string::npos || (!parameter.empty() && parameter[0] == '~');
 }
 
-bool MountHostMusicDirectory() {
+void MountHostMusicDirectory() {
   MountedFirstParameter().clear();
-  if (platform::ParamCount() != 1) return true;
+  if (platform::ParamCount() != 1) return;
   const std::string parameter = platform::ParamStr(1);
-  if (!IsHostPath(parameter)) return true;
+  if (!IsHostPath(parameter)) return;
   MountedFirstParameter() = platform::DosMountHostDirectory(parameter);
+  // As with a DOS path that does not exist, the scan then finds no music and
+  // the reader goes on; the note says why it is silent.
   if (MountedFirstParameter().empty()) {
-    std::fprintf(stderr, "vzine: %s: no such directory\n", parameter.c_str());
-    return false;
+    std::fprintf(stderr, "vzine: %s: no such directory; no music\n", parameter.c_str());
   }
-  return true;
 }
 
 int ReaderParamCount() { return platform::ParamCount(); }

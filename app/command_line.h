@@ -10,9 +10,9 @@ namespace app {
 bool IsHostPath(const std::string& parameter);
 
 // Mounts the parameter when it is a host path; call once before start-up.
-// Returns false with a message on standard error when the path is no
-// directory.
-bool MountHostMusicDirectory();
+// A path that is no directory is left as it is (the scan finds nothing in
+// it), with a note on standard error.
+void MountHostMusicDirectory();
 
 // ParamCount/ParamStr with the mounted drive in place of a host path.
 int ReaderParamCount();

@@ -16,7 +16,8 @@ void PrintHelp() {
       "\n"
       "MUSIC_DIR  directory of the music modules (MOD, WOW, S3M, STM, 669, OKT);\n"
       "           a DOS path (C:\\MODS) or a host path (~/Music/mods).\n"
-      "           Default: the current directory.\n"
+      "           Default: the current directory. A directory that does not exist\n"
+      "           holds no music: the reader runs silently.\n"
       "\n"
       "Files read (current directory): VZINE.CMP (menus and articles), vbzine.inf\n"
       "(background picture), Mouse.pcx (pointer), VZINE.CRC (checksums), vzine.ini\n"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     }
   }
   return platform::RunProgram(argc, argv, [] {
-    if (!app::MountHostMusicDirectory()) platform::Exit(2);
+    app::MountHostMusicDirectory();
     app::InitModules();
     app::RunReader();
   });

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -60,6 +61,9 @@ bool nobody_can_type = false;
 }
 
 std::vector<ScriptCommand> LoadScript(const std::string& file) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error))
+    ScriptError(file, 0, "cannot be read: is a directory");
   std::ifstream in(file, std::ios::binary);
   if (!in) ScriptError(file, 0, "cannot be read");
   std::stringstream text;

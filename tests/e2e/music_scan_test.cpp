@@ -71,12 +71,14 @@ TEST(MusicScan, TwoParametersSearchTheCurrentDirectory) {
   EXPECT_EQ(MusicList(run.out), "Musicas disponiveis -> HERE.MOD\n\rTOTAL :  1 musicas...\n");
 }
 
-TEST(MusicScan, HostDirectoryThatDoesNotExistIsAnError) {
-  TempDir dir;
-  fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
-  const auto run = RunProgram("vzine", dir.path(), {"./nowhere"});
-  EXPECT_NE(run.exit_code, 0);
-  EXPECT_NE(run.err.find("nowhere"), std::string::npos);
+TEST(MusicScan, DirectoryThatDoesNotExistHoldsNoMusicDosOrHostStyle) {
+  for (const std::string parameter : {"NOWHERE\\", "./nowhere", "/nonexistent/dir"}) {
+    TempDir dir;
+    fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
+    Touch(dir.path() / "here.mod");
+    const auto run = RunProgram("vzine", dir.path(), {parameter});
+    EXPECT_EQ(MusicList(run.out), "\rTOTAL :  0 musicas...\n") << parameter << run.err;
+  }
 }
 
 TEST(MusicScan, MoreThanAHundredModulesKeepTheFirstHundred) {

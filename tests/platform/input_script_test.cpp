@@ -275,6 +275,8 @@ TEST(InputScriptEnd, BadScriptStopsTheStartWithCode2) {
               "line 2: unknown key 'Nope'");
   EXPECT_EXIT(RunWithInput("/nonexistent/script.txt", [] { Exit(50); }),
               ::testing::ExitedWithCode(2), "input script /nonexistent/script.txt: cannot be read");
+  EXPECT_EXIT(RunWithInput("/tmp", [] { Exit(50); }), ::testing::ExitedWithCode(2),
+              "input script /tmp: cannot be read: is a directory");
 }
 
 }  // namespace

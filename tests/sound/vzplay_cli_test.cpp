@@ -209,6 +209,14 @@ TEST_F(VzplayCli, InterruptedRenderLeavesNoTemporary) {
   }
 }
 
+TEST_F(VzplayCli, InfoKeepsAFileNameWithANewlineOnItsLine) {
+  fs::copy_file(dir_ / "EIGHT.MOD", dir_ / "two\nlines.mod");
+  const CliRun run = Vzplay("--info " + File("two\nlines.mod"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("two\\nlines.mod\nTitle: "), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("two\nlines"), std::string::npos) << run.out;
+}
+
 TEST_F(VzplayCli, InfoOnAFullDiskIsAFailure) {
   const CliRun run = Vzplay("--info " + File("EIGHT.MOD") + " >/dev/full");
   EXPECT_NE(run.status, 0);

@@ -71,6 +71,25 @@ std::string SongEndWords(player::SongEnd end) {
   return "none found";
 }
 
+std::string OneLine(const std::string& value) {
+  std::string out;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string InfoBlock(const std::string& file, const player::Song& song,
                       const player::PlayingTime* time) {
   // Items 1..n of a collection; item 0 is its placeholder.
@@ -81,7 +100,7 @@ std::string InfoBlock(const std::string& file, const player::Song& song,
   }
   std::string out;
   auto line = [&out](const char* name, const std::string& value) {
-    out += std::string(name) + ": " + value + "\n";
+    out += std::string(name) + ": " + OneLine(value) + "\n";
   };
   line("File", file);
   line("Title", song.TitleText());
