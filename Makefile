@@ -48,9 +48,10 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 
 fuzz-smoke: deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_GROW)
 
 fuzz: FUZZ_SECONDS = 600
+fuzz: FUZZ_GROW = grow
 fuzz: fuzz-smoke
 
 lint: deps $(BUILD)/CMakeCache.txt
