@@ -30,6 +30,13 @@ constexpr std::array<IoMessage, 8> kIoMessages{{
 
 }  // namespace
 
+std::string IoErrorText(uint16_t code) {
+  for (const IoMessage& message : kIoMessages) {
+    if (message.code == code) return message.text;
+  }
+  return "ERRO DESCONHECIDO NUMERO : " + RightAligned(code, 3);
+}
+
 bool ReportIoError(uint16_t code, std::string_view name) {
   if (code == 0) return false;
   for (const IoMessage& message : kIoMessages) {

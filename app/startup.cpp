@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/article_export.h"
 #include "app/configuration.h"
 #include "app/main_menu.h"
 #include "app/music_start.h"
@@ -7,7 +8,6 @@
 #include "gfx/mouse.h"
 #include "gfx/toolkit_init.h"
 #include "mem/heap.h"
-#include "platform/dos/rtl_file.h"
 #include "platform/program.h"
 #include "player/sequencer.h"
 #include "sound/output_modules.h"
@@ -15,17 +15,14 @@
 namespace app {
 namespace {
 
-platform::TextFile& PrinterDevice() {
-  static platform::TextFile printer;
-  return printer;
-}
 
 // The mixer keeps no state of its own to set up; the player's is reset here.
 void InitMixerAndPlayer() { player::ResetPlayer(); }
 
-// The printer device is bound to the first parallel port; it is opened only
-// when something is printed, so a run that prints nothing leaves no spool.
-void InitPrinterDevice() { PrinterDevice().Assign("LPT1"); }
+// The printer device is bound to the first parallel port and opened in raw
+// mode; the spool behind it opens only at the first printed byte, so a run
+// that prints nothing leaves no spool.
+void InitPrinterDevice() { OpenPrinterDevice(); }
 
 }  // namespace
 
