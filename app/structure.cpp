@@ -36,6 +36,22 @@ void ReadEntry(platform::File& file, platform::ShortString<60>& text, int32_t& o
   platform::Exit(0);
 }
 
+// Every offset that a menu entry can open must name a place after the
+// header and before the end of the file: an article that starts inside the
+// header or past the end is refused before graphics starts.
+void CheckOffsets(const MagazineStructure& s, uint32_t header_end, uint32_t file_size) {
+  const auto usable = [&](int32_t offset) {
+    return offset == 0 || (offset >= 0 && static_cast<uint32_t>(offset) >= header_end &&
+                           static_cast<uint32_t>(offset) < file_size);
+  };
+  for (size_t k = 0; k < s.MainCount; ++k) {
+    const size_t articles = s.SubCount[k] == 0 ? 1 : s.SubCount[k] - 1u;
+    for (size_t j = 0; j < articles; ++j) {
+      if (!usable(s.PagePos[k][j])) StructureDamaged();
+    }
+  }
+}
+
 }  // namespace
 
 MagazineStructure& Structure() {
@@ -63,11 +79,16 @@ void ReadStructure(platform::File& file) {
     if (owner < 1 || owner > MaxMainItems || count < 1 || count > MaxSubItems - 1) {
       StructureDamaged();
     }
+    // A section of a main entry that is not in the menu could never be
+    // opened, and a second one for the same entry would silently replace the
+    // first: either means the header is not what its writer meant.
+    if (owner > s.MainCount || s.SubCount[owner - 1] != 0) StructureDamaged();
     const size_t k = owner - 1;
     s.SubCount[k] = static_cast<uint8_t>(count + 1);
     for (size_t j = 0; j < count; ++j) ReadEntry(file, s.SubItems[k][j], s.PagePos[k][j]);
     s.SubItems[k][count] = "Retornar ao Menu Anterior";
   }
+  CheckOffsets(s, file.FilePos(), file.FileSize());
 }
 
 }  // namespace app

@@ -54,7 +54,8 @@ TEST_F(StructureTest, MainEntriesAndASectionFillTheTables) {
   header.push_back(2);  // of main entry 2
   header.push_back(2);  // with two articles
   AddEntry(header, "Primeiro", "2000");
-  AddEntry(header, "Segundo", "-5");
+  AddEntry(header, "Segundo", "   +2100");
+  header.resize(2200, 0);  // the articles lie behind the header
 
   ASSERT_EQ(Read(header), -1);
   const app::MagazineStructure& s = app::Structure();
@@ -68,7 +69,7 @@ TEST_F(StructureTest, MainEntriesAndASectionFillTheTables) {
   EXPECT_EQ(s.SubItems[1][0], "Primeiro");
   EXPECT_EQ(s.SubItems[1][2], "Retornar ao Menu Anterior");
   EXPECT_EQ(s.PagePos[1][0], 2000);
-  EXPECT_EQ(s.PagePos[1][1], -5);
+  EXPECT_EQ(s.PagePos[1][1], 2100);
 }
 
 TEST_F(StructureTest, DamagedHeadersEndWithTheirMessage) {
@@ -84,6 +85,20 @@ TEST_F(StructureTest, DamagedHeadersEndWithTheirMessage) {
     for (int i = 0; i < count; ++i) AddEntry(h, "x", "0");
     return h;
   };
+  std::vector<uint8_t> two_sections = one_entry;
+  two_sections.insert(two_sections.end(), {2, 1, 1});
+  AddEntry(two_sections, "a", "0");
+  two_sections.insert(two_sections.end(), {1, 1});
+  AddEntry(two_sections, "b", "0");
+  // One entry with its own article offset; 200 bytes of article follow the
+  // 74-byte header.
+  auto offset_header = [](const std::string& offset) {
+    std::vector<uint8_t> h{0, 1};
+    AddEntry(h, "Sair", offset);
+    h.push_back(0);
+    h.resize(h.size() + 200, 0);
+    return h;
+  };
   const Case cases[] = {
       {"format byte 1", {1, 1}},
       {"no main entries", {0, 0}},
@@ -92,6 +107,11 @@ TEST_F(StructureTest, DamagedHeadersEndWithTheirMessage) {
       {"section of entry 21", with_section(21, 1)},
       {"section of 10 articles", with_section(1, 10)},
       {"empty section", with_section(1, 0)},
+      {"section of an entry past the main count", with_section(2, 1)},
+      {"two sections of one entry", two_sections},
+      {"offset inside the header", offset_header("10")},
+      {"offset at the end of the file", offset_header(std::to_string(73 + 1 + 200))},
+      {"negative offset", offset_header("-5")},
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStdout();
@@ -99,6 +119,18 @@ TEST_F(StructureTest, DamagedHeadersEndWithTheirMessage) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 0) << c.what;
     EXPECT_EQ(out, "ERRO NA ESTRUTURA !!!\n") << c.what;
+  }
+}
+
+TEST_F(StructureTest, OffsetsFromTheHeaderEndToTheLastByteAreKept) {
+  // A 74-byte header (one entry, no sections), then 10 bytes of article.
+  for (const int32_t offset : {74, 83}) {
+    std::vector<uint8_t> header{0, 1};
+    AddEntry(header, "Sair", std::to_string(offset));
+    header.push_back(0);
+    header.resize(84, 0);
+    ASSERT_EQ(Read(header), -1) << offset;
+    EXPECT_EQ(app::Structure().PagePos[0][0], offset);
   }
 }
 
