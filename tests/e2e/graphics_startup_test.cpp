@@ -1,5 +1,5 @@
 // The graphics start-up seen through screenshots: the background picture
-// fades in at (90, 30) in its own colours.
+// fades in at (90, 30) in its own colours, under the main menu.
 #include <gtest/gtest.h>
 
 #include "tests/support/reader_scenario.h"
@@ -23,8 +23,12 @@ TEST(GraphicsStartup, PictureFadesInAtItsPlaceInItsColours) {
   const platform::Frame shot = scenario.Shot("faded_in.png");
   ASSERT_EQ(shot.width, 640);
   ASSERT_EQ(shot.height, 480);
+  // The main menu of the one-entry issue covers the top-left corner: the
+  // title "VELO ZINE Main Menu" makes it 8 x 19 + 20 = 172 by 21 + 30 = 51.
+  const auto under_menu = [](int x, int y) { return x < 172 && y < 51; };
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
+      if (under_menu(x, y)) continue;
       const bool inside = x >= 90 && x < 90 + fixtures::SmallPictureWidth && y >= 30 &&
                           y < 30 + fixtures::SmallPictureHeight;
       // Colour 0 of the picture's palette is black.
