@@ -36,7 +36,6 @@ bool IsMenuKey(uint8_t k) {
 std::optional<uint8_t> HandleKey(MenuWindow& window, uint8_t k, uint8_t count) {
   const bool music = Reader().MusicOn;
   if (IsMenuKey(k)) {
-    window.DrawEntry(window.Selection(), false);
     uint8_t s = window.Selection();
     switch (k) {
       case 'P': s = s == count ? 1 : static_cast<uint8_t>(s + 1); break;
@@ -56,7 +55,7 @@ std::optional<uint8_t> HandleKey(MenuWindow& window, uint8_t k, uint8_t count) {
         }
         break;
       case '>':
-        if (music) return MenuNextSong;
+        if (music) return MenuNextSong;  // the window goes at once
         break;
       case '<':
         if (music) return MenuPreviousSong;
@@ -69,7 +68,11 @@ std::optional<uint8_t> HandleKey(MenuWindow& window, uint8_t k, uint8_t count) {
         break;
       default: break;  // K, M: only the redraw
     }
-    window.Select(s);
+    // The strips are copied onto the Screen under the pointer: take it away
+    // meanwhile, or it would save and later put back stale pixels.
+    HideMouse();
+    window.Select(s);  // the old entry raised, the new one pressed
+    ShowMouse();
   }
   // Enter and Esc act whatever the list of menu keys above holds.
   if (k == kEnter) return window.Selection();

@@ -6,7 +6,7 @@
 #include "app/reader_graphics.h"
 #include "app/reader_pointer.h"
 #include "app/reader_state.h"
-#include "app/text_renderer.h"
+#include "app/text_render.h"
 #include "gfx/new_image.h"
 #include "gfx/screen.h"
 

@@ -10,7 +10,7 @@
 #include "app/reader_graphics.h"
 #include "app/reader_pointer.h"
 #include "app/reader_state.h"
-#include "app/text_renderer.h"
+#include "app/text_render.h"
 #include "gfx/dac_palette.h"
 #include "gfx/memory_palette.h"
 #include "gfx/screen.h"

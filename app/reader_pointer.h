@@ -1,8 +1,10 @@
-// The reader's use of the mouse: the pointer hidden around its own drawing
-// and the button events of the Mouse's queue. Without a mouse driver every
-// call does nothing and no event ever comes.
+// The button events of the Mouse's queue as the menus read them. Without a
+// mouse driver no event ever comes. (HideMouse and ShowMouse, around the
+// reader's own drawing, are in reader_graphics.h.)
 #pragma once
 #include <cstdint>
+
+#include "app/reader_graphics.h"
 
 namespace app {
 
@@ -15,8 +17,6 @@ struct MouseInput {
   uint16_t Y = 0;
 };
 
-void HideMouse();  // when MouseAvailable
-void ShowMouse();
 // Takes the next queued event; false when the queue is empty.
 bool TakeMouseEvent(MouseInput& event);
 
