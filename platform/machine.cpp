@@ -43,7 +43,9 @@ void StartMachine() {
   StartCore();
   StartDosServices();
   StartVideoCard();
+  StartSoundDevices();
   StartHostBackend();
+  StartHostAudio();
   StartInputScript();
   machine_running = true;
 }
@@ -52,7 +54,9 @@ void StopMachine() {
   if (!machine_running) return;
   machine_running = false;
   StopInputScript();
+  StopHostAudio();
   StopHostBackend();
+  StopSoundDevices();
   StopVideoCard();
   StopDosServices();
   StopCore();

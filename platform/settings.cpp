@@ -159,6 +159,14 @@ MachineSettings SettingsFromEnvironment() {
       Report("VZ_SB_DSP", raw, "a version such as 2.01 or 0201");
     }
   }
+  if (const char* raw = std::getenv("VZ_LPT_RIGHT")) {
+    uint64_t port;
+    if (ParseHex(raw, port) && (port == 0x378 || port == 0x278 || port == 0x3BC)) {
+      s.lpt_right = static_cast<uint16_t>(port);
+    } else {
+      Report("VZ_LPT_RIGHT", raw, "378, 278 or 3BC");
+    }
+  }
   read.Text("VZ_PRINTER", s.printer_spool);
   read.Number("VZ_SCALE", s.window_scale, 0, 16);
   read.Flag("VZ_FULLSCREEN", s.fullscreen);
@@ -198,6 +206,8 @@ std::string SettingsHelp() {
          "  VZ_SB_BASE=HEX            Sound Blaster base port (default 220)\n"
          "  VZ_SB_IRQ=N               Sound Blaster IRQ (default 7)\n"
          "  VZ_SB_DMA=N               Sound Blaster 8-bit DMA channel (default 1)\n"
+         "  VZ_LPT_RIGHT=HEX          printer port of a second DAC, the right channel (default 378:\n"
+         "                            one DAC; 278 or 3BC add a DAC there)\n"
          "  VZ_SB_DSP=X.YY            Sound Blaster DSP version (default 3.02)\n"
          "  VZ_PRINTER=FILE|\"|CMD\"    printer spool: a file appended to, or a command\n"
          "  VZ_SCALE=N                window scale, 0 = fit the desktop (default 0)\n"

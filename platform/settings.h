@@ -30,6 +30,7 @@ struct MachineSettings {
   uint8_t sb_irq = 7;                // VZ_SB_IRQ
   uint8_t sb_dma = 1;                // VZ_SB_DMA
   uint16_t sb_dsp_version = 0x0302;  // VZ_SB_DSP (e.g. 2.01 -> 0201)
+  uint16_t lpt_right = 0x378;        // VZ_LPT_RIGHT (hex): printer port of the right DAC
   std::string printer_spool;         // VZ_PRINTER: a file, or "|command"
 
   int window_scale = 0;     // VZ_SCALE, 0 = fit the desktop

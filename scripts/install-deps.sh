@@ -8,6 +8,7 @@ packages=(
   cmake make pkg-config g++ clang clang-format clang-tidy   # toolchain, fuzzing, lint
   libsdl2-dev libpng-dev                                     # window, audio, screenshots
   zlib1g-dev console-setup-linux fonts-spleen                # console fonts the reader's faces come from
+  libsoxr-dev libadplug-dev                                  # audio resampler, OPL2 emulator
   libgtest-dev libgmock-dev libbenchmark-dev                 # tests and benchmarks
   xvfb xauth                                                 # real-window smoke test
   xmp openmpt123 hyperfine python3                           # reference players, timings, reports

@@ -135,6 +135,11 @@ void StopPit() {
   speaker_listener = nullptr;
 }
 
+PitCounter Channel2Counter() {
+  counters[2].Refresh(Now());
+  return counters[2];
+}
+
 void SetSpeakerListener(std::function<void(const SpeakerWrite&)> listener) {
   speaker_listener = std::move(listener);
 }

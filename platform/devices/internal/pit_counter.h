@@ -64,4 +64,8 @@ class PitCounter {
   uint8_t status_ = 0;
 };
 
+// Channel 2 as it is now (a copy), for the speaker model: its output at any
+// later time under the present programming is the copy's Output.
+PitCounter Channel2Counter();
+
 }  // namespace platform

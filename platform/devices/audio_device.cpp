@@ -1,0 +1,61 @@
+// The list of devices that feed the mix, and the level history of the
+// step-shaped outputs.
+#include "platform/devices/audio_device.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+std::vector<AttachedAudioDevice> devices;
+void (*detach_hook)(AudioDevice*) = nullptr;
+
+// Applied changes are dropped in batches so that Set stays cheap.
+constexpr size_t CompactAfter = 4096;
+
+}  // namespace
+
+void AttachAudioDevice(AudioDevice* device) {
+  DetachAudioDevice(device);
+  devices.push_back({device, Now()});
+}
+
+void DetachAudioDevice(AudioDevice* device) {
+  const bool attached = std::any_of(devices.begin(), devices.end(),
+                                    [device](const AttachedAudioDevice& d) { return d.device == device; });
+  if (attached && detach_hook) detach_hook(device);
+  std::erase_if(devices, [device](const AttachedAudioDevice& d) { return d.device == device; });
+}
+
+const std::vector<AttachedAudioDevice>& AudioDevices() { return devices; }
+
+void SetAudioDetachHook(void (*hook)(AudioDevice* device)) { detach_hook = hook; }
+
+void LevelHistory::Set(MachineTicks t, float level) {
+  if (level == Latest()) return;
+  changes_.push_back({t, level});
+  last_change_ = t;
+}
+
+float LevelHistory::Average(MachineTicks from, MachineTicks to) {
+  if (to <= from) return level_;
+  double area = 0;
+  MachineTicks at = from;
+  while (next_ < changes_.size() && changes_[next_].time < to) {
+    const Change& c = changes_[next_];
+    if (c.time > at) {
+      area += double(level_) * double(c.time - at);
+      at = c.time;
+    }
+    level_ = c.level;
+    ++next_;
+  }
+  area += double(level_) * double(to - at);
+  if (next_ >= CompactAfter) {
+    changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
+  }
+  return static_cast<float>(area / double(to - from));
+}
+
+}  // namespace platform

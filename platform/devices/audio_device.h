@@ -1,0 +1,99 @@
+// The seam between an emulated audio device and the machine's one mix of
+// device PCM.
+//
+// A device model turns its timestamped port writes into PCM at its own rate,
+// a whole number of PIT clocks per frame, so that frame n of every device
+// covers machine time [n * T, (n + 1) * T) and all devices share one time
+// line. The mix (platform/host/pcm_mix.h) asks each attached device for its
+// frames up to a moment of machine time, resamples each stream to the host
+// rate and sums them.
+//
+// Rendering is for the thread that runs the machine, like every device
+// model: the mix calls RenderUntil from the machine's own idle steps.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/machine_time.h"
+
+namespace platform {
+
+// Where a device's sound goes when it is one half of a stereo rig (a DAC on
+// each printer port, or a DAC beside a Sound Blaster): the mix places a
+// LeftOfPair and a RightOfPair device left and right while both of them are
+// sounding, and centres every device otherwise.
+enum class AudioPlace : uint8_t { Centre, LeftOfPair, RightOfPair };
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+
+  // PIT clocks per frame (the rate is PitClockHz / this); fixed while the
+  // device is attached.
+  virtual uint32_t TicksPerFrame() const = 0;
+  // 1 (mono) or 2 (frames are left, right pairs).
+  virtual int Channels() const { return 1; }
+  virtual AudioPlace Place() const { return AudioPlace::Centre; }
+
+  // Appends the frames from `first_frame` up to (not including) `end_frame`
+  // to `out`, as values in -1..1 (interleaved when stereo). The mix asks for
+  // consecutive ranges only, and only for frames whose span has passed, so a
+  // model may forget every write older than the start of `first_frame`.
+  virtual void Render(uint64_t first_frame, uint64_t end_frame, std::vector<float>& out) = 0;
+
+  // Machine time of the last write that changed the output, if any.
+  virtual std::optional<MachineTicks> LastChange() const = 0;
+};
+
+// The devices that contribute to the mix, in attach order. A device attaches
+// when the machine starts it and detaches before it goes away; frames before
+// its attach time are silence.
+void AttachAudioDevice(AudioDevice* device);
+void DetachAudioDevice(AudioDevice* device);
+
+struct AttachedAudioDevice {
+  AudioDevice* device;
+  MachineTicks attached_at;
+};
+const std::vector<AttachedAudioDevice>& AudioDevices();
+// The mix's hook, run by DetachAudioDevice while the device still exists, so
+// that its frames up to the moment it goes are kept (nullptr removes it).
+void SetAudioDetachHook(void (*hook)(AudioDevice* device));
+
+// The first frame of a device at `ticks_per_frame` whose span starts at or
+// after `t`, and the end of the last frame whose span ends at or before `t`.
+constexpr uint64_t FirstFrameAtOrAfter(MachineTicks t, uint32_t ticks_per_frame) {
+  return (t + ticks_per_frame - 1) / ticks_per_frame;
+}
+constexpr uint64_t FramesEndedBy(MachineTicks t, uint32_t ticks_per_frame) {
+  return t / ticks_per_frame;
+}
+
+// A helper for step-shaped outputs (a DAC, a DSP's direct output): the level
+// each write set, kept from the oldest span the mix may still ask for. A
+// frame is the level averaged over its span, so a write's timing within the
+// frame is kept.
+class LevelHistory {
+ public:
+  explicit LevelHistory(float initial = 0.0f) : level_(initial) {}
+  void Set(MachineTicks t, float level);
+  // The mean level over [from, to), for spans in increasing order; forgets
+  // the changes no later span can need.
+  float Average(MachineTicks from, MachineTicks to);
+  std::optional<MachineTicks> LastChange() const { return last_change_; }
+  float Latest() const { return changes_.empty() ? level_ : changes_.back().level; }
+
+ private:
+  struct Change {
+    MachineTicks time;
+    float level;
+  };
+  float level_;                  // in force before changes_[next_]
+  std::vector<Change> changes_;  // oldest first
+  size_t next_ = 0;              // first change not yet applied to level_
+  std::optional<MachineTicks> last_change_;
+};
+
+}  // namespace platform

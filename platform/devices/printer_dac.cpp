@@ -1,0 +1,77 @@
+// Resistor-ladder DACs on the printer ports' data registers: the byte last
+// written to the port is the output level, 80h the middle. One DAC sits on
+// 378h; when VZ_LPT_RIGHT names another port, a second DAC sits there and
+// the two make a stereo pair, 378h on the left. The data register reads back
+// what was written, as on a PC's printer port.
+#include <array>
+#include <memory>
+
+#include "platform/devices/audio_device.h"
+#include "platform/devices/internal/sound_parts.h"
+#include "platform/ports.h"
+#include "platform/settings.h"
+
+namespace platform {
+namespace {
+
+// 74,574 frames a second: a write's moment within a frame still shapes it.
+constexpr uint32_t DacTicksPerFrame = 16;
+
+class PrinterDac : public PortDevice, public AudioDevice {
+ public:
+  PrinterDac(uint16_t port, AudioPlace place) : port_(port), place_(place), levels_(Level(0)) {}
+
+  uint8_t Read8(uint16_t) override { return latch_; }
+  void Write8(uint16_t, uint8_t value) override {
+    latch_ = value;
+    levels_.Set(Now(), Level(value));
+  }
+
+  uint32_t TicksPerFrame() const override { return DacTicksPerFrame; }
+  AudioPlace Place() const override { return place_; }
+  std::optional<MachineTicks> LastChange() const override { return levels_.LastChange(); }
+  void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
+    for (uint64_t n = first; n < end; ++n) {
+      out.push_back(levels_.Average(n * DacTicksPerFrame, (n + 1) * DacTicksPerFrame));
+    }
+  }
+
+  uint16_t port() const { return port_; }
+
+ private:
+  static float Level(uint8_t byte) { return (float(byte) - 128.0f) / 128.0f; }
+
+  uint16_t port_;
+  AudioPlace place_;
+  uint8_t latch_ = 0;  // the register after power-on
+  LevelHistory levels_;
+};
+
+std::array<std::unique_ptr<PrinterDac>, 2> dacs;
+
+}  // namespace
+
+void StartPrinterDacs() {
+  StopPrinterDacs();
+  const uint16_t right = Settings().lpt_right;
+  // 378h is the left half of a pair with either a second DAC or the Sound
+  // Blaster; on its own it is centred.
+  dacs[0] = std::make_unique<PrinterDac>(0x378, AudioPlace::LeftOfPair);
+  if (right != 0x378) dacs[1] = std::make_unique<PrinterDac>(right, AudioPlace::RightOfPair);
+  for (auto& dac : dacs) {
+    if (!dac) continue;
+    AttachPorts(dac->port(), dac->port(), dac.get());
+    AttachAudioDevice(dac.get());
+  }
+}
+
+void StopPrinterDacs() {
+  for (auto& dac : dacs) {
+    if (!dac) continue;
+    DetachAudioDevice(dac.get());
+    DetachPorts(dac.get());
+    dac.reset();
+  }
+}
+
+}  // namespace platform

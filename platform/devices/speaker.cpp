@@ -1,0 +1,101 @@
+// The PC speaker: the cone follows timer channel 2's output ANDed with port
+// 61h bit 1. Pulse-width modulation (a one-shot count restarted at every
+// sample) is heard as its duty cycle, because the cone and its driver cannot
+// follow the pulses: the model takes the output at every PIT clock,
+// averages it over each frame and passes it through a two-pole low-pass at
+// the cone's corner.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/devices/audio_device.h"
+#include "platform/devices/internal/pit_counter.h"
+#include "platform/devices/internal/sound_parts.h"
+#include "platform/devices/pit.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t SpeakerTicksPerFrame = 8;  // 149,148 frames a second
+constexpr double ConeCornerHz = 8000;
+
+class Speaker : public AudioDevice {
+ public:
+  Speaker() {
+    states_.push_back({0, Channel2Counter(), false});
+    // A two-pole Butterworth low-pass at the cone's corner.
+    const double rate = double(PitClockHz) / SpeakerTicksPerFrame;
+    const double k = std::tan(M_PI * ConeCornerHz / rate);
+    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+    b0_ = k * k * norm;
+    a1_ = 2.0 * (k * k - 1.0) * norm;
+    a2_ = (1.0 - std::sqrt(2.0) * k + k * k) * norm;
+  }
+
+  void OnWrite(const SpeakerWrite& write) {
+    const bool data = write.port == 0x61 ? (write.value & 0x02) != 0 : states_.back().data;
+    states_.push_back({write.time, Channel2Counter(), data});
+    last_change_ = write.time;
+  }
+
+  uint32_t TicksPerFrame() const override { return SpeakerTicksPerFrame; }
+  std::optional<MachineTicks> LastChange() const override { return last_change_; }
+
+  void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
+    for (uint64_t n = first; n < end; ++n) {
+      const MachineTicks from = n * SpeakerTicksPerFrame;
+      int high = 0;
+      for (uint32_t c = 0; c < SpeakerTicksPerFrame; ++c) {
+        const MachineTicks t = from + c;
+        while (next_ < states_.size() && states_[next_].time <= t) ++next_;
+        const State& s = states_[next_ - 1];
+        if (s.data && s.counter.Output(t)) ++high;
+      }
+      // The cone swings between -0.5 and +0.5.
+      const double x = double(high) / SpeakerTicksPerFrame - 0.5;
+      const double y = b0_ * (x + 2 * x1_ + x2_) - a1_ * y1_ - a2_ * y2_;
+      x2_ = x1_;
+      x1_ = x;
+      y2_ = y1_;
+      y1_ = y;
+      out.push_back(static_cast<float>(y));
+    }
+    // Keep the state in force and everything after it.
+    if (next_ > 1024) {
+      states_.erase(states_.begin(), states_.begin() + static_cast<std::ptrdiff_t>(next_ - 1));
+      next_ = 1;
+    }
+  }
+
+ private:
+  struct State {
+    MachineTicks time;
+    PitCounter counter;
+    bool data;  // port 61h bit 1
+  };
+  std::vector<State> states_;
+  size_t next_ = 1;  // first state not yet in force
+  std::optional<MachineTicks> last_change_;
+  double b0_, a1_, a2_;
+  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+std::unique_ptr<Speaker> speaker;
+
+}  // namespace
+
+void StartSpeakerModel() {
+  StopSpeakerModel();
+  speaker = std::make_unique<Speaker>();
+  SetSpeakerListener([](const SpeakerWrite& write) { speaker->OnWrite(write); });
+  AttachAudioDevice(speaker.get());
+}
+
+void StopSpeakerModel() {
+  if (!speaker) return;
+  SetSpeakerListener(nullptr);
+  DetachAudioDevice(speaker.get());
+  speaker.reset();
+}
+
+}  // namespace platform

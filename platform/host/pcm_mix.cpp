@@ -1,0 +1,227 @@
+// The device-PCM mix: one resampler per device, a DC-blocking high-pass per
+// device (as the coupling capacitor of any line output: a DAC at rest on
+// 00h or a speaker's duty cycle is no sound), the stereo rig's placement,
+// and 16-bit saturation.
+#include "platform/host/pcm_mix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/devices/audio_device.h"
+#include "platform/host/internal/host_audio.h"
+#include "platform/host/internal/resampler.h"
+
+namespace platform {
+namespace {
+
+// A device counts as sounding for the stereo pairing while its last change
+// is at most this old.
+constexpr MachineTicks PairWindowTicks = PitClockHz / 2;
+// The DC blocker's pole: a corner of about 5 Hz at 48 kHz.
+constexpr float DcPole = 0.99935f;
+
+struct Stream {
+  AudioDevice* device;  // not touched once detached: it may be gone
+  int channels = 1;
+  AudioPlace place = AudioPlace::Centre;
+  std::optional<MachineTicks> last_change;  // the device's, as of the last render
+  std::unique_ptr<Resampler> resampler;
+  uint64_t next_frame = 0;     // device frame to render next
+  uint64_t pending_base = 0;   // host frame index of pending[0]
+  std::vector<float> pending;  // host-rate frames not yet mixed
+  std::vector<float> scratch;  // device-rate frames of one render
+  bool detached = false;       // flushed; mixed until pending runs out
+  float dc_in[2] = {0, 0};
+  float dc_out[2] = {0, 0};
+
+  uint64_t available_end() const {
+    return pending_base + pending.size() / static_cast<size_t>(channels);
+  }
+};
+
+std::vector<std::unique_ptr<Stream>> streams;
+std::vector<std::pair<int, PcmListener>> listeners;
+int next_listener_id = 1;
+uint64_t emitted = 0;  // host frames handed out
+MachineTicks last_until = 0;
+std::vector<int16_t> out_frames;
+std::vector<float> mix_left, mix_right;
+
+uint64_t HostFrameAt(MachineTicks t) { return t * HostPcmRate / PitClockHz; }
+
+void AddStream(const AttachedAudioDevice& attached) {
+  auto s = std::make_unique<Stream>();
+  s->device = attached.device;
+  s->channels = attached.device->Channels();
+  s->place = attached.device->Place();
+  const uint32_t ticks = attached.device->TicksPerFrame();
+  s->resampler = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate,
+                                             attached.device->Channels());
+  s->next_frame = FirstFrameAtOrAfter(attached.attached_at, ticks);
+  // The resampler's output starts at the first frame's moment.
+  s->pending_base = std::max<uint64_t>(
+      emitted, (s->next_frame * ticks * HostPcmRate + PitClockHz / 2) / PitClockHz);
+  streams.push_back(std::move(s));
+}
+
+// Streams follow the device list: new devices get a stream, a device that
+// went away is flushed and mixed out.
+void FollowDevices() {
+  const auto& devices = AudioDevices();
+  for (auto& s : streams) {
+    if (s->detached) continue;
+    const bool present = std::any_of(devices.begin(), devices.end(), [&](const auto& d) {
+      return d.device == s->device;
+    });
+    if (!present) {
+      s->resampler->Flush(s->pending);
+      s->detached = true;
+    }
+  }
+  for (const auto& d : devices) {
+    const bool known = std::any_of(streams.begin(), streams.end(), [&](const auto& s) {
+      return !s->detached && s->device == d.device;
+    });
+    if (!known) AddStream(d);
+  }
+}
+
+void Render(Stream& s, MachineTicks until);
+
+// A device going away: its frames up to now, then the resampler's tail.
+void OnDetach(AudioDevice* device) {
+  for (auto& s : streams) {
+    if (s->detached || s->device != device) continue;
+    Render(*s, Now());
+    s->resampler->Flush(s->pending);
+    s->detached = true;
+  }
+}
+
+void Render(Stream& s, MachineTicks until) {
+  const uint64_t end = FramesEndedBy(until, s.device->TicksPerFrame());
+  if (end <= s.next_frame) return;
+  s.scratch.clear();
+  s.device->Render(s.next_frame, end, s.scratch);
+  s.last_change = s.device->LastChange();
+  s.next_frame = end;
+  s.resampler->Process(s.scratch.data(), s.scratch.size() / static_cast<size_t>(s.channels),
+                       s.pending);
+}
+
+float DcBlock(Stream& s, int c, float x) {
+  const float y = x - s.dc_in[c] + DcPole * s.dc_out[c];
+  s.dc_in[c] = x;
+  s.dc_out[c] = y;
+  return y;
+}
+
+bool Sounding(const Stream& s, MachineTicks until) {
+  return s.last_change && *s.last_change + PairWindowTicks >= until;
+}
+
+// Mixes host frames emitted..end from what the streams hold.
+void Emit(uint64_t end, MachineTicks until) {
+  if (end <= emitted) return;
+  bool left_sounding = false, right_sounding = false;
+  for (const auto& s : streams) {
+    if (s->place == AudioPlace::LeftOfPair && Sounding(*s, until)) left_sounding = true;
+    if (s->place == AudioPlace::RightOfPair && Sounding(*s, until)) right_sounding = true;
+  }
+  const bool paired = left_sounding && right_sounding;
+  const size_t count = static_cast<size_t>(end - emitted);
+  mix_left.assign(count, 0.0f);
+  mix_right.assign(count, 0.0f);
+  for (auto& s : streams) {
+    const int channels = s->channels;
+    const AudioPlace place = s->place;
+    const bool to_left = !paired || place != AudioPlace::RightOfPair;
+    const bool to_right = !paired || place != AudioPlace::LeftOfPair;
+    for (size_t i = 0; i < count; ++i) {
+      const uint64_t k = emitted + i;
+      if (k < s->pending_base) continue;
+      const size_t at = static_cast<size_t>(k - s->pending_base) * static_cast<size_t>(channels);
+      if (at >= s->pending.size()) break;
+      if (channels == 2) {
+        mix_left[i] += DcBlock(*s, 0, s->pending[at]);
+        mix_right[i] += DcBlock(*s, 1, s->pending[at + 1]);
+      } else {
+        const float x = DcBlock(*s, 0, s->pending[at]);
+        if (to_left) mix_left[i] += x;
+        if (to_right) mix_right[i] += x;
+      }
+    }
+    // Drop what has been mixed.
+    if (end > s->pending_base) {
+      const size_t used = std::min(s->pending.size(),
+                                   static_cast<size_t>(end - s->pending_base) * static_cast<size_t>(channels));
+      s->pending.erase(s->pending.begin(), s->pending.begin() + static_cast<std::ptrdiff_t>(used));
+      s->pending_base = end;
+    }
+  }
+  out_frames.resize(count * 2);
+  auto to16 = [](float x) {
+    const float v = std::round(x * 32767.0f);
+    return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+  };
+  for (size_t i = 0; i < count; ++i) {
+    out_frames[2 * i] = to16(mix_left[i]);
+    out_frames[2 * i + 1] = to16(mix_right[i]);
+  }
+  emitted = end;
+  for (const auto& [id, listener] : listeners) listener(out_frames.data(), count);
+}
+
+}  // namespace
+
+int AddPcmListener(PcmListener listener) {
+  listeners.emplace_back(next_listener_id, std::move(listener));
+  return next_listener_id++;
+}
+
+void RemovePcmListener(int id) {
+  std::erase_if(listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void MixDevicePcm(MachineTicks until) {
+  last_until = until;
+  FollowDevices();
+  for (auto& s : streams) {
+    if (!s->detached) Render(*s, until);
+  }
+  // Every frame up to the host clock is silence where no stream reaches;
+  // a live stream holds the mix back until its resampler has given out.
+  uint64_t end = HostFrameAt(until);
+  for (const auto& s : streams) {
+    if (!s->detached) end = std::min(end, s->available_end());
+  }
+  Emit(end, until);
+  std::erase_if(streams, [](const auto& s) { return s->detached && s->available_end() <= emitted; });
+}
+
+void FlushDevicePcm() {
+  for (auto& s : streams) {
+    if (!s->detached) {
+      s->resampler->Flush(s->pending);
+      s->detached = true;
+    }
+  }
+  uint64_t end = emitted;
+  for (const auto& s : streams) end = std::max(end, s->available_end());
+  Emit(end, last_until);
+  streams.clear();
+}
+
+void ResetDevicePcm() {
+  SetAudioDetachHook(OnDetach);
+  streams.clear();
+  emitted = 0;
+  last_until = 0;
+}
+
+uint64_t MixedFrames() { return emitted; }
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+// The device-PCM mix: a device's PCM at its own rate comes out at the host
+// rate on the machine's time line, the printer-port DACs and their stereo
+// pairing, and the WAV capture.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/devices/audio_device.h"
+#include "platform/host/pcm_mix.h"
+#include "platform/machine.h"
+#include "platform/ports.h"
+#include "tests/platform/core_machine.h"
+
+namespace {
+
+using platform::MachineTicks;
+
+// A sine at `hz` on the machine's time line, at 49,716 frames a second.
+class SineDevice : public platform::AudioDevice {
+ public:
+  explicit SineDevice(double hz) : hz_(hz) {}
+  uint32_t TicksPerFrame() const override { return 24; }
+  std::optional<MachineTicks> LastChange() const override { return 0; }
+  void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
+    for (uint64_t n = first; n < end; ++n) {
+      out.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * hz_ * double(n * 24) / platform::PitClockHz)));
+    }
+  }
+
+ private:
+  double hz_;
+};
+
+class AudioMixTest : public ::testing::Test {
+ protected:
+  void Start(platform::MachineSettings settings = core_test::VirtualSettings()) {
+    platform::ConfigureMachine(settings);
+    platform::StartMachine();
+    listener_ = platform::AddPcmListener([this](const int16_t* f, size_t n) {
+      frames_.insert(frames_.end(), f, f + 2 * n);
+    });
+  }
+  void TearDown() override {
+    platform::RemovePcmListener(listener_);
+    platform::StopMachine();
+  }
+  static void Pass(uint32_t ms) { platform::WaitUntil(platform::Now() + platform::MillisecondsToTicks(ms)); }
+  double Left(size_t k) const { return frames_[2 * k] / 32767.0; }
+  double Right(size_t k) const { return frames_[2 * k + 1] / 32767.0; }
+
+  core_test::CleanEnvironment env_;
+  std::vector<int16_t> frames_;
+  int listener_ = 0;
+};
+
+TEST_F(AudioMixTest, ADevicesSineArrivesAtTheHostRateOnTheMachinesTimeLine) {
+  Start();
+  SineDevice sine(1000);
+  platform::AttachAudioDevice(&sine);
+  const MachineTicks attached = platform::Now();
+  Pass(300);
+  platform::MixDevicePcm(platform::Now());
+  platform::DetachAudioDevice(&sine);
+  // The mix may hold back the filter's content (some 40 ms), no more.
+  const uint64_t host_now = platform::Now() * platform::HostPcmRate / platform::PitClockHz;
+  ASSERT_GE(frames_.size() / 2, host_now - 2048);
+  // Away from the start (where the DC blocker settles), host frame k is the
+  // sine at k / 48000 s, in both channels.
+  const size_t from = static_cast<size_t>(attached * 48000 / platform::PitClockHz) + 9600;
+  double worst = 0;
+  for (size_t k = from; k < from + 2400; ++k) {
+    const double expected = 0.5 * std::sin(2 * M_PI * 1000.0 * double(k) / 48000.0);
+    worst = std::max(worst, std::abs(Left(k) - expected));
+    EXPECT_EQ(frames_[2 * k], frames_[2 * k + 1]);
+  }
+  EXPECT_LT(worst, 0.01);
+}
+
+// Writes a 500 Hz square wave of bytes lo/hi to `port` for `ms`, and with
+// `other` set the least step 80h/81h to that port at the same moments.
+void SquareWave(uint16_t port, uint8_t lo, uint8_t hi, uint32_t ms, uint16_t other = 0) {
+  const MachineTicks half = platform::PitClockHz / 1000;
+  const MachineTicks end = platform::Now() + platform::MillisecondsToTicks(ms);
+  bool high = false;
+  while (platform::Now() < end) {
+    platform::Out8(port, high ? hi : lo);
+    if (other) platform::Out8(other, high ? 0x81 : 0x80);
+    high = !high;
+    platform::WaitUntil(platform::Now() + half);
+  }
+}
+
+TEST_F(AudioMixTest, OnePrinterDacIsCentredAndReadsBack) {
+  Start();
+  SquareWave(0x378, 0x40, 0xC0, 200);
+  EXPECT_EQ(platform::In8(0x378), 0x40);
+  platform::StopMachine();  // flushes the mix
+  ASSERT_GT(frames_.size(), 2u * 9000);
+  // A square wave of +-0.5 (the DC blocker lets a 500 Hz square through).
+  double energy = 0;
+  for (size_t k = 4800; k < 9600; ++k) {
+    energy += Left(k) * Left(k);
+    ASSERT_EQ(frames_[2 * k], frames_[2 * k + 1]) << k;
+  }
+  EXPECT_NEAR(std::sqrt(energy / 4800), 0.5, 0.02);
+}
+
+TEST_F(AudioMixTest, TwoDacsSoundingTogetherArePlacedLeftAndRight) {
+  platform::MachineSettings settings = core_test::VirtualSettings();
+  settings.lpt_right = 0x278;
+  Start(settings);
+  // 378h plays a 500 Hz square; 278h steps by the least bit, which makes
+  // it sounding for the pairing and adds next to no sound. Both DACs start
+  // at rest (00h after power-on) and settle first.
+  platform::Out8(0x378, 0x80);
+  platform::Out8(0x278, 0x80);
+  Pass(1500);
+  SquareWave(0x378, 0x40, 0xC0, 200, 0x278);
+  platform::StopMachine();
+  std::vector<double> left;
+  double right_energy = 0;
+  for (size_t k = 72000 + 4800; k < 72000 + 9000; ++k) {
+    right_energy += Right(k) * Right(k);
+    left.push_back(Left(k));
+  }
+  EXPECT_LT(right_energy / 4200, 1e-4) << "the square is on the left only";
+  double left_energy = 0;
+  for (double v : left) left_energy += v * v;
+  EXPECT_GT(left_energy / 4200, 0.1);
+}
+
+TEST_F(AudioMixTest, TheCaptureIsA48KhzStereoWavOfTheWholeRun) {
+  const auto path = std::filesystem::temp_directory_path() / "vz_audio_mix_test.wav";
+  platform::MachineSettings settings = core_test::VirtualSettings();
+  settings.wav_capture = path.string();
+  Start(settings);
+  SquareWave(0x378, 0x40, 0xC0, 500);
+  platform::StopMachine();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::filesystem::remove(path);
+  ASSERT_GE(bytes.size(), 44u);
+  auto u32 = [&](size_t at) {
+    return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+           uint32_t(bytes[at + 3]) << 24;
+  };
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+  EXPECT_EQ(u32(4), bytes.size() - 8);
+  EXPECT_EQ(u32(24), 48000u);
+  EXPECT_EQ(bytes[22], 2);  // channels
+  EXPECT_EQ(bytes[34], 16);  // bits
+  EXPECT_EQ(u32(40), bytes.size() - 44);
+  EXPECT_EQ(u32(40) / 4, frames_.size() / 2) << "the capture holds what the listeners got";
+  EXPECT_NEAR(double(u32(40) / 4), 24000.0, 200.0);  // 0.5 s
+}
+
+}  // namespace
