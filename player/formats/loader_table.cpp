@@ -14,8 +14,6 @@ void LoadNothing(Song&, FileStream&, Probe&) {}
 // Formats not read yet: the file goes on to the next entry.
 constinit const LoaderEntry Composer669Entry = {"669", ClaimsNothing, LoadNothing};
 constinit const LoaderEntry OktEntry = {"OKT", ClaimsNothing, LoadNothing};
-constinit const LoaderEntry S3mEarlyEntry = {"S3M (early)", ClaimsNothing, LoadNothing};
-constinit const LoaderEntry S3mEntry = {"S3M", ClaimsNothing, LoadNothing};
 constinit const LoaderEntry StmEntry = {"STM", ClaimsNothing, LoadNothing};
 constinit const LoaderEntry ArchiveEntry = {"archive", ClaimsNothing, LoadNothing};
 

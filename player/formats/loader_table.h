@@ -14,11 +14,11 @@ namespace player {
 
 constexpr int LoaderCount = 8;
 
-extern const LoaderEntry RefusalEntry;     // refusal.cpp: "QZPLAY" files
+extern const LoaderEntry RefusalEntry;      // refusal.cpp: "QZPLAY" files
 extern const LoaderEntry Composer669Entry;  // 669
 extern const LoaderEntry OktEntry;          // OKT
-extern const LoaderEntry S3mEarlyEntry;     // early S3M ("SCRM" at 60)
-extern const LoaderEntry S3mEntry;          // S3M ("SCRM" at 44)
+extern const LoaderEntry S3mEarlyEntry;     // s3m_early.cpp: "SCRM" at 60
+extern const LoaderEntry S3mEntry;          // s3m.cpp: "SCRM" at 44
 extern const LoaderEntry StmEntry;          // STM
 extern const LoaderEntry ArchiveEntry;      // module archive (S3M members)
 extern const LoaderEntry ModEntry;          // mod.cpp: MOD family, always tries
