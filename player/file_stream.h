@@ -37,13 +37,15 @@ class FileStream {
   uint32_t Size();
   void Reset();  // clears Status and ErrorInfo
 
+  // Puts the stream into the error state a failed call would leave: a
+  // container that passed over a damaged member gives its error back.
+  void Fail(StreamStatus status, uint16_t info);
+
   bool IsOpen() const { return open_; }
   StreamStatus Status = StreamStatus::Ok;
   uint16_t ErrorInfo = 0;
 
  private:
-  void Fail(StreamStatus status, uint16_t info);
-
   platform::DosHandle handle_ = 0;
   bool open_ = false;
 };

@@ -15,7 +15,6 @@ void LoadNothing(Song&, FileStream&, Probe&) {}
 constinit const LoaderEntry Composer669Entry = {"669", ClaimsNothing, LoadNothing};
 constinit const LoaderEntry OktEntry = {"OKT", ClaimsNothing, LoadNothing};
 constinit const LoaderEntry StmEntry = {"STM", ClaimsNothing, LoadNothing};
-constinit const LoaderEntry ArchiveEntry = {"archive", ClaimsNothing, LoadNothing};
 
 // The order is part of the detection: the S3M entries must run before the
 // archive (which tries its members with the S3M entry) and everything

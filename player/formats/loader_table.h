@@ -20,7 +20,7 @@ extern const LoaderEntry OktEntry;          // OKT
 extern const LoaderEntry S3mEarlyEntry;     // s3m_early.cpp: "SCRM" at 60
 extern const LoaderEntry S3mEntry;          // s3m.cpp: "SCRM" at 44
 extern const LoaderEntry StmEntry;          // STM
-extern const LoaderEntry ArchiveEntry;      // module archive (S3M members)
+extern const LoaderEntry ArchiveEntry;      // archive.cpp: S3M members of an "MZ" file
 extern const LoaderEntry ModEntry;          // mod.cpp: MOD family, always tries
 
 extern const std::array<const LoaderEntry*, LoaderCount> LoaderTable;

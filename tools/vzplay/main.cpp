@@ -39,6 +39,8 @@ int RunInfo(const Options& options, const vzplay::SongFiles& files) {
   for (size_t i = 0; i < options.files.size(); ++i) {
     // The tempo carry survives songs in the reader; each file here starts clean.
     player::TempoAccumulator = 0;
+    // As in the reader: no member is asked for, so an archive gives its next.
+    song.SetMemberName("");
     song.Load(files.DosName(i));
     const bool loaded = !player::LoadFailed(song.LoadStatus) &&
                         song.LoadStatus != player::LoadStatus::NotRecognised;

@@ -104,6 +104,7 @@ std::string InfoBlock(const std::string& file, const player::Song& song,
   };
   line("File", file);
   line("Title", song.TitleText());
+  if (song.FromContainer != 0) line("Member", song.GetMemberName());
   line("Format", FormatName(song.FormatCode));
   line("FormatCode", std::to_string(static_cast<int>(song.FormatCode)));
   line("LoadStatus", std::to_string(static_cast<int>(song.LoadStatus)) + " (" +
