@@ -15,9 +15,11 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 }  // namespace
 
 std::vector<uint8_t> WriteArchive(const ArchiveDescription& archive) {
-  std::vector<uint8_t> out(std::max<uint32_t>(archive.stub_bytes, 2), 0);
-  out[0] = 'M';
-  out[1] = 'Z';
+  std::vector<uint8_t> out(archive.stub_bytes, 0);
+  if (out.size() >= 2) {
+    out[0] = 'M';
+    out[1] = 'Z';
+  }
   std::vector<uint32_t> offsets;
   for (const ArchiveMember& member : archive.members) {
     offsets.push_back(static_cast<uint32_t>(out.size()));

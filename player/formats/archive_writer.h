@@ -17,7 +17,9 @@ struct ArchiveMember {
 
 struct ArchiveDescription {
   std::vector<ArchiveMember> members;
-  uint32_t stub_bytes = 2048;  // the executable part before the members
+  // The executable part before the members, "MZ" and zeros. With none, the
+  // first member starts the file (and must start with "MZ" itself).
+  uint32_t stub_bytes = 2048;
   // Written instead of the true values, for damaged archives.
   std::optional<uint32_t> entry_count;
   std::optional<uint32_t> directory_offset;
