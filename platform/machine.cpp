@@ -2,6 +2,7 @@
 // the order machine_parts.h gives.
 #include "platform/machine.h"
 
+#include "platform/devices/mouse_driver.h"
 #include "platform/internal/clock.h"
 #include "platform/internal/core_parts.h"
 #include "platform/internal/machine_parts.h"
@@ -44,6 +45,7 @@ void StartMachine() {
   StartDosServices();
   StartVideoCard();
   StartSoundDevices();
+  StartMouseDriver();
   StartHostBackend();
   StartHostAudio();
   StartInputScript();
@@ -56,6 +58,7 @@ void StopMachine() {
   StopInputScript();
   StopHostAudio();
   StopHostBackend();
+  StopMouseDriver();
   StopSoundDevices();
   StopVideoCard();
   StopDosServices();

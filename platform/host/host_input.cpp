@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/address_space.h"
+#include "platform/devices/mouse_driver.h"
 #include "platform/host/internal/display.h"
 #include "platform/host/internal/terminal_input.h"
 #include "platform/internal/host_hooks.h"
@@ -87,11 +88,13 @@ const HostMouseState& HostMouse() { return mouse; }
 void HostMouseMove(int x, int y) {
   mouse.x = x;
   mouse.y = y;
+  MouseInput(mouse.x, mouse.y, mouse.left, mouse.right);
   if (mouse_listener) mouse_listener(mouse);
 }
 
 void HostMouseButton(bool right_button, bool down) {
   (right_button ? mouse.right : mouse.left) = down;
+  MouseInput(mouse.x, mouse.y, mouse.left, mouse.right);
   if (mouse_listener) mouse_listener(mouse);
 }
 

@@ -20,8 +20,8 @@ struct HostMouseState {
 const HostMouseState& HostMouse();
 void HostMouseMove(int x, int y);
 void HostMouseButton(bool right_button, bool down);
-// Called after every change of the host mouse state (the mouse driver model
-// turns it into INT 33h events).
+// Every change goes to the mouse driver (platform/devices/mouse_driver.h),
+// which turns it into INT 33h events; then to the listener, if one is set.
 void SetHostMouseListener(std::function<void(const HostMouseState&)> listener);
 
 // `shot NAME.png` of the input script: the display backend saves what the

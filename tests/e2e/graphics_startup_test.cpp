@@ -29,6 +29,8 @@ TEST(GraphicsStartup, PictureFadesInAtItsPlaceInItsColours) {
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       if (under_menu(x, y)) continue;
+      // The 4 x 4 pointer starts at the centre of the screen.
+      if (x >= 320 && x < 324 && y >= 240 && y < 244) continue;
       const bool inside = x >= 90 && x < 90 + fixtures::SmallPictureWidth && y >= 30 &&
                           y < 30 + fixtures::SmallPictureHeight;
       // Colour 0 of the picture's palette is black.
