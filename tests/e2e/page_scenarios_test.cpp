@@ -11,6 +11,10 @@
 
 namespace {
 
+// The fixture's pointer (a 4 x 4 arrow with transparent corners) rests on
+// the page at the centre of the screen.
+constexpr int kPointerPixels = 12;
+
 using e2e::TestArticle;
 using fixtures::ReaderScenario;
 
@@ -90,7 +94,7 @@ TEST(Paging, TwentyNineLinesFillOnePageAndTheEndOptionsFollowOnAnEmptyPage) {
                                       "key Up\nkey Up\nkey Enter\n", "key Esc\n", kPrevious});
   const platform::Frame& empty = shots[1];
   EXPECT_TRUE(e2e::ArticleShown(empty));
-  EXPECT_EQ(e2e::CountColour(empty, 5, 5, 481, 475, e2e::kPageFace), 476 * 470);
+  EXPECT_EQ(e2e::CountColour(empty, 5, 5, 481, 475, e2e::kPageFace), 476 * 470 - kPointerPixels);
   for (int i = 2; i <= 5; ++i) EXPECT_TRUE(e2e::SameFrame(shots[i], empty)) << i;
   EXPECT_TRUE(e2e::SameFrame(shots[6], shots[0]));
   EXPECT_FALSE(std::filesystem::exists(scenario.Dir() / "velozine.exp"));
@@ -134,7 +138,7 @@ TEST(Paging, SixtyPagesPageBackToTheFirst) {
   for (int i = 0; i < 60; ++i) forward += "key PgDn\nwait 1000\n";
   for (int i = 0; i < 60; ++i) back += "key PgUp\nwait 1000\n";
   const auto shots = Shots(scenario, {forward, back, "key PgDn\n"});
-  EXPECT_EQ(e2e::CountColour(shots[1], 5, 5, 481, 475, e2e::kPageFace), 476 * 470);
+  EXPECT_EQ(e2e::CountColour(shots[1], 5, 5, 481, 475, e2e::kPageFace), 476 * 470 - kPointerPixels);
   EXPECT_TRUE(e2e::SameFrame(shots[2], shots[0]));
   EXPECT_FALSE(e2e::SameFrame(shots[3], shots[0]));
 }
