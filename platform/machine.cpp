@@ -26,6 +26,8 @@ void StartCore() {
   ResetCpu();
   StartPic();
   StartPit();
+  StartDmaController();
+  StartSoundBlaster();
   StartBiosTimer();
   StartDosMemory(settings);
   core_running = true;
@@ -33,6 +35,7 @@ void StartCore() {
 
 void StopCore() {
   StopDosMemory();
+  StopSoundBlaster();
   StopPit();
   StopClock();
   ResetPorts();

@@ -148,7 +148,11 @@ MachineSettings SettingsFromEnvironment() {
   read.Number("VZ_WINDOW_GRANULARITY_KB", s.window_granularity_kb, 1, 64);
   read.Number("VZ_WINDOW_SIZE_KB", s.window_size_kb, 1, 64);
   read.Flag("VZ_NO_MOUSE", s.mouse_driver, /*invert=*/true);
-  read.Number("VZ_SB_BASE", s.sb_base, 0x100, 0x3FF, 16);
+  if (const char* raw = std::getenv("VZ_SB_BASE"); raw && std::string_view(raw) == "none") {
+    s.sb_base = 0;
+  } else {
+    read.Number("VZ_SB_BASE", s.sb_base, 0x100, 0x3FF, 16);
+  }
   read.Number("VZ_SB_IRQ", s.sb_irq, 0, 15);
   read.Number("VZ_SB_DMA", s.sb_dma, 0, 7);
   if (const char* raw = std::getenv("VZ_SB_DSP")) {
@@ -203,7 +207,7 @@ std::string SettingsHelp() {
          "  VZ_WINDOW_GRANULARITY_KB=N  VESA window granularity (default 64)\n"
          "  VZ_WINDOW_SIZE_KB=N       VESA window size (default 64)\n"
          "  VZ_NO_MOUSE=1             no mouse driver\n"
-         "  VZ_SB_BASE=HEX            Sound Blaster base port (default 220)\n"
+         "  VZ_SB_BASE=HEX|none       Sound Blaster base port (default 220; none: no card)\n"
          "  VZ_SB_IRQ=N               Sound Blaster IRQ (default 7)\n"
          "  VZ_SB_DMA=N               Sound Blaster 8-bit DMA channel (default 1)\n"
          "  VZ_LPT_RIGHT=HEX          printer port of a second DAC, the right channel (default 378:\n"

@@ -26,7 +26,7 @@ struct MachineSettings {
   uint16_t window_size_kb = 64;         // VZ_WINDOW_SIZE_KB
   bool mouse_driver = true;             // VZ_NO_MOUSE=1 turns it off
 
-  uint16_t sb_base = 0x220;          // VZ_SB_BASE (hex)
+  uint16_t sb_base = 0x220;          // VZ_SB_BASE (hex; "none" gives 0: no card)
   uint8_t sb_irq = 7;                // VZ_SB_IRQ
   uint8_t sb_dma = 1;                // VZ_SB_DMA
   uint16_t sb_dsp_version = 0x0302;  // VZ_SB_DSP (e.g. 2.01 -> 0201)

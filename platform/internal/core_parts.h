@@ -14,6 +14,9 @@ void ResetCpu();    // interrupts enabled, every vector cleared
 void StartPic();    // the PIC pair as the BIOS leaves it, on 20h/21h, A0h/A1h
 void StartPit();    // timer at divisor 65536, port 61h
 void StopPit();
+void StartDmaController();  // both 8237s masked, page registers 0
+void StartSoundBlaster();   // the card of the VZ_SB_* settings, if any
+void StopSoundBlaster();
 void StartBiosTimer();    // INT 08h and the default IRQ handlers
 void StartIntServices();  // drops every service, installs INT 21h sub-dispatch
 void StartDosMemory(const MachineSettings& settings);
