@@ -46,7 +46,6 @@ struct Dsp {
   uint8_t dac_left = 0x80;
   uint8_t dac_right = 0x80;
   SbPlayback playback;
-  std::function<void(const SbDacLevel&)> listener;
 };
 
 Dsp dsp;
@@ -217,7 +216,7 @@ void SbOutput(MachineTicks time, uint8_t left, uint8_t right) {
   dsp.dac_left = left;
   dsp.dac_right = right;
   if (!dsp.speaker && !Version4()) left = right = 0x80;
-  if (dsp.listener) dsp.listener({time, left, right});
+  SbAnalogOutput(time, left, right);
 }
 
 void SbRaiseIrq8() {
@@ -228,11 +227,8 @@ void SbRaiseIrq8() {
 
 void StartSoundBlaster() {
   const MachineSettings& s = Settings();
-  auto listener = std::move(dsp.listener);
-  dsp.playback.Stop();
-  AttachDmaRequester(dsp.config.dma, nullptr);
+  StopSoundBlaster();
   dsp = Dsp{};
-  dsp.listener = std::move(listener);
   dsp.config = {s.sb_base, s.sb_irq, s.sb_dma, s.sb_dsp_version};
   dsp.present = s.sb_base != 0;
   dsp.playback.Reset(dsp.config);
@@ -242,15 +238,13 @@ void StartSoundBlaster() {
     AttachPorts(s.sb_base + offset, s.sb_base + offset, &dsp_ports);
   }
   StartSbMixer(dsp.config);
+  StartSbOutput();
 }
 
 void StopSoundBlaster() {
+  StopSbOutput();
   dsp.playback.Stop();
   AttachDmaRequester(dsp.config.dma, nullptr);
-}
-
-void SetSoundBlasterListener(std::function<void(const SbDacLevel&)> listener) {
-  dsp.listener = std::move(listener);
 }
 
 void SoundBlasterCatchUp() { dsp.playback.DmaCatchUp(); }

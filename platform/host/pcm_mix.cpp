@@ -146,8 +146,16 @@ void Emit(uint64_t end, MachineTicks until) {
       const size_t at = static_cast<size_t>(k - s->pending_base) * static_cast<size_t>(channels);
       if (at >= s->pending.size()) break;
       if (channels == 2) {
-        mix_left[i] += DcBlock(*s, 0, s->pending[at]);
-        mix_right[i] += DcBlock(*s, 1, s->pending[at + 1]);
+        const float l = DcBlock(*s, 0, s->pending[at]);
+        const float r = DcBlock(*s, 1, s->pending[at + 1]);
+        if (paired && place != AudioPlace::Centre) {
+          // A stereo device as one half of a pair is heard on its side only.
+          if (to_left) mix_left[i] += 0.5f * (l + r);
+          if (to_right) mix_right[i] += 0.5f * (l + r);
+        } else {
+          mix_left[i] += l;
+          mix_right[i] += r;
+        }
       } else {
         const float x = DcBlock(*s, 0, s->pending[at]);
         if (to_left) mix_left[i] += x;

@@ -23,6 +23,10 @@ bool SbMixerStereo();  // register 0Eh bit 1, on the cards that have it
 
 // The DSP's output stage: the DAC levels now, through the speaker switch.
 void SbOutput(MachineTicks time, uint8_t left, uint8_t right);
+// What leaves the card (sb_output.cpp): to the mix and the test listener.
+void StartSbOutput();
+void StopSbOutput();
+void SbAnalogOutput(MachineTicks time, uint8_t left, uint8_t right);
 // The block-end interrupt of the DSP.
 void SbRaiseIrq8();
 
