@@ -139,7 +139,7 @@ void LoadMod(Song& song, FileStream& stream, Probe& probe) {
   stream.Seek(start + variant.patterns_at);
 
   song.LoadStatus = LoadStatus::ReadError;
-  if (!ModHeaderPlausible(probe)) return;
+  if (!ModHeaderPlausible(probe, variant.format != FormatCode::Mod15)) return;
   song.LoadStatus = LoadStatus::Loaded;
   if (song.Orders == nullptr) {
     song.LoadStatus = LoadStatus::NoMemory;

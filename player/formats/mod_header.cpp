@@ -12,9 +12,12 @@ struct Signature {
   FormatCode format;
 };
 
-// Tried in this order; the first match wins.
+// Tried in this order; the first match wins. "M!K!" is what trackers write
+// for an "M.K." module once it has more than 64 patterns; with 64 or fewer
+// it is the same format.
 constexpr Signature Signatures[] = {
     {"M.K.", 4, FormatCode::ModMK},
+    {"M!K!", 4, FormatCode::ModMK},
     {"FLT4", 4, FormatCode::ModFLT4},
     {"6CHN", 6, FormatCode::ModMultiChannel},
     {"8CHN", 8, FormatCode::ModMultiChannel},
@@ -45,11 +48,17 @@ void ModWidenHeader(Probe& probe) {
   std::memset(probe.data() + Mod15SongLengthAt, 0, ModSongLengthAt - Mod15SongLengthAt);
 }
 
-bool ModHeaderPlausible(const Probe& probe) {
+bool ModHeaderPlausible(const Probe& probe, bool signed_file) {
   const uint8_t* orders = probe.data() + ModOrdersAt;
   if (std::any_of(orders, orders + ModOrderBytes, [](uint8_t p) { return p > MaxPatternNumber; })) {
     return false;
   }
+  if (probe[ModSongLengthAt] > MaxOrderPositions || probe[ModRestartAt] > MaxOrderPositions) {
+    return false;
+  }
+  // Names tell a signature-less 15-sample file from other data; a signed
+  // file is a module whatever its names hold (trackers let control bytes in).
+  if (signed_file) return true;
   if (!NameBytesPlausible(probe.data(), ModTitleBytes)) return false;
   for (int i = 0; i < ModSampleCount; ++i) {
     if (!NameBytesPlausible(probe.data() + ModSampleRecordsAt + i * ModSampleRecordBytes,
@@ -57,14 +66,16 @@ bool ModHeaderPlausible(const Probe& probe) {
       return false;
     }
   }
-  return probe[ModSongLengthAt] <= MaxOrderPositions && probe[ModRestartAt] <= MaxOrderPositions;
+  return true;
 }
 
 bool ProbeMod(const Probe& probe, std::string_view extension) {
-  if (ModVariantOf(probe, extension).format != FormatCode::Mod15) return ModHeaderPlausible(probe);
+  if (ModVariantOf(probe, extension).format != FormatCode::Mod15) {
+    return ModHeaderPlausible(probe, true);
+  }
   Probe widened = probe;
   ModWidenHeader(widened);
-  return ModHeaderPlausible(widened);
+  return ModHeaderPlausible(widened, false);
 }
 
 }  // namespace player

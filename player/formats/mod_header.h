@@ -55,10 +55,10 @@ ModVariant ModVariantOf(const Probe& probe, std::string_view extension);
 // song length, restart and orders move up to 950, samples 16..31 are zeroed.
 void ModWidenHeader(Probe& probe);
 
-// The checks on a header in the 31-sample layout: orders at most 63, title
-// and sample names made of 0 or printable bytes, song length and restart at
-// most 128.
-bool ModHeaderPlausible(const Probe& probe);
+// The checks on a header in the 31-sample layout: orders at most 63, song
+// length and restart at most 128, and for a file without a signature
+// (`signed_file` false) title and sample names made of 0 or printable bytes.
+bool ModHeaderPlausible(const Probe& probe, bool signed_file);
 
 // The cheap probe: would the MOD loader accept this file? Allocates nothing
 // and leaves the probe as it was.

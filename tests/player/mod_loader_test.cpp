@@ -156,8 +156,6 @@ TEST_F(ModTest, ImplausibleHeadersAreReadErrors) {
   } cases[] = {
       {"order 64", 952 + 5, 64, LoadStatus::ReadError},
       {"order 63", 952 + 5, 63, LoadStatus::Loaded},
-      {"control byte in the title", 3, 0x1F, LoadStatus::ReadError},
-      {"control byte in sample name 31", 20 + 30 * 30 + 21, 0x01, LoadStatus::ReadError},
       {"song length 129", 950, 129, LoadStatus::ReadError},
       {"restart 129", 951, 129, LoadStatus::ReadError},
       {"restart 128", 951, 128, LoadStatus::Loaded},
@@ -170,6 +168,38 @@ TEST_F(ModTest, ImplausibleHeadersAreReadErrors) {
     Song song;
     Load(song, bytes);
     EXPECT_EQ(song.LoadStatus, c.status) << c.what;
+  }
+}
+
+// Control bytes in names are what trackers of the time let through; they
+// refuse only a file without a signature, where the names are the evidence
+// that it is a module at all.
+TEST_F(ModTest, ControlBytesInNamesRefuseOnlyFilesWithoutSignature) {
+  const struct {
+    const char* signature;
+    size_t offset;
+    LoadStatus status;
+  } cases[] = {
+      {"M.K.", 3, LoadStatus::Loaded},
+      {"M.K.", 20 + 30 * 30 + 21, LoadStatus::Loaded},  // sample name 31
+      {"M!K!", 3, LoadStatus::Loaded},
+      {"FLT4", 20 + 30 * 4 + 2, LoadStatus::Loaded},
+      {"8CHN", 3, LoadStatus::Loaded},
+      {"", 3, LoadStatus::ReadError},
+      {"", 20 + 30 * 14 + 21, LoadStatus::ReadError},  // sample name 15
+  };
+  for (const auto& c : cases) {
+    const std::string signature = c.signature;
+    ModDescription mod = player_test::SmallMod(c.signature, signature == "8CHN" ? 8 : 4);
+    mod.fifteen_samples = signature.empty();
+    std::vector<uint8_t> bytes = player::WriteMod(mod);
+    bytes[c.offset] = 0x01;
+    Song song;
+    Load(song, bytes);
+    EXPECT_EQ(song.LoadStatus, c.status) << "'" << signature << "' at " << c.offset;
+    if (c.status == LoadStatus::Loaded) {
+      EXPECT_EQ(song.ChannelCount, signature == "8CHN" ? 8 : 4);
+    }
   }
 }
 
