@@ -101,7 +101,9 @@ TEST_F(VzplayCli, FailedFilesGiveExitOneAndOneLineEach) {
 
 TEST_F(VzplayCli, RenderWritesTheGoldenPcm) {
   const fs::path wav = dir_ / "out.wav";
-  const CliRun run = Vzplay("-o '" + wav.string() + "' " + File("effects fixture.mod"));
+  // At the reader's start level, as the in-process render.
+  const CliRun run =
+      Vzplay("-o '" + wav.string() + "' --volume 127 " + File("effects fixture.mod"));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string bytes = ReadFile(wav);
   ASSERT_GT(bytes.size(), 44u);
@@ -215,6 +217,40 @@ TEST_F(VzplayCli, InfoKeepsAFileNameWithANewlineOnItsLine) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("two\\nlines.mod\nTitle: "), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("two\nlines"), std::string::npos) << run.out;
+}
+
+// Share of the samples at full scale in a 16-bit WAV file.
+double ClippedShare(const std::string& wav) {
+  size_t clipped = 0;
+  const size_t samples = (wav.size() - 44) / 2;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2) {
+    const auto v = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
+                                        static_cast<uint8_t>(wav[i + 1]) << 8);
+    if (v == 32767 || v == -32768) ++clipped;
+  }
+  return samples == 0 ? 0.0 : double(clipped) / double(samples);
+}
+
+TEST_F(VzplayCli, DefaultLevelDoesNotClipWhereTheReadersLevelDoes) {
+  // Every channel plays a full-scale square at full volume: as loud as a
+  // 4-channel module gets.
+  player::ModDescription loud;
+  loud.title = "loud";
+  loud.orders = {0};
+  loud.patterns.emplace_back(4);
+  player::ModSample square;
+  square.name = "square";
+  for (int i = 0; i < 64; ++i) square.data.push_back(static_cast<int8_t>(i < 32 ? 127 : -128));
+  square.loop_length = 64;
+  loud.samples.push_back(square);
+  for (int channel = 0; channel < 4; ++channel) loud.patterns[0].At(0, channel) = {1, 428, 0, 0};
+  ASSERT_TRUE(player::WriteModFile(loud, (dir_ / "LOUD.MOD").string()));
+  for (const char* song : {"LOUD.MOD", "EIGHT.MOD", "effects fixture.mod"}) {
+    ASSERT_EQ(Vzplay("-o " + File("default.wav") + " " + File(song)).status, 0) << song;
+    EXPECT_LE(ClippedShare(ReadFile(dir_ / "default.wav")), 0.0001) << song;
+  }
+  ASSERT_EQ(Vzplay("-o " + File("reader.wav") + " --volume 127 " + File("LOUD.MOD")).status, 0);
+  EXPECT_GT(ClippedShare(ReadFile(dir_ / "reader.wav")), 0.1);
 }
 
 TEST_F(VzplayCli, InfoOnAFullDiskIsAFailure) {

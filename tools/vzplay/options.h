@@ -9,6 +9,8 @@ namespace vzplay {
 
 enum class Mode : uint8_t { Info, Render, Help, Version };
 
+constexpr uint8_t DefaultRenderVolume = 63;
+
 struct Options {
   Mode mode = Mode::Help;
   std::vector<std::string> files;  // host paths of the modules
@@ -17,7 +19,9 @@ struct Options {
   bool once = false;               // --once: stop where the song would loop
   std::optional<double> seconds;   // --seconds: length of the render
   bool mono = false;               // --mono: one channel (MonoReduce)
-  uint8_t volume = 127;            // --volume: every channel's level, the reader's start level
+  // --volume: every channel's level. The default is the highest at which no
+  // real module measured clips (docs/vzplay.md); the reader starts at 127.
+  uint8_t volume = DefaultRenderVolume;
 };
 
 struct ParsedOptions {
