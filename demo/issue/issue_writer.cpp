@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 namespace demo {
 namespace {
@@ -70,34 +71,91 @@ std::vector<Entry> ParseStructure(const std::string& text, std::string& error) {
   return error.empty() ? menu : std::vector<Entry>{};
 }
 
+namespace {
+
+// The accented letters of Portuguese that code page 437 has, from their
+// UTF-8 form. (It has no a or o with a tilde: write "nao", "edicoes".)
+struct Letter {
+  const char* utf8;
+  uint8_t cp437;
+};
+constexpr Letter kLetters[] = {
+    {"\u00e1", 0xA0}, {"\u00e9", 0x82}, {"\u00ed", 0xA1}, {"\u00f3", 0xA2}, {"\u00fa", 0xA3},
+    {"\u00e2", 0x83}, {"\u00ea", 0x88}, {"\u00f4", 0x93}, {"\u00e0", 0x85}, {"\u00e7", 0x87},
+    {"\u00fc", 0x81}, {"\u00c7", 0x80}, {"\u00c9", 0x90},
+};
+
+// One {KIND N} or {n} code at line[i] ('{'): its bytes, and i moved to its '}'.
+bool EncodeCode(const std::string& line, size_t& i, std::vector<uint8_t>& out) {
+  const size_t close = line.find('}', i);
+  if (close == std::string::npos) return false;
+  std::istringstream code(line.substr(i + 1, close - i - 1));
+  std::string kind;
+  code >> kind;
+  i = close;
+  if (kind == "n") {  // no justification for the rest of the line
+    out.push_back(5);
+    return true;
+  }
+  int value = -1;
+  code >> value;
+  const int top = kind == "f" ? 5 : 15;
+  if (value < 0 || value > top) return false;
+  if (kind == "c") {
+    out.push_back(3);
+  } else if (kind == "f") {
+    out.push_back(6);
+  } else if (kind == "b") {  // opens or closes a framed span
+    out.push_back(4);
+  } else {
+    return false;
+  }
+  out.push_back(static_cast<uint8_t>(value));
+  return true;
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodeArticle(const std::string& text, std::string& error) {
   std::vector<uint8_t> out;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string where = "line " + std::to_string(number) + ": ";
     std::vector<uint8_t> encoded;
     for (size_t i = 0; i < line.size(); ++i) {
+      const auto byte = static_cast<uint8_t>(line[i]);
       if (line[i] == '{') {
-        const size_t close = line.find('}', i);
-        std::istringstream code(line.substr(i + 1, close - i - 1));
-        char kind = 0;
-        int value = -1;
-        code >> kind >> value;
-        if (close == std::string::npos || (kind != 'c' && kind != 'f') || value < 0 ||
-            value > (kind == 'c' ? 15 : 5)) {
-          error = "line " + std::to_string(number) + ": bad code (use {c 0..15} or {f 0..5})";
+        if (!EncodeCode(line, i, encoded)) {
+          error = where + "bad code (use {c 0..15}, {f 0..5}, {b 0..15} or {n})";
           return {};
         }
-        encoded.push_back(kind == 'c' ? 3 : 6);
-        encoded.push_back(static_cast<uint8_t>(value));
-        i = close;
+      } else if (byte >= 0x80) {
+        bool found = false;
+        for (const Letter& letter : kLetters) {
+          const std::string_view utf8 = letter.utf8;
+          if (line.compare(i, utf8.size(), utf8) == 0) {
+            encoded.push_back(letter.cp437);
+            i += utf8.size() - 1;
+            found = true;
+            break;
+          }
+        }
+        if (!found) {
+          error = where + "a character code page 437 does not have";
+          return {};
+        }
       } else {
-        encoded.push_back(static_cast<uint8_t>(line[i]));
+        encoded.push_back(byte);
       }
     }
-    if (encoded.size() > 254 || (!encoded.empty() && encoded[0] == 255)) {
-      error = "line " + std::to_string(number) + ": longer than 254 bytes";
+    if (encoded.size() > 254) {
+      error = where + "longer than 254 bytes";
+      return {};
+    }
+    if (!encoded.empty() && encoded[0] == 255) {
+      error = where + "starts with the end marker";
       return {};
     }
     out.insert(out.end(), encoded.begin(), encoded.end());

@@ -16,8 +16,11 @@ struct Entry {
 // Reads "main TEXT [= FILE]" / "sub TEXT = FILE" lines; # starts a comment.
 std::vector<Entry> ParseStructure(const std::string& text, std::string& error);
 
-// Turns article markup into page lines: each text line ends in a 0 byte,
-// {c N} becomes colour code 3 N and {f N} font code 6 N; 255 ends the article.
+// Turns article markup into page lines: each text line ends in a 0 byte;
+// {c N} becomes colour code 3 N, {f N} font code 6 N, {b N} the framed-span
+// code 4 N (one opens a frame in colour N, the next closes it) and {n} code
+// 5 (no justification after it). UTF-8 accented letters become their code
+// page 437 bytes. 255 ends the article.
 std::vector<uint8_t> EncodeArticle(const std::string& text, std::string& error);
 
 // VZINE.CMP: the header, then each article at the offset the header names.
