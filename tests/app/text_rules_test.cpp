@@ -40,6 +40,30 @@ TEST(TrimBoth, KeepsOneByteAndTrimsControlBytesOnTheLeft) {
   }
 }
 
+TEST(RightChars, LastNBytesOrAll) {
+  struct Case {
+    std::string in;
+    size_t n;
+    std::string out;
+  } cases[] = {
+      {"MUSICA.MOD", 3, "MOD"}, {"AB", 5, "AB"}, {"ABC", 3, "ABC"},
+      {"ABC", 0, ""},           {"", 2, ""},     {std::string("a\0b", 3), 2, std::string("\0b", 2)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::RightChars(c.in, c.n), c.out) << c.in << " " << c.n;
+}
+
+TEST(UpperCaseString, OnlyAsciiLetters) {
+  EXPECT_EQ(app::UpperCaseString("c:\\musica\\Song1.mod"), "C:\\MUSICA\\SONG1.MOD");
+  // Code page 437 letters (87h c-cedilla, 82h e-acute) and every other byte stay.
+  std::string all(256, '\0');
+  for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+  const std::string upper = app::UpperCaseString(all);
+  for (int b = 0; b < 256; ++b) {
+    const int want = b >= 'a' && b <= 'z' ? b - 32 : b;
+    EXPECT_EQ(static_cast<uint8_t>(upper[b]), want) << b;
+  }
+}
+
 TEST(DecimalOrZero, LeadingBlanksThenDigitsOnly) {
   struct Case {
     const char* in;

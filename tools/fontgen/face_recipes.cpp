@@ -45,7 +45,6 @@ Glyph Apply(Transform transform, const Glyph& glyph) {
   switch (transform) {
     case Transform::None: return glyph;
     case Transform::Thin: return Thin(glyph);
-    case Transform::Embolden: return Embolden(glyph);
     case Transform::Slant: return Slant(glyph);
     case Transform::RoundCorners: return RoundCorners(glyph);
   }

@@ -10,7 +10,7 @@
 
 namespace fontgen {
 
-enum class Transform : uint8_t { None, Thin, Embolden, Slant, RoundCorners };
+enum class Transform : uint8_t { None, Thin, Slant, RoundCorners };
 
 struct FaceRecipe {
   const char* style;                 // what the face is for

@@ -28,12 +28,6 @@ Glyph Thin(const Glyph& glyph) {
   return out;
 }
 
-Glyph Embolden(const Glyph& glyph) {
-  Glyph out;
-  for (int row = 0; row < 16; ++row) out[row] = static_cast<uint8_t>(glyph[row] | glyph[row] >> 1);
-  return out;
-}
-
 Glyph Slant(const Glyph& glyph) {
   Glyph out;
   for (int row = 0; row < 16; ++row) {

@@ -9,9 +9,6 @@ namespace fontgen {
 // pixels loses its right pixel. Longer runs (bars, serifs) stay.
 Glyph Thin(const Glyph& glyph);
 
-// One pixel heavier: every set pixel also sets its right neighbour.
-Glyph Embolden(const Glyph& glyph);
-
 // Shears the glyph by rows: the top rows move one pixel right, the rows from
 // the lower half of the capitals down one pixel left, so upright strokes
 // lean like handwriting.
