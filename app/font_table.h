@@ -17,7 +17,7 @@ namespace app {
 
 constexpr size_t FontCount = 6;
 constexpr size_t GlyphRows = 16;
-constexpr size_t GlyphBytes = GlyphRows;       // one byte per row
+constexpr size_t GlyphBytes = GlyphRows;        // one byte per row
 constexpr size_t FontBytes = 256 * GlyphBytes;  // 4096
 
 using FontData = std::array<uint8_t, FontCount * FontBytes>;

@@ -16,8 +16,8 @@ constexpr uint8_t kNoJustifyCode = 5;
 constexpr uint8_t kFontCode = 6;
 constexpr uint8_t kSpace = 32;
 constexpr uint16_t kCellWidth = 8;
-constexpr size_t kFullLineCells = 59;   // 472 pixels
-constexpr size_t kJustifyAfter = 45;    // lines of 45 bytes or fewer keep 8-pixel spaces
+constexpr size_t kFullLineCells = 59;  // 472 pixels
+constexpr size_t kJustifyAfter = 45;   // lines of 45 bytes or fewer keep 8-pixel spaces
 // A code and its parameter byte occupy two cells but take no width.
 constexpr uint16_t kCodeWithParameter = 2 * kCellWidth;
 
@@ -63,18 +63,20 @@ uint16_t JustificationAmount(std::string_view s) {
   return static_cast<uint16_t>(amount);  // truncated towards zero; at most 472
 }
 
-// The outline pair of a framed span; an outline that would reach past the
-// target (or wrap at 16 bits) is left out.
-void FrameSpan(gfx::Image& target, uint16_t left, uint16_t right, uint16_t y, uint8_t colour) {
-  auto outline = [&](uint16_t x1, int32_t y1, uint16_t x2, int32_t y2) {
-    if (y1 < 0 || y2 >= target.Height || x1 >= target.Width || x2 >= target.Width) return;
-    target.Rectangle(x1, static_cast<uint16_t>(y1), x2, static_cast<uint16_t>(y2), colour);
+// The outline pair of a framed span from `left` (3 pixels before the opening
+// cell) to the closing cell at `right`. An outline with a corner off the
+// target (or past the 16-bit range) is left out.
+void FrameSpan(gfx::Image& target, int32_t left, uint16_t right, uint16_t y, uint8_t colour) {
+  auto inside = [&](int32_t v, uint16_t size) { return v >= 0 && v < size; };
+  auto outline = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    if (!inside(x1, target.Width) || !inside(x2, target.Width) || !inside(y1, target.Height) ||
+        !inside(y2, target.Height))
+      return;
+    target.Rectangle(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1),
+                     static_cast<uint16_t>(x2), static_cast<uint16_t>(y2), colour);
   };
   outline(left, int32_t{y} - 1, right, int32_t{y} + 15);
-  if (left > 0) {
-    outline(static_cast<uint16_t>(left - 1), int32_t{y} - 2, static_cast<uint16_t>(right + 1),
-            int32_t{y} + 16);
-  }
+  outline(left - 1, int32_t{y} - 2, int32_t{right} + 1, int32_t{y} + 16);
 }
 
 }  // namespace
@@ -89,7 +91,7 @@ void DrawMenuText(gfx::Image& target, uint16_t x, uint16_t y, std::string_view t
     if (b > kSpace) {
       const uint8_t* glyph = FontGlyph(0, b);
       for (uint16_t k = 0; k < GlyphRows; ++k)
-        for (uint16_t m = 0; m < 8; ++m)
+        for (uint16_t m = 0; m < 8 && glyph[k] != 0; ++m)
           if (glyph[k] & (0x80 >> m))
             plot.Pixel(static_cast<uint16_t>(cx + m), static_cast<uint16_t>(y + k), colour);
     } else if (b == kColourCode && i + 1 < text.size()) {
@@ -99,19 +101,19 @@ void DrawMenuText(gfx::Image& target, uint16_t x, uint16_t y, std::string_view t
   }
 }
 
-void DrawTextLine(gfx::Image& target, uint16_t x, uint16_t y, uint16_t max_x,
-                  std::string_view text, uint8_t& colour, bool shadow) {
+void DrawTextLine(gfx::Image& target, uint16_t x, uint16_t y, uint16_t max_x, std::string_view text,
+                  uint8_t& colour, bool shadow) {
   ReaderState& reader = Reader();
   Plotter plot(target, shadow);
   const std::string s = TrimRight(text);
   const uint16_t amount = JustificationAmount(s);
 
-  bool started = false;       // a glyph has been drawn
-  bool justify = true;        // until a code 5
+  bool started = false;  // a glyph has been drawn
+  bool justify = true;   // until a code 5
   bool span_open = false;
-  uint16_t span_left = 0;
+  int32_t span_left = 0;
   uint8_t span_colour = 0;
-  bool plotted = false;       // last_x holds a value
+  bool plotted = false;  // last_x holds a value
   uint16_t last_x = 0;
 
   for (size_t j = 0; j < s.size(); ++j) {
@@ -121,7 +123,7 @@ void DrawTextLine(gfx::Image& target, uint16_t x, uint16_t y, uint16_t max_x,
       started = true;
       const uint8_t* glyph = FontGlyph(reader.CurrentFont, b);
       for (uint16_t k = 0; k < GlyphRows; ++k) {
-        for (uint16_t m = 0; m < 8; ++m) {
+        for (uint16_t m = 0; m < 8 && glyph[k] != 0; ++m) {
           if (!(glyph[k] & (0x80 >> m))) continue;
           // Clipping: a pixel is plotted while the last x is within max_x,
           // so a line is cut just after its first pixel beyond it.
@@ -147,11 +149,11 @@ void DrawTextLine(gfx::Image& target, uint16_t x, uint16_t y, uint16_t max_x,
       case kFrameCode:
         if (!has_parameter) break;
         if (!span_open) {
-          span_left = static_cast<uint16_t>(cx - 3);
+          span_left = int32_t{cx} - 3;
           span_open = true;
         } else {
-          // The outlines take the opening code's colour; the closing code's
-          // parameter only sets the colour of a span that is never closed.
+          // The outlines take the opening code's colour: the closing code's
+          // parameter is stored below but the next opening code replaces it.
           FrameSpan(target, span_left, cx, y, span_colour);
           span_open = false;
         }

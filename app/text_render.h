@@ -25,7 +25,13 @@ void DrawMenuText(gfx::Image& target, uint16_t x, uint16_t y, std::string_view t
 // (colour), 4 (framed span), 5 (no justification after it) and 6 (face),
 // justification of long lines to 59 cells, and the cut after the first
 // pixel beyond max_x. `colour` is in/out as for DrawMenuText.
-void DrawTextLine(gfx::Image& target, uint16_t x, uint16_t y, uint16_t max_x,
-                  std::string_view text, uint8_t& colour, bool shadow);
+//
+// Input the pages should not hold: a line with more than 59 visible bytes is
+// drawn unjustified (its amount would be negative); a face number above 5
+// keeps the current face; a code whose parameter byte would lie past the end
+// of the line is a blank cell. An outline of a framed span that would leave
+// the target is not drawn.
+void DrawTextLine(gfx::Image& target, uint16_t x, uint16_t y, uint16_t max_x, std::string_view text,
+                  uint8_t& colour, bool shadow);
 
 }  // namespace app

@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // so that colour and face carry over.
   while (true) {
     const std::string_view line = rest.substr(0, 255);
-    for (gfx::Image* target : {static_cast<gfx::Image*>(&strict), static_cast<gfx::Image*>(&linear)}) {
+    for (gfx::Image* target :
+         {static_cast<gfx::Image*>(&strict), static_cast<gfx::Image*>(&linear)}) {
       if (target == &linear && error != 0) continue;
       if (menu)
         app::DrawMenuText(*target, x, y, line, colour, shadow);

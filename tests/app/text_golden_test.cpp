@@ -61,8 +61,8 @@ void DrawSample(gfx::Image& target) {
   UseTextState();
   uint8_t colour = kBase + 1;
   const uint16_t x = 8, max_x = 488;
-  app::DrawTextLine(target, x, 4, max_x,
-                    "Linhas longas ganham espacos iguais ate as 59 celulas", colour, false);
+  app::DrawTextLine(target, x, 4, max_x, "Linhas longas ganham espacos iguais ate as 59 celulas",
+                    colour, false);
   app::DrawTextLine(target, x, 22, max_x,
                     Bytes({3, 15}) + "Branco, " + Bytes({6, 4}) + "negrito, " + Bytes({6, 5}) +
                         "inclinado, " + Bytes({6, 3}) + "redondo, " + Bytes({6, 2}) + "estreito.",
@@ -71,8 +71,8 @@ void DrawSample(gfx::Image& target) {
                     Bytes({6, 1, 3, 2}) + "Um " + Bytes({4, 4}) + "quadro" + Bytes({4, 0}) +
                         " em volta de uma palavra.",
                     colour, false);
-  app::DrawTextLine(target, x, 62, max_x, Bytes({6, 0}) + "Sombra por baixo de cada pixel.",
-                    colour, true);
+  app::DrawTextLine(target, x, 62, max_x, Bytes({6, 0}) + "Sombra por baixo de cada pixel.", colour,
+                    true);
   app::DrawTextLine(target, x, 82, 200, "Esta linha e cortada logo depois de x = 200.", colour,
                     false);
 }
@@ -101,7 +101,8 @@ class TextSurfaces : public ::testing::Test {
   void ExpectSample(gfx::Image& image, const char* name) {
     size_t differing = 0;
     for (uint16_t y = 0; y < want_.Height; ++y)
-      for (uint16_t x = 0; x < want_.Width; ++x) differing += image.GetPixel(x, y) != want_.At(x, y);
+      for (uint16_t x = 0; x < want_.Width; ++x)
+        differing += image.GetPixel(x, y) != want_.At(x, y);
     EXPECT_EQ(differing, 0u) << name;
   }
 

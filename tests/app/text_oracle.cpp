@@ -29,7 +29,8 @@ void ExpectGolden(const gfx_test::Canvas& picture, const std::string& name) {
   frame.width = picture.Width;
   frame.height = picture.Height;
   frame.rgb.resize(size_t{picture.Width} * picture.Height * 3);
-  for (size_t i = 0; i < picture.pixels.size(); ++i) TestColour(picture.pixels[i], &frame.rgb[i * 3]);
+  for (size_t i = 0; i < picture.pixels.size(); ++i)
+    TestColour(picture.pixels[i], &frame.rgb[i * 3]);
 
   const std::string path = std::string(VZ_SOURCE_DIR) + "/tests/app/golden/" + name + ".png";
   std::string error;

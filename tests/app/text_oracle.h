@@ -10,8 +10,8 @@
 
 namespace text_test {
 
-constexpr uint8_t kBase = 227;   // TextPaletteBase
-constexpr uint8_t kShadow = 9;   // ShadowColour
+constexpr uint8_t kBase = 227;  // TextPaletteBase
+constexpr uint8_t kShadow = 9;  // ShadowColour
 
 struct Placed {
   uint16_t x;

@@ -69,7 +69,9 @@ TEST_F(TextRender, MenuTextColourCodeTakesNoWidthAndReachesTheCaller) {
   app::DrawMenuText(canvas, 4, 2, Bytes({'A', 'b', 3, 5, 'c', 1, 'd'}), colour, false);
   EXPECT_EQ(colour, kBase + 5);
   const Canvas want = Reference(80, 20, 2,
-                                {{4, 'A', 0, 100}, {12, 'b', 0, 100}, {20, 'c', 0, kBase + 5},
+                                {{4, 'A', 0, 100},
+                                 {12, 'b', 0, 100},
+                                 {20, 'c', 0, kBase + 5},
                                  {36, 'd', 0, kBase + 5}});  // 01h is a blank cell
   EXPECT_EQ(Diff(canvas, want), "");
 }
@@ -176,8 +178,11 @@ TEST_F(TextRender, OddCodesAreHarmless) {
       {"a code before the terminator takes 0", Bytes({'A', 3, 0}), {{0, 'A', 2, 1}}, kBase, 2},
       {"face code before the terminator", Bytes({'A', 6, 0}), {{0, 'A', 2, 1}}, 1, 0},
       {"a line of codes draws nothing", Bytes({3, 7, 6, 5, 4, 1, 5, 4, 2}), {}, kBase + 7, 5},
-      {"other control bytes are blank cells", Bytes({1, 2, 'A', 31, 'B'}),
-       {{16, 'A', 2, 1}, {32, 'B', 2, 1}}, 1, 2},
+      {"other control bytes are blank cells",
+       Bytes({1, 2, 'A', 31, 'B'}),
+       {{16, 'A', 2, 1}, {32, 'B', 2, 1}},
+       1,
+       2},
       {"empty line", "", {}, 1, 2},
   };
   for (const Case& c : cases) {
@@ -252,8 +257,11 @@ TEST_F(TextRender, ClippingCutsAfterTheFirstPixelBeyondMaxX) {
     uint16_t max_x;
     bool shadow;
   } cases[] = {
-      {"inside", 0, 639, false},        {"cut in the second glyph", 0, 11, false},
-      {"cut with shadow", 0, 11, true}, {"cut at the first glyph's edge", 0, 7, true},
+      {"inside", 0, 639, false},
+      {"cut in the second glyph", 0, 11, false},
+      {"cut with shadow", 0, 11, true},
+      {"cut at the first glyph's edge", 0, 7, true},
+      {"a pixel on max_x is not beyond it", 0, 5, false},
       {"start beyond max_x: one pixel", 40, 20, false},
   };
   for (const Case& c : cases) {
@@ -261,7 +269,8 @@ TEST_F(TextRender, ClippingCutsAfterTheFirstPixelBeyondMaxX) {
     uint8_t colour = 1;
     app::DrawTextLine(canvas, c.x, 0, c.max_x, "MWMW", colour, c.shadow);
     std::vector<Placed> glyphs;
-    for (int i = 0; i < 4; ++i) glyphs.push_back({uint16_t(c.x + 8 * i), uint8_t(i % 2 ? 'W' : 'M'), 0, 1});
+    for (int i = 0; i < 4; ++i)
+      glyphs.push_back({uint16_t(c.x + 8 * i), uint8_t(i % 2 ? 'W' : 'M'), 0, 1});
     EXPECT_EQ(Diff(canvas, Clipped(96, 20, glyphs, c.max_x, c.shadow)), "") << c.name;
   }
   Canvas one(96, 20);

@@ -51,8 +51,8 @@ TEST(GlyphTransforms, SlantLeansTopRightAndBottomLeft) {
 }
 
 TEST(GlyphTransforms, RoundCornersCutsBoxCornersButNotDots) {
-  const Glyph box = FromRows({"######..", "#....#..", "#....#..", "######..", "........",
-                              "##......", "##......"});
+  const Glyph box = FromRows(
+      {"######..", "#....#..", "#....#..", "######..", "........", "##......", "##......"});
   EXPECT_EQ(Rows(RoundCorners(box), 7),
             ".####...\n"
             "#....#..\n"

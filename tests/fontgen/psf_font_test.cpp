@@ -51,10 +51,11 @@ Bytes Psf2(uint32_t width = 8, uint32_t flags = 1) {
   Le32(b, 16);     // height
   Le32(b, width);
   AppendGlyphs(b, 3);
-  b.push_back(0xFF);                                      // glyph 0: none
+  b.push_back(0xFF);                                                            // glyph 0: none
   for (int c : {0x41, 0xE2, 0x98, 0xBA}) b.push_back(static_cast<uint8_t>(c));  // 'A', U+263A
   b.push_back(0xFF);
-  for (int c : {0xC3, 0xA9, 0xFE, 0x42, 0xFF}) b.push_back(static_cast<uint8_t>(c));  // U+00E9, then a sequence
+  for (int c : {0xC3, 0xA9, 0xFE, 0x42, 0xFF})
+    b.push_back(static_cast<uint8_t>(c));  // U+00E9, then a sequence
   return b;
 }
 

@@ -14,20 +14,28 @@ namespace {
 // own in a PC font.
 char32_t GlyphCharacter(uint8_t byte) {
   switch (byte) {
-    case 0x07: return U'\u2022';  // bullet
-    case 0x08: return U'\u25D8';  // inverse bullet
-    case 0x0A: return U'\u25D9';  // inverse white circle
-    case 0x0D: return U'\u266A';  // eighth note
-    default: return platform::Cp437ToUnicode(byte);
+    case 0x07:
+      return U'\u2022';  // bullet
+    case 0x08:
+      return U'\u25D8';  // inverse bullet
+    case 0x0A:
+      return U'\u25D9';  // inverse white circle
+    case 0x0D:
+      return U'\u266A';  // eighth note
+    default:
+      return platform::Cp437ToUnicode(byte);
   }
 }
 
 // The pointers at 10h and 11h are often drawn only as their near twins.
 char32_t Alternate(char32_t c) {
   switch (c) {
-    case U'\u25BA': return U'\u25B6';
-    case U'\u25C4': return U'\u25C0';
-    default: return c;
+    case U'\u25BA':
+      return U'\u25B6';
+    case U'\u25C4':
+      return U'\u25C0';
+    default:
+      return c;
   }
 }
 
@@ -43,10 +51,14 @@ bool CellGraphics(uint8_t byte) { return byte >= 0xB0 && byte <= 0xDF; }
 
 Glyph Apply(Transform transform, const Glyph& glyph) {
   switch (transform) {
-    case Transform::None: return glyph;
-    case Transform::Thin: return Thin(glyph);
-    case Transform::Slant: return Slant(glyph);
-    case Transform::RoundCorners: return RoundCorners(glyph);
+    case Transform::None:
+      return glyph;
+    case Transform::Thin:
+      return Thin(glyph);
+    case Transform::Slant:
+      return Slant(glyph);
+    case Transform::RoundCorners:
+      return RoundCorners(glyph);
   }
   return glyph;
 }
@@ -65,9 +77,11 @@ const std::array<FaceRecipe, 6>& FaceRecipes() {
       {"light variant of 0", {"Uni2-VGA16.psf.gz", "FullGreek-VGA16.psf.gz"}, Transform::Thin},
       {"narrow serif", {"Uni2-Fixed16.psf.gz", "FullGreek-Fixed16.psf.gz"}, Transform::None},
       {"rounded", {"spleen-8x16.psfu.gz"}, Transform::RoundCorners},
-      {"heavy bold", {"Uni2-TerminusBold16.psf.gz", "FullGreek-TerminusBold16.psf.gz"},
+      {"heavy bold",
+       {"Uni2-TerminusBold16.psf.gz", "FullGreek-TerminusBold16.psf.gz"},
        Transform::None},
-      {"slanted script-like", {"Uni2-Terminus16.psf.gz", "FullGreek-Terminus16.psf.gz"},
+      {"slanted script-like",
+       {"Uni2-Terminus16.psf.gz", "FullGreek-Terminus16.psf.gz"},
        Transform::Slant},
   }};
   return recipes;

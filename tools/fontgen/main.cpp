@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   const auto& recipes = fontgen::FaceRecipes();
   text += "// Faces:";
   for (size_t f = 0; f < recipes.size(); ++f)
-    text += "\n//   " + std::to_string(f) + " " + recipes[f].style + ", from " + recipes[f].sources[0];
+    text +=
+        "\n//   " + std::to_string(f) + " " + recipes[f].style + ", from " + recipes[f].sources[0];
   text += "\nconst FontData FontTable = {{\n";
   char cell[8];
   for (size_t i = 0; i < table.size(); ++i) {
