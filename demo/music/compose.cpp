@@ -1,10 +1,15 @@
-// Writes the demo issue's modules into the directory given: TEMA1.MOD and
-// TEMA2.MOD. Everything is computed, so every build writes the same bytes.
+// Writes the demo issue's music into the directory given: TEMA1.MOD,
+// TEMA2.MOD, TEMA3.S3M and the module archive TEMAS.S3M (an executable-style
+// file with S3M members, named so that the reader's music scan lists it).
+// Everything is computed, so every build writes the same bytes.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "demo/music/songs.h"
+#include "player/formats/archive_writer.h"
 #include "player/formats/mod_writer.h"
+#include "player/formats/s3m_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -14,11 +19,14 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const struct {
     const char* name;
-    player::ModDescription mod;
-  } songs[] = {{"TEMA1.MOD", demo::Tema1()}, {"TEMA2.MOD", demo::Tema2()}};
+    std::vector<uint8_t> bytes;
+  } songs[] = {{"TEMA1.MOD", player::WriteMod(demo::Tema1())},
+               {"TEMA2.MOD", player::WriteMod(demo::Tema2())},
+               {"TEMA3.S3M", player::WriteS3m(demo::Tema3())},
+               {"TEMAS.S3M", player::WriteArchive(demo::Themes())}};
   for (const auto& song : songs) {
     const std::string path = dir + "/" + song.name;
-    if (!player::WriteModFile(song.mod, path)) {
+    if (!player::WriteBytesFile(song.bytes, path)) {
       std::fprintf(stderr, "compose_demo_music: cannot write %s\n", path.c_str());
       return 1;
     }

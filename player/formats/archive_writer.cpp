@@ -16,7 +16,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 
 std::vector<uint8_t> WriteArchive(const ArchiveDescription& archive) {
   std::vector<uint8_t> out(archive.stub_bytes, 0);
-  if (out.size() >= 2) {
+  if (out.size() >= 32) {
+    // An executable header: "MZ", the size in 512-byte pages, the header
+    // size in paragraphs and the memory the program asks for.
+    const uint8_t header[] = {'M', 'Z', 0, 0, 4, 0, 0, 0, 2, 0, 0x10, 0, 0xFF, 0xFF};
+    std::copy(std::begin(header), std::end(header), out.begin());
+  } else if (out.size() >= 2) {
     out[0] = 'M';
     out[1] = 'Z';
   }
