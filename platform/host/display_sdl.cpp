@@ -41,6 +41,7 @@ class SdlDisplay : public DisplayBackend {
   void HandleKeyDown(const SDL_KeyboardEvent& event);
   void HandleText(const char* utf8);
   void MovePointer(int window_x, int window_y);
+  void ReleaseButtons();
   bool Draw(std::string& error);
   SDL_Rect FrameRect() const;
   bool ReadBack(Frame& out, std::string& error);
@@ -104,6 +105,9 @@ void SdlDisplay::PumpEvents() {
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        // A button held when the window loses the mouse (another window
+        // took the focus, the mouse was unplugged) is never released here.
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseButtons();
         window_dirty_ = true;
         break;
       case SDL_KEYDOWN:
@@ -175,6 +179,11 @@ void SdlDisplay::MovePointer(int window_x, int window_y) {
   last_x_ = pixel.x;
   last_y_ = pixel.y;
   HostMouseMove(pixel.x, pixel.y);
+}
+
+void SdlDisplay::ReleaseButtons() {
+  if (HostMouse().left) HostMouseButton(false, false);
+  if (HostMouse().right) HostMouseButton(true, false);
 }
 
 // Composes the card's frame and renders it into the back buffer.
