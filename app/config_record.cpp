@@ -22,21 +22,32 @@ ConfigRecord ConfigRecord::Decode(const std::array<uint8_t, ConfigRecordBytes>& 
   return r;
 }
 
-std::optional<std::string> ValidateConfig(const ConfigRecord& r) {
+std::vector<ConfigProblem> ConfigProblems(const ConfigRecord& r) {
+  std::vector<ConfigProblem> problems;
   if (r.SoundDevice < 1 || r.SoundDevice > DeviceNameTable.size() + 1) {
-    return "device byte " + std::to_string(r.SoundDevice) + " is outside 1..16";
+    problems.push_back({ConfigField::SoundDevice,
+                        "device byte " + std::to_string(r.SoundDevice) + " is outside 1..16"});
   }
   if (r.MixRateRow < 1 || r.MixRateRow > MixRateTableRows) {
-    return "rate row " + std::to_string(r.MixRateRow) + " is outside 1..13";
+    problems.push_back(
+        {ConfigField::MixRateRow, "rate row " + std::to_string(r.MixRateRow) + " is outside 1..13"});
   }
   // 8-bit DMA channels are 0, 1 and 3 (2 belongs to the floppy controller).
   if (r.SbDma != 0 && r.SbDma != 1 && r.SbDma != 3) {
-    return "DMA channel " + std::to_string(r.SbDma) + " is not an 8-bit channel (0, 1, 3)";
+    problems.push_back({ConfigField::SbDma, "DMA channel " + std::to_string(r.SbDma) +
+                                                " is not an 8-bit channel (0, 1, 3)"});
   }
   if (r.SbIrq != 2 && r.SbIrq != 3 && r.SbIrq != 5 && r.SbIrq != 7 && r.SbIrq != 10) {
-    return "IRQ " + std::to_string(r.SbIrq) + " is not one a Sound Blaster uses (2, 3, 5, 7, 10)";
+    problems.push_back({ConfigField::SbIrq, "IRQ " + std::to_string(r.SbIrq) +
+                                                " is not one a Sound Blaster uses (2, 3, 5, 7, 10)"});
   }
-  return std::nullopt;
+  return problems;
+}
+
+std::optional<std::string> ValidateConfig(const ConfigRecord& r) {
+  const std::vector<ConfigProblem> problems = ConfigProblems(r);
+  if (problems.empty()) return std::nullopt;
+  return problems.front().why;
 }
 
 uint8_t DeviceRowForName(std::string_view name) {

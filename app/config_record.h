@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -52,7 +53,16 @@ struct ConfigRecord {
   bool HalveSamples() const { return Halve == 0; }
 };
 
-// Why a value is not one the reader can use, or nothing when it is valid.
+// A byte outside the values the set-up program writes, and why.
+enum class ConfigField : uint8_t { SoundDevice, MixRateRow, SbDma, SbIrq };
+struct ConfigProblem {
+  ConfigField field;
+  std::string why;
+};
+std::vector<ConfigProblem> ConfigProblems(const ConfigRecord& record);
+
+// Why a value is not one the reader can use (the first problem), or nothing
+// when it is valid.
 std::optional<std::string> ValidateConfig(const ConfigRecord& record);
 
 // Device row (1..15) for a name, ignoring case; 0 when unknown.

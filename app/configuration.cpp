@@ -1,6 +1,7 @@
 #include "app/configuration.h"
 
 #include <array>
+#include <cstdio>
 
 #include "app/config_record.h"
 #include "app/data_check.h"
@@ -13,6 +14,7 @@
 #include "platform/dos/rtl_file.h"
 #include "platform/program.h"
 #include "player/sample.h"
+#include "sound/output_device.h"
 
 namespace app {
 
@@ -26,13 +28,31 @@ void ReadConfigRecord() {
   for (uint8_t& byte : bytes) ini.Read(&byte);
   ini.Close();
 
-  const ConfigRecord record = ConfigRecord::Decode(bytes);
+  ConfigRecord record = ConfigRecord::Decode(bytes);
+  // Bytes the set-up program would not write: a bad device or rate means no
+  // music, a bad DMA channel or IRQ the built-in 1 and 7; one line each.
+  for (const ConfigProblem& problem : ConfigProblems(record)) {
+    std::fprintf(stderr, "vzine: vzine.ini: %s\n", problem.why.c_str());
+    switch (problem.field) {
+      case ConfigField::SoundDevice:
+      case ConfigField::MixRateRow:
+        record.SoundDevice = 1;
+        break;
+      case ConfigField::SbDma:
+        record.SbDma = 1;
+        break;
+      case ConfigField::SbIrq:
+        record.SbIrq = 7;
+        break;
+    }
+  }
   ReaderState& reader = Reader();
   reader.SoundDeviceRow = static_cast<uint8_t>(record.SoundDevice - 1);
   reader.MixRateIndex = record.MixRateRow;
   reader.SbDma = record.SbDma;
   reader.SbIrq = record.SbIrq;
   reader.OutputFilter = record.FilterOn();
+  sound::OutputFilter = reader.OutputFilter;
   reader.HalveSamples = record.HalveSamples();
   player::SetHalveSamples(reader.HalveSamples);
 }

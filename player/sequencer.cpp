@@ -5,11 +5,13 @@
 #include <atomic>
 
 #include "platform/cpu.h"
-#include "player/output_link.h"
 #include "player/song.h"
 #include "player/song_start.h"
 #include "player/tick.h"
+#include "sound/key_waiting.h"
 #include "sound/mixer.h"
+#include "sound/output_device.h"
+#include "sound/timer.h"
 
 namespace player {
 namespace {
@@ -17,8 +19,11 @@ namespace {
 constexpr uint8_t TickRate = 3 * BaseTickRate;  // tick callbacks per second
 constexpr uint16_t RateStepHz = 100;
 
-OutputLink output;
-bool linked = false;
+// Until an output module has registered a device there is nothing to play
+// through, and StartSong, StopSong and ApplyMixRate do nothing.
+bool HaveOutput() { return sound::CurrentDevice != nullptr; }
+
+uint16_t DeviceRate(uint16_t rate_hz) { return sound::CurrentDevice->ActualRate(rate_hz); }
 
 // Set while a tick runs: the output interrupt may come again while the tick
 // mixes with interrupts enabled, and that tick is then lost.
@@ -27,48 +32,30 @@ std::atomic<bool> tick_busy{false};
 // After output underruns, lower MixRate in 100 Hz steps until the device
 // gives a lower rate, unless it can go no lower.
 void LowerRateOnUnderruns() {
-  if (!linked) return;
-  if (AutoLowerRate == 0) output.ClearUnderruns();
-  if (output.UnderrunCount() == 0) return;
-  output.ClearUnderruns();
+  if (!HaveOutput()) return;
+  if (AutoLowerRate == 0) sound::UnderrunCount = 0;
+  if (sound::UnderrunCount == 0) return;
+  sound::UnderrunCount = 0;
   uint16_t rate = OutputRate;
   while (rate == OutputRate) {
-    if (output.ActualRate(0) == rate) break;
-    output.SetMixRate(static_cast<uint16_t>(output.MixRate() - RateStepHz));
-    rate = output.ActualRate(output.MixRate());
+    if (DeviceRate(0) == rate) break;
+    sound::MixRate = static_cast<uint16_t>(sound::MixRate - RateStepHz);
+    rate = DeviceRate(sound::MixRate);
   }
-  ApplyMixRate(output.MixRate());
+  ApplyMixRate(sound::MixRate);
 }
 
 }  // namespace
 
-bool SetOutputLink(const OutputLink& link) {
-  if (!link.ActualRate || !link.SetTickCallback || !link.SetBufferSource || !link.StartOutput ||
-      !link.OutputIdle || !link.UnderrunCount || !link.ClearUnderruns || !link.MixRate ||
-      !link.SetMixRate || !link.KeyWaiting) {
-    return false;
-  }
-  output = link;
-  linked = true;
-  return true;
-}
-
-void ClearOutputLink() {
-  output = OutputLink{};
-  linked = false;
-}
-
-bool OutputLinked() { return linked; }
-
 void ApplyMixRate(uint16_t rate_hz) {
-  if (!linked) return;
+  if (!HaveOutput()) return;
   // Above what a buffer holds in 1/50 s the rate comes down; below 1000 Hz
   // it goes up.
   const uint32_t highest = uint32_t{sound::MaxFrames} * BaseTickRate;
   uint16_t answer = 0;
   for (;;) {
-    output.SetMixRate(rate_hz);
-    answer = output.ActualRate(rate_hz);
+    sound::MixRate = rate_hz;
+    answer = DeviceRate(rate_hz);
     if (answer > highest) {
       rate_hz = static_cast<uint16_t>(rate_hz - RateStepHz);
     } else if (answer >= 1000) {
@@ -79,12 +66,12 @@ void ApplyMixRate(uint16_t rate_hz) {
   }
   if (answer != OutputRate) {
     OutputRate = answer;
-    output.SetTickCallback(TickEntry, TickRate);
+    sound::SetTickCallback(TickEntry, TickRate);
   }
 }
 
 void StartSong(Song& song) {
-  if (!linked) return;
+  if (!HaveOutput()) return;
   platform::Cli();
   PlayingSong = &song;
   if (!PrepareSongStart(song)) {
@@ -100,27 +87,27 @@ void StartSong(Song& song) {
   sound::ResetMixRing();
   sound::FillRefused = 0;
   sound::Voices.Clear();
-  ApplyMixRate(output.MixRate());
+  ApplyMixRate(sound::MixRate);
   platform::Sti();
 
-  output.SetBufferSource(sound::NoBuffer);
+  sound::SetBufferSource(sound::NoBuffer);
   AutoLowerRate = 0;
   Playing = 1;
   // Reads the first row and fills all three buffers before the output starts.
   for (int i = 0; i < sound::MixBufferCount; ++i) TickEntry();
-  output.StartOutput();
-  output.SetBufferSource(sound::TakeFullBuffer);
-  while (output.OutputIdle()) platform::Idle();
-  output.ClearUnderruns();
+  sound::StartOutput();
+  sound::SetBufferSource(sound::TakeFullBuffer);
+  while (sound::OutputIdle != 0) platform::Idle();
+  sound::UnderrunCount = 0;
   AutoLowerRate = AutoLowerRateSetting;
 }
 
 void StopSong() {
   Playing = 0;
-  if (!linked) return;
-  output.SetBufferSource(sound::NoBuffer);
+  if (!HaveOutput()) return;
+  sound::SetBufferSource(sound::NoBuffer);
   // A key ends the wait too, so that a silent device cannot hold the reader.
-  while (!output.OutputIdle() && !output.KeyWaiting()) platform::Idle();
+  while (sound::OutputIdle == 0 && !sound::KeyWaiting()) platform::Idle();
   sound::FreeMixBuffers();
 }
 

@@ -5,8 +5,9 @@
 // MixBuffer advances the song by one base tick (1/50 s of sound) and mixes
 // that buffer. The foreground starts and stops songs and may change
 // ChannelVolumes and ChannelEnabled at any time; the next tick reads them.
-// StartSong, StopSong, ApplyMixRate and the rate lowering reach the output
-// through the OutputLink (output_link.h) that the output framework installs.
+// StartSong, StopSong, ApplyMixRate and the rate lowering call the output
+// framework (sound/output_device.h), which lies below the player: it knows
+// the mixer's buffers and a tick callback, nothing of songs.
 #pragma once
 #include <array>
 #include <atomic>

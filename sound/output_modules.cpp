@@ -2,11 +2,10 @@
 
 namespace sound {
 
-// No output device family has landed yet: each routine registers nothing.
-void InitSpeakerOutput() {}
+// The Sound Blaster module registers its four DMA outputs and then
+// "SBlaster-Mono"; the DAC-plus-Sound-Blaster module "Mix2-DAC-SB",
+// "Mix-DAC-SB" and "DAC-SB". Both land with the card's DSP access.
 void InitSoundBlasterOutputs() {}
-void InitDacOutputs() {}
 void InitDacSoundBlasterOutputs() {}
-void InitAdlibOutput() {}
 
 }  // namespace sound

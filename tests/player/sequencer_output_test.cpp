@@ -1,93 +1,98 @@
-// StartSong, StopSong, ApplyMixRate and the rate lowering against a fake
-// output that records what the sequencer asks of it.
+// StartSong, StopSong, ApplyMixRate and the rate lowering against a test
+// output device: timer-driven like the real ones (its interrupts play the
+// frames, silently), with rates that are the request rounded down to a
+// step, and a log of what the framework asked of it.
 #include <functional>
 #include <string>
 
-#include "player/output_link.h"
+#include "platform/address_space.h"
+#include "platform/ports.h"
+#include "sound/output_device.h"
+#include "sound/sample_handler.h"
+#include "sound/timer.h"
 #include "tests/player/sequencer_fixture.h"
 
 namespace player::testing {
 namespace {
 
-// The fake output: a device whose rates are the request rounded down to a
-// step (with a floor), an output that stays idle for a number of polls
-// once started, and a log of the calls.
 struct FakeOutput {
   uint16_t rate_step = 1;
   uint16_t lowest = 1000;
-  uint16_t mix_rate = 16000;
-  uint16_t underruns = 0;
-  int idle_polls = 2;   // after StartOutput
-  int drain_polls = 0;  // after the buffer source went back to none
-  bool started = false;
-  bool draining = false;
-  bool key = false;
-  int tick_callbacks = 0;
-  BufferSource source = nullptr;
+  bool stuck = false;  // keeps playing with nothing to play (never idle)
   std::vector<std::string> log;
-  std::function<void()> on_idle_poll;
-  std::function<void()> on_tick_callback;
+  uint32_t frames_played = 0;
+  std::function<void()> on_actual_rate;
+};
 
-  uint16_t Rate(uint16_t rate) const {
-    if (rate < lowest) return lowest;
-    return static_cast<uint16_t>(rate / rate_step * rate_step);
-  }
+// IRQ0 masked while alive: the test calls the tick itself.
+class TimerHeld {
+ public:
+  TimerHeld() { platform::Out8(0x21, platform::In8(0x21) | 0x01); }
+  ~TimerHeld() { platform::Out8(0x21, platform::In8(0x21) & ~0x01); }
 };
 
 FakeOutput fake;
 
-OutputLink FakeLink() {
-  OutputLink link;
-  link.ActualRate = [](uint16_t rate) { return fake.Rate(rate); };
-  link.SetTickCallback = [](TickProcedure callback, uint8_t per_second) {
-    EXPECT_EQ(callback, &TickEntry);
-    EXPECT_EQ(per_second, 150);
-    ++fake.tick_callbacks;
-    if (fake.on_tick_callback) fake.on_tick_callback();
-  };
-  link.SetBufferSource = [](BufferSource source) {
-    fake.source = source;
-    fake.draining = fake.started && source == &sound::NoBuffer;
-    fake.log.push_back(source == &sound::TakeFullBuffer ? "take" : "none");
-  };
-  link.StartOutput = [] {
-    fake.started = true;
-    fake.log.push_back("start " + std::to_string(RowsRead) + " rows");
-  };
-  link.OutputIdle = [] {
-    if (fake.on_idle_poll) fake.on_idle_poll();
-    if (!fake.started) return true;
-    if (fake.draining) return fake.drain_polls-- <= 0;
-    return fake.idle_polls-- > 0;
-  };
-  link.UnderrunCount = [] { return fake.underruns; };
-  link.ClearUnderruns = [] { fake.underruns = 0; };
-  link.MixRate = [] { return fake.mix_rate; };
-  link.SetMixRate = [](uint16_t rate) { fake.mix_rate = rate; };
-  link.KeyWaiting = [] { return fake.key; };
-  return link;
+void FakeHandler() {
+  if (fake.stuck) {
+    sound::OutputIdle = 0;
+    sound::TimerTickAccounting();
+    return;
+  }
+  sound::RunSampleHandler([] {
+    sound::OutputIdle = 0;
+    sound::TakeFrame();
+    ++fake.frames_played;
+  });
 }
+
+class FakeDevice : public sound::TimerDrivenDevice {
+ public:
+  FakeDevice() : TimerDrivenDevice("Fake", false, 0) { Handler = FakeHandler; }
+  bool Detect() override { return true; }
+  uint16_t ActualRate(uint16_t rate) override {
+    if (fake.on_actual_rate) fake.on_actual_rate();
+    if (rate < fake.lowest) return fake.lowest;
+    return static_cast<uint16_t>(rate / fake.rate_step * fake.rate_step);
+  }
+  void Start(uint16_t rate) override {
+    fake.log.push_back("start " + std::to_string(RowsRead) + " rows, " +
+                       (sound::CurrentBufferSource() == &sound::NoBuffer ? "none" : "other") +
+                       " " + std::to_string(rate) + " Hz");
+    SetRate(rate);
+  }
+  void Stop() override { fake.log.push_back("stop"); }
+};
+
+FakeDevice device;
 
 class OutputTest : public SequencerTest {
  protected:
   void SetUp() override {
     SequencerTest::SetUp();
     fake = FakeOutput{};
-    ASSERT_TRUE(SetOutputLink(FakeLink()));
+    sound::ResetTimerServices();
+    sound::ResetOutputFramework();
+    sound::RegisterDevice(&device);
+    sound::MixRate = 16000;
   }
   void TearDown() override {
     Playing = 0;
+    sound::StopOutput();
     sound::FreeMixBuffers();
-    ClearOutputLink();
+    sound::ResetOutputFramework();
     SequencerTest::TearDown();
   }
 };
 
-TEST(OutputLinkTest, LinkWithAGapIsRefused) {
-  OutputLink link = FakeLink();
-  link.KeyWaiting = nullptr;
-  EXPECT_FALSE(SetOutputLink(link));
-  EXPECT_FALSE(OutputLinked());
+TEST(OutputLayering, WithoutADeviceTheSequencerDoesNothing) {
+  sound::ResetOutputFramework();
+  OutputRate = 0;
+  ApplyMixRate(22000);
+  EXPECT_EQ(OutputRate, 0);
+  Song song;
+  StartSong(song);
+  EXPECT_EQ(Playing, 0);
 }
 
 struct RateCase {
@@ -109,35 +114,37 @@ TEST_F(OutputTest, ApplyMixRateFindsARateTheBuffersHold) {
   for (const auto& c : cases) {
     fake.rate_step = c.rate_step;
     fake.lowest = 1;
-    fake.tick_callbacks = 0;
     OutputRate = 0;
     sound::MaxFrames = c.max_frames;
+    sound::SetTickCallback(nullptr, 0);
     ApplyMixRate(c.request);
     EXPECT_EQ(OutputRate, c.output_rate) << c.name;
-    EXPECT_EQ(fake.mix_rate, c.mix_rate) << c.name;
-    EXPECT_EQ(fake.tick_callbacks, 1) << c.name;
+    EXPECT_EQ(sound::MixRate, c.mix_rate) << c.name;
+    EXPECT_EQ(sound::TickCallback, &TickEntry) << c.name;
+    EXPECT_EQ(sound::TickRate, 150) << c.name;
+    sound::SetTickCallback(nullptr, 0);
     ApplyMixRate(c.request);  // the same rate again: the tick hook stays
-    EXPECT_EQ(fake.tick_callbacks, 1) << c.name;
+    EXPECT_EQ(sound::TickCallback, nullptr) << c.name;
   }
 }
 
 TEST_F(OutputTest, StartSongFillsThreeBuffersThenStartsTheOutput) {
   TestSong song(4, 6, 125);
   song.AddPattern(1, 4).Orders({1});
-  fake.mix_rate = 22000;
-  fake.underruns = 5;
+  sound::MixRate = 22000;
+  sound::UnderrunCount = 5;
   StartSong(song.Get());
   EXPECT_EQ(Playing, 1);
   EXPECT_EQ(OutputRate, 22000);
-  EXPECT_EQ(fake.log, (std::vector<std::string>{"none", "start 1 rows", "take"}));
-  EXPECT_EQ(fake.idle_polls, -1);  // waited until the output played
-  EXPECT_EQ(fake.underruns, 0);
+  // The three buffers were mixed (one row read) before the output started
+  // with no buffer source; then the mixer's source went in.
+  EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1 rows, none 22000 Hz"}));
+  EXPECT_EQ(sound::CurrentBufferSource(), &sound::TakeFullBuffer);
+  EXPECT_EQ(sound::OutputIdle, 0);  // waited until the output played
+  EXPECT_GT(fake.frames_played, 0u);
+  EXPECT_EQ(sound::UnderrunCount, 0);
   EXPECT_EQ(AutoLowerRate, 1);
-  EXPECT_EQ(TickInRow, 2);
-  for (int n = 1; n <= 3; ++n) {
-    EXPECT_EQ(sound::MixRing.Header(n).Full, 1) << n;
-    EXPECT_EQ(sound::MixRing.Header(n).FrameCount, 440) << n;
-  }
+  EXPECT_EQ(sound::MixRing.Header(1).FrameCount, 440);
   StopSong();
 }
 
@@ -151,8 +158,7 @@ TEST_F(OutputTest, StartSongWithoutBufferMemoryFailsWithNoMemory) {
   mem::DataMemory().Insert(&mem::ObjectMemory());
   EXPECT_EQ(song->LoadStatus, LoadStatus::NoMemory);
   EXPECT_EQ(Playing, 0);
-  EXPECT_FALSE(fake.started);
-  EXPECT_EQ(fake.log, (std::vector<std::string>{"none"}));
+  EXPECT_TRUE(fake.log.empty()) << "the output never started";
 }
 
 TEST_F(OutputTest, StartSongOnAnEmptyRangeDoesNothing) {
@@ -169,19 +175,26 @@ TEST_F(OutputTest, StopSongWaitsForIdleOrAKey) {
     TestSong song(4, 6, 125);
     song.AddPattern(1, 4).Orders({1});
     StartSong(song.Get());
-    fake.log.clear();
-    int polls = 0;
-    // The output plays on for a while; a key, or its going idle, ends the wait.
-    fake.on_idle_poll = [&] { ++polls; };
-    fake.drain_polls = by_key ? 1000000 : 3;
-    fake.key = by_key;
+    ASSERT_EQ(Playing, 1);
+    // The output plays out the two buffers it holds and goes idle; a device
+    // that never does is left by a key.
+    fake.stuck = by_key;
+    if (by_key) platform::BiosKeyboardPush(0x1C0D);
+    const uint32_t before = fake.frames_played;
     StopSong();
-    fake.on_idle_poll = nullptr;
     EXPECT_EQ(Playing, 0);
-    EXPECT_EQ(fake.log, (std::vector<std::string>{"none"}));
-    EXPECT_EQ(polls, by_key ? 1 : 4);
+    EXPECT_EQ(sound::CurrentBufferSource(), &sound::NoBuffer);
     EXPECT_EQ(sound::MixRing.Header(1).Data, nullptr);
-    fake = FakeOutput{};
+    if (by_key) {
+      EXPECT_EQ(sound::OutputIdle, 0);
+    } else {
+      EXPECT_EQ(sound::OutputIdle, 1);
+      EXPECT_GE(fake.frames_played - before, 440u) << "what was mixed was played";
+    }
+    uint16_t key;
+    while (platform::BiosKeyboardPop(key)) {
+    }
+    fake.stuck = false;
   }
 }
 
@@ -207,15 +220,20 @@ TEST_F(OutputTest, UnderrunsLowerTheRateUntilTheDeviceGivesLess) {
     fake = FakeOutput{};
     fake.rate_step = c.rate_step;
     fake.lowest = c.lowest;
-    fake.mix_rate = 22000;
+    sound::MixRate = 22000;
     StartSong(song.Get());
     ASSERT_EQ(OutputRate, 22000) << c.name;
-    AutoLowerRate = c.auto_lower;
-    fake.underruns = c.underruns;
-    TickEntry();
-    EXPECT_EQ(fake.underruns, 0) << c.name;
+    {
+      TimerHeld held;
+      AutoLowerRate = c.auto_lower;
+      for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
+      sound::FillRefused = 0;
+      sound::UnderrunCount = c.underruns;
+      TickEntry();
+    }
+    EXPECT_EQ(sound::UnderrunCount, 0) << c.name;
     EXPECT_EQ(OutputRate, c.output_rate_after) << c.name;
-    EXPECT_EQ(fake.mix_rate, c.mix_rate_after) << c.name;
+    EXPECT_EQ(sound::MixRate, c.mix_rate_after) << c.name;
     // The new rate reaches the steps and the buffers at the next row.
     EXPECT_EQ(StepRate, 22000) << c.name;
     StopSong();
@@ -223,28 +241,33 @@ TEST_F(OutputTest, UnderrunsLowerTheRateUntilTheDeviceGivesLess) {
 }
 
 TEST_F(OutputTest, TickEntryIsNotEnteredTwice) {
-  // The rate lowering inside a tick replaces the tick hook, a platform call
-  // at which the output interrupt may come and call TickEntry again.
+  // The rate lowering inside a tick asks the device for rates, where the
+  // output interrupt may come and call TickEntry again.
   TestSong song(4, 6, 125);
   song.AddPattern(1, 4).Orders({1});
-  fake.mix_rate = 22000;
+  sound::MixRate = 22000;
   StartSong(song.Get());
+  TimerHeld held;
+  for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
+  sound::FillRefused = 0;
   const uint8_t tick = TickInRow;
   uint8_t seen_inside = 0;
-  fake.on_tick_callback = [&] {
-    for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
+  int nested = 0;
+  fake.on_actual_rate = [&] {
+    if (nested++ > 0) return;
     TickEntry();
     seen_inside = TickInRow;
   };
-  fake.underruns = 1;
+  sound::UnderrunCount = 1;
   TickEntry();
-  fake.on_tick_callback = nullptr;
-  EXPECT_EQ(fake.tick_callbacks, 2);  // StartSong's, then the lowering's
-  EXPECT_EQ(seen_inside, tick + 1);   // the nested call did not advance the song
+  fake.on_actual_rate = nullptr;
+  EXPECT_GT(nested, 0);
+  EXPECT_EQ(seen_inside, tick + 1);  // the nested call did not advance the song
   EXPECT_EQ(TickInRow, tick + 1);
+  for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
+  sound::FillRefused = 0;
   TickEntry();  // the flag is clear again
   EXPECT_EQ(TickInRow, tick + 2);
-  StopSong();
 }
 
 }  // namespace
