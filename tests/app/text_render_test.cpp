@@ -304,4 +304,26 @@ TEST_F(TextRender, NothingOutsideTheTarget) {
     }
 }
 
+TEST_F(TextRender, EveryByteFirstInTheMiddleAndLast) {
+  // Lines of 1, 2, 46 and 255 bytes of a filler with one byte b at the start,
+  // the middle or the end: codes without their parameter, faces past 5 and
+  // frames off the edge must stay on the image (the sanitizers watch the
+  // string reads).
+  for (size_t length : {1, 2, 46, 255}) {
+    for (int b = 0; b < 256; ++b) {
+      for (size_t at : {size_t{0}, length / 2, length - 1}) {
+        std::string line(length, ' ');
+        for (size_t i = 0; i < length; i += 3) line[i] = i % 2 ? 4 : 'i';
+        line[at] = static_cast<char>(b);
+        Canvas canvas(40, 24);
+        uint8_t colour = 1;
+        app::Reader().CurrentFont = static_cast<uint8_t>(b % 7);  // 6: a face past the table
+        app::DrawTextLine(canvas, 2, 1, 30, line, colour, true);
+        app::DrawMenuText(canvas, 2, 1, line, colour, true);
+        ASSERT_EQ(canvas.outside, 0) << "length " << length << " byte " << b << " at " << at;
+      }
+    }
+  }
+}
+
 }  // namespace

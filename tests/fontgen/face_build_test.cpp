@@ -134,5 +134,13 @@ TEST(BuildFace, RecipesNameSixFacesWithTheirPackages) {
   EXPECT_EQ(std::string(PackageOf("spleen-8x16.psfu.gz")), "fonts-spleen");
 }
 
+TEST(BuildFontTable, MissingSourceNamesFileAndPackage) {
+  std::vector<uint8_t> table;
+  std::string error;
+  EXPECT_FALSE(BuildFontTable("/nonexistent-fonts", table, error));
+  EXPECT_NE(error.find("/nonexistent-fonts/Uni2-VGA16.psf.gz"), std::string::npos) << error;
+  EXPECT_NE(error.find("console-setup-linux"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace fontgen
