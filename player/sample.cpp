@@ -58,17 +58,22 @@ const int8_t* SampleHeader::Span(uint32_t position, uint32_t& run) const {
   return block + offset;
 }
 
-bool AllocateSampleData(SampleHeader& header, int32_t length) {
+bool AllocateSampleData(SampleHeader& header, int32_t length, mem::Heap* heap) {
+  mem::Heap& from = heap != nullptr ? *heap : mem::DataMemory();
   int8_t** blocks[SampleBlockCount] = {&header.Data, &header.DataHigh, &header.DataTop};
   for (int i = 0; i < SampleBlockCount; ++i) {
     *blocks[i] = nullptr;
     const uint32_t bytes = SampleHeader::BlockBytes(length, i);
     if (bytes == 0) continue;
     void* block = nullptr;
-    mem::DataMemory().GetMem(block, static_cast<uint16_t>(bytes));
+    from.GetMem(block, static_cast<uint16_t>(bytes));
     if (block == nullptr) {
+      for (int k = i - 1; k >= 0; --k) {
+        void* taken = *blocks[k];
+        if (taken != nullptr) from.FreeMem(taken, static_cast<uint16_t>(SampleHeader::BlockBytes(length, k)));
+        *blocks[k] = nullptr;
+      }
       header.Length = length;
-      FreeSampleData(header);
       return false;
     }
     *blocks[i] = static_cast<int8_t*>(block);

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+namespace mem {
+class Heap;
+}
+
 namespace player {
 
 constexpr uint32_t SampleBlockBytes = 65520;
@@ -65,11 +69,12 @@ class Sample {
   SampleHeader* Header = nullptr;  // nil = empty slot
 };
 
-// Allocates the data blocks for `length` bytes from DataMemory into
-// header.Data/DataHigh/DataTop. On failure frees what it took and returns
-// false. `length` must be at most MaxSampleBytes.
-bool AllocateSampleData(SampleHeader& header, int32_t length);
-// Frees the blocks for header.Length and sets the pointers to nil.
+// Allocates the data blocks for `length` bytes from `heap` (DataMemory when
+// nil) into header.Data/DataHigh/DataTop. On failure frees what it took and
+// returns false. `length` must be at most MaxSampleBytes.
+bool AllocateSampleData(SampleHeader& header, int32_t length, mem::Heap* heap = nullptr);
+// Frees the blocks for header.Length and sets the pointers to nil. They go
+// back through DataMemory, which holds every heap a block may come from.
 void FreeSampleData(SampleHeader& header);
 
 }  // namespace player

@@ -1,0 +1,212 @@
+// The 669 loader: 8 channels, patterns whose lengths come from the break
+// list, speeds from the tempo list, unsigned sample data.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "player/effect_codes.h"
+#include "player/file_stream.h"
+#include "player/formats/669_format.h"
+#include "player/formats/sample_reading.h"
+#include "player/loader_table.h"
+#include "player/period_tables.h"
+#include "player/song.h"
+
+namespace player {
+namespace {
+
+constexpr uint8_t Speed669 = 4;
+constexpr uint8_t Tempo669 = 80;
+constexpr uint8_t GlobalVolume669 = 255;
+constexpr uint8_t SampleVolume669 = 64;
+
+// b0 note in the top 6 bits and sample bits 5..4 (254 volume only, 255
+// empty), b1 sample bits 3..0 and volume 0..15, b2 command and value.
+NoteCell Convert669Cell(const uint8_t* b) {
+  NoteCell cell;
+  if (b[0] < Format669VolumeOnly) {
+    cell.Period = PeriodTable[b[0] >> 2];
+    cell.Sample = static_cast<uint8_t>((b[0] & 3) * 16 + (b[1] >> 4) + 1);
+  }
+  if (b[0] != Format669Empty) {
+    const uint8_t v = b[1] & 0x0F;
+    cell.Volume = static_cast<uint8_t>(v * 4 + v / 4 + 1);  // 0..15 onto 0..63
+  }
+  const uint8_t value = b[2] & 0x0F;
+  if (value == 0) return cell;
+  switch (b[2] >> 4) {
+    case 0:
+      cell.Effect = ToByte(EffectCode::PortaUp);
+      cell.Parameter = value;
+      break;
+    case 1:
+      cell.Effect = ToByte(EffectCode::PortaDown);
+      cell.Parameter = value;
+      break;
+    case 2:
+      cell.Effect = ToByte(EffectCode::TonePorta);
+      cell.Parameter = value;
+      break;
+    case 3:
+      // Frequency adjust detunes the cell's note; without a note there is
+      // nothing to detune (a period of 1 would be a note of its own).
+      if (cell.Period != 0) ++cell.Period;
+      break;
+    case 4:
+      cell.Effect = ToByte(EffectCode::Vibrato);
+      cell.Parameter = static_cast<uint8_t>(value * 16 + 1);  // speed value, depth 1
+      break;
+    case 5:
+      cell.Effect = ToByte(EffectCode::SetSpeedTempo);
+      cell.Parameter = value;
+      break;
+    default:
+      break;
+  }
+  return cell;
+}
+
+void ReadOrders(Song& song, const Probe& probe) {
+  const uint8_t* orders = probe.data() + Format669OrdersAt;
+  uint16_t length = 0;
+  for (uint16_t i = 1; i <= Format669ListBytes; ++i) {
+    if (orders[i - 1] < Format669OrderEnd) length = i;
+  }
+  song.SongLength = length;
+  // A loop position beyond the song would never be reached: the song then
+  // starts again from its first position.
+  const uint16_t restart = static_cast<uint16_t>(probe[Format669LoopAt] + 1);
+  song.RestartOrder = restart <= length ? restart : 1;
+  for (uint16_t i = 1; i <= length; ++i) {
+    song.SetOrderPattern(i, static_cast<uint8_t>(orders[i - 1] + 1));
+  }
+  for (uint16_t i = 1; i <= Format669ListBytes; ++i) {
+    song.SetOrderSpeed(i, probe[Format669TemposAt + i - 1]);
+  }
+}
+
+// `declared` receives the length the record gives, which the data takes in
+// the file whatever the model keeps of it.
+bool ReadSampleRecord(Song& song, FileStream& stream, uint16_t number, uint32_t& declared) {
+  Sample* sample = song.GetSample(number);
+  if (sample == nullptr) return false;
+  std::array<uint8_t, Format669SampleRecordBytes> record{};
+  stream.Read(record.data(), Format669SampleRecordBytes);
+  sample->SetName(FixedName(record.data(), Format669SampleNameBytes));
+  const uint32_t length = ReadLittleEndian32(record.data() + Format669LengthAt);
+  declared = length;
+  if (length == 0) return sample->SetHeader(nullptr);
+  const uint32_t loop_start = ReadLittleEndian32(record.data() + Format669LoopStartAt);
+  const uint32_t loop_end = ReadLittleEndian32(record.data() + Format669LoopEndAt);
+  SampleHeader header;
+  header.Length = StorableLength(length);
+  if (loop_end <= length && loop_end > loop_start) {
+    header.LoopStart = StorableLength(loop_start);
+    header.LoopLength = StorableLength(loop_end - loop_start);
+  }
+  header.Volume = SampleVolume669;
+  ShortenLoop(header);
+  return sample->SetHeader(&header);
+}
+
+void ReadPatterns(Song& song, FileStream& stream, const Probe& probe) {
+  std::array<uint8_t, Format669PatternBytes> data{};
+  NoteCell cells[TrackRows];
+  uint16_t track_number = 0;
+  const uint8_t pattern_count = probe[Format669PatternCountAt];
+  for (uint16_t p = 1; p <= pattern_count; ++p) {
+    Pattern* pattern = song.GetPattern(p);
+    if (pattern == nullptr) {
+      song.LoadStatus = LoadStatus::NoMemory;
+      return;
+    }
+    // The break list names the last row; a pattern has only 64 rows of
+    // cells, so an entry above 63 still gives 64.
+    const int last_row = probe[Format669BreaksAt + p - 1];
+    pattern->SetRowCount(static_cast<uint8_t>(std::min(last_row + 1, Format669Rows)));
+    stream.Read(data.data(), Format669PatternBytes);
+    if (stream.Status != StreamStatus::Ok) {
+      song.LoadStatus = LoadStatus::Truncated;
+      return;
+    }
+    for (uint8_t c = 1; c <= Format669Channels; ++c) {
+      std::fill(std::begin(cells), std::end(cells), NoteCell{});
+      for (int row = 0; row < Format669Rows; ++row) {
+        cells[row] =
+            Convert669Cell(data.data() + (row * Format669Channels + (c - 1)) * Format669CellBytes);
+      }
+      ++track_number;
+      Track* track = song.GetTrack(track_number);
+      if (track == nullptr || !track->Pack(cells)) {
+        song.LoadStatus = LoadStatus::NoMemory;
+        return;
+      }
+      pattern->SetTrackNumber(c, track_number);
+    }
+  }
+}
+
+// The data of each sample follows the last; bytes of a sample too long for
+// the model are passed over so that the next one starts at its place.
+void ReadSampleData(Song& song, FileStream& stream, const std::vector<uint32_t>& declared) {
+  for (uint16_t i = 1; i <= declared.size(); ++i) {
+    Sample* sample = song.FindSample(i);
+    if (sample == nullptr || sample->Header == nullptr || sample->Header->Length == 0) continue;
+    SampleHeader& header = *sample->Header;
+    const uint32_t start = stream.Position();
+    if (!ReadSampleBlocks(stream, header)) {
+      song.LoadStatus = LoadStatus::NoMemory;
+      return;
+    }
+    if (declared[i - 1] > static_cast<uint32_t>(header.Length)) {
+      const uint64_t next = uint64_t{start} + declared[i - 1];
+      if (next > stream.Size()) {
+        song.LoadStatus = LoadStatus::ReadError;
+        return;
+      }
+      stream.Seek(static_cast<uint32_t>(next));
+    }
+    if (stream.Status != StreamStatus::Ok) {
+      song.LoadStatus = LoadStatus::ReadError;
+      return;
+    }
+    SignSampleData(header);
+    HalveIfSet(*sample);
+  }
+}
+
+}  // namespace
+
+bool Claims669(const Probe& probe) { return probe[0] == 'i' && probe[1] == 'f'; }
+
+void Load669(Song& song, FileStream& stream, Probe& probe) {
+  const uint32_t start = stream.Position();
+  song.FormatCode = FormatCode::Composer669;
+  stream.Seek(start + Format669SamplesAt);
+  if (!Claims669(probe)) return;
+  song.LoadStatus = LoadStatus::Loaded;
+  song.SetTitle(song.FileName.str());
+  song.InitialSpeed = Speed669;
+  song.InitialTempo = Tempo669;
+  song.GlobalVolume = GlobalVolume669;
+  song.ChannelCount = Format669Channels;
+  if (song.Orders == nullptr || song.OrderSpeeds == nullptr) {
+    song.LoadStatus = LoadStatus::NoMemory;
+    return;
+  }
+  ReadOrders(song, probe);
+  const uint8_t sample_count = probe[Format669SampleCountAt];
+  std::vector<uint32_t> declared(sample_count);
+  for (uint16_t i = 1; i <= sample_count; ++i) {
+    if (!ReadSampleRecord(song, stream, i, declared[i - 1])) {
+      song.LoadStatus = LoadStatus::NoMemory;
+      return;
+    }
+  }
+  ReadPatterns(song, stream, probe);
+  if (song.LoadStatus != LoadStatus::Loaded) return;
+  ReadSampleData(song, stream, declared);
+}
+
+}  // namespace player

@@ -1,0 +1,40 @@
+// Sample helpers of the loaders that declare a sample's header before its
+// data: the loop rule, lengths the song model can hold, and reading the data
+// into the header's blocks.
+#pragma once
+#include <cstdint>
+
+#include "player/sample.h"
+
+namespace mem {
+class Heap;
+}
+
+namespace player {
+
+class FileStream;
+
+// The loop of S3M-family, STM, 669 and OKT samples: a loop longer than the
+// sample becomes the whole sample, then a loop running past the end is
+// shortened, its start kept. A start at or past the end leaves no loop.
+void ShortenLoop(SampleHeader& header);
+
+// A declared length as the model stores it: at most MaxSampleBytes, the
+// bytes beyond are not kept (the file still holds them).
+int32_t StorableLength(uint32_t declared);
+
+// Allocates blocks for header.Length bytes from `heap` (DataMemory when nil)
+// and reads them from the stream. Returns false when memory runs out (the
+// header then has no data). A stream error leaves the data read so far; the
+// caller looks at the stream's status.
+bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap = nullptr);
+
+// Data stored as unsigned bytes (128 = silence) turned into signed bytes,
+// in every block.
+void SignSampleData(SampleHeader& header);
+
+// Halving for formats whose data arrives after Sample.SetHeader: Halve once
+// the data is there, when the setting is on.
+void HalveIfSet(Sample& sample);
+
+}  // namespace player
