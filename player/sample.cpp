@@ -70,7 +70,8 @@ bool AllocateSampleData(SampleHeader& header, int32_t length, mem::Heap* heap) {
     if (block == nullptr) {
       for (int k = i - 1; k >= 0; --k) {
         void* taken = *blocks[k];
-        if (taken != nullptr) from.FreeMem(taken, static_cast<uint16_t>(SampleHeader::BlockBytes(length, k)));
+        if (taken != nullptr)
+          from.FreeMem(taken, static_cast<uint16_t>(SampleHeader::BlockBytes(length, k)));
         *blocks[k] = nullptr;
       }
       header.Length = length;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/formats/669_format.h"
+#include "player/formats/669_header.h"
 
 namespace player {
 namespace {

@@ -27,20 +27,20 @@ struct Pattern669 {
 struct Sample669 {
   Sample669(std::string name = {}, std::vector<int8_t> data = {})
       : name(std::move(name)), data(std::move(data)) {}
-  std::string name;           // up to 12 bytes, zero-padded to 13
-  std::vector<int8_t> data;   // signed; written as unsigned bytes
+  std::string name;          // up to 12 bytes, zero-padded to 13
+  std::vector<int8_t> data;  // signed; written as unsigned bytes
   uint32_t loop_start = 0;
-  uint32_t loop_end = 0xFFFFF;  // past the length: no loop
+  uint32_t loop_end = 0xFFFFF;     // past the length: no loop
   std::optional<uint32_t> length;  // length field when it must differ from the data
 };
 
 struct Description669 {
-  std::string message;                 // up to 108 bytes
-  std::vector<Sample669> samples;      // up to 64
-  std::vector<uint8_t> orders;         // pattern numbers from 0, then 0xFF up to 128
-  std::vector<uint8_t> tempos;         // speed by order position, then 4 up to 128
-  uint8_t loop = 0;                    // loop order position, from 0
-  std::vector<Pattern669> patterns;    // written in order
+  std::string message;                   // up to 108 bytes
+  std::vector<Sample669> samples;        // up to 64
+  std::vector<uint8_t> orders;           // pattern numbers from 0, then 0xFF up to 128
+  std::vector<uint8_t> tempos;           // speed by order position, then 4 up to 128
+  uint8_t loop = 0;                      // loop order position, from 0
+  std::vector<Pattern669> patterns;      // written in order
   std::optional<uint8_t> pattern_count;  // default: patterns.size()
   std::optional<uint8_t> sample_count;   // default: samples.size()
 };

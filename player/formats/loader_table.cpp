@@ -4,17 +4,6 @@
 #include "player/song.h"
 
 namespace player {
-namespace {
-
-bool ClaimsNothing(const Probe&, FileStream&) { return false; }
-void LoadNothing(Song&, FileStream&, Probe&) {}
-
-}  // namespace
-
-// Formats not read yet: the file goes on to the next entry.
-constinit const LoaderEntry Composer669Entry = {"669", ClaimsNothing, LoadNothing};
-constinit const LoaderEntry OktEntry = {"OKT", ClaimsNothing, LoadNothing};
-constinit const LoaderEntry StmEntry = {"STM", ClaimsNothing, LoadNothing};
 
 // The order is part of the detection: the S3M entries must run before the
 // archive (which tries its members with the S3M entry) and everything

@@ -15,11 +15,11 @@ namespace player {
 constexpr int LoaderCount = 8;
 
 extern const LoaderEntry RefusalEntry;      // refusal.cpp: "QZPLAY" files
-extern const LoaderEntry Composer669Entry;  // 669
-extern const LoaderEntry OktEntry;          // OKT
+extern const LoaderEntry Composer669Entry;  // 669.cpp: "if" at 0
+extern const LoaderEntry OktEntry;          // okt.cpp: "OKTASONG" at 0
 extern const LoaderEntry S3mEarlyEntry;     // s3m_early.cpp: "SCRM" at 60
 extern const LoaderEntry S3mEntry;          // s3m.cpp: "SCRM" at 44
-extern const LoaderEntry StmEntry;          // STM
+extern const LoaderEntry StmEntry;          // stm.cpp: "!Scream!" at 20
 extern const LoaderEntry ArchiveEntry;      // archive.cpp: S3M members of an "MZ" file
 extern const LoaderEntry ModEntry;          // mod.cpp: MOD family, always tries
 

@@ -1,6 +1,6 @@
 // OKT cells: notes through OktPeriods, effects onto the internal codes.
 #include "player/effect_codes.h"
-#include "player/formats/okt_format.h"
+#include "player/formats/okt_header.h"
 
 namespace player {
 namespace {

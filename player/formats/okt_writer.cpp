@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/formats/okt_format.h"
+#include "player/formats/okt_header.h"
 
 namespace player {
 namespace {
@@ -34,7 +34,8 @@ std::vector<uint8_t> Directory(const std::vector<OktSample>& samples) {
 std::vector<uint8_t> PatternBody(const OktPattern& pattern) {
   std::vector<uint8_t> out;
   PutBigEndian16(out, pattern.rows);
-  for (const OktCell& cell : pattern.cells) out.insert(out.end(), {cell.note, cell.sample, cell.effect, cell.param});
+  for (const OktCell& cell : pattern.cells)
+    out.insert(out.end(), {cell.note, cell.sample, cell.effect, cell.param});
   return out;
 }
 
@@ -70,7 +71,8 @@ std::vector<OktChunk> OktChunks(const OktDescription& okt) {
 std::vector<uint8_t> WriteOktChunks(const std::vector<OktChunk>& chunks) {
   std::vector<uint8_t> out = {'O', 'K', 'T', 'A', 'S', 'O', 'N', 'G'};
   for (const OktChunk& chunk : chunks) {
-    for (size_t i = 0; i < 4; ++i) out.push_back(i < chunk.name.size() ? static_cast<uint8_t>(chunk.name[i]) : ' ');
+    for (size_t i = 0; i < 4; ++i)
+      out.push_back(i < chunk.name.size() ? static_cast<uint8_t>(chunk.name[i]) : ' ');
     PutBigEndian32(out, chunk.length.value_or(static_cast<uint32_t>(chunk.content.size())));
     out.insert(out.end(), chunk.content.begin(), chunk.content.end());
   }

@@ -14,7 +14,7 @@ struct OktChunk {
   OktChunk(std::string name, std::vector<uint8_t> content,
            std::optional<uint32_t> length = std::nullopt)
       : name(std::move(name)), content(std::move(content)), length(length) {}
-  std::string name;                // four characters
+  std::string name;  // four characters
   std::vector<uint8_t> content;
   std::optional<uint32_t> length;  // length field when it must differ from the content
 };
@@ -29,7 +29,9 @@ struct OktCell {
 struct OktPattern {
   OktPattern(uint8_t channels = 4, uint16_t rows = 64)
       : channels(channels), rows(rows), cells(size_t{rows} * channels) {}
-  OktCell& At(int row, int channel) { return cells.at(static_cast<size_t>(row) * channels + channel); }
+  OktCell& At(int row, int channel) {
+    return cells.at(static_cast<size_t>(row) * channels + channel);
+  }
   uint8_t channels;
   uint16_t rows;
   std::vector<OktCell> cells;  // row-major
@@ -50,7 +52,7 @@ struct OktDescription {
   uint8_t channels = 4;  // 4..8: the "CMOD" flags of the split channel pairs
   std::vector<OktSample> samples;
   uint16_t speed = 6;
-  std::vector<uint8_t> orders;         // pattern numbers from 0
+  std::vector<uint8_t> orders;          // pattern numbers from 0
   std::optional<uint16_t> song_length;  // default: orders.size()
   std::vector<OktPattern> patterns;
 };

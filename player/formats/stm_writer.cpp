@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "player/formats/stm_format.h"
+#include "player/formats/stm_header.h"
 
 namespace player {
 namespace {
@@ -33,8 +33,8 @@ void PutInstrument(std::vector<uint8_t>& out, const StmInstrument* instrument, u
   out.push_back(0);  // name terminator
   out.push_back(0);  // instrument disk
   PutLittleEndian16(out, data_at / 16);
-  PutLittleEndian16(out, instrument->length.value_or(
-                             static_cast<uint16_t>(std::min<size_t>(instrument->data.size(), 0xFFFF))));
+  PutLittleEndian16(out, instrument->length.value_or(static_cast<uint16_t>(
+                             std::min<size_t>(instrument->data.size(), 0xFFFF))));
   PutLittleEndian16(out, instrument->loop_start);
   PutLittleEndian16(out, instrument->loop_end);
   out.push_back(instrument->volume);
@@ -60,11 +60,12 @@ std::vector<uint8_t> WriteStm(const StmDescription& stm) {
   const std::string signature = "!Scream!";
   out.insert(out.end(), signature.begin(), signature.end());
   out.push_back(0x1A);
-  out.push_back(2);   // a module, not a song without samples
-  out.push_back(2);   // version 2.21
+  out.push_back(2);  // a module, not a song without samples
+  out.push_back(2);  // version 2.21
   out.push_back(21);
   out.push_back(static_cast<uint8_t>(stm.speed << 4));
-  const uint8_t pattern_count = stm.pattern_count.value_or(static_cast<uint8_t>(stm.patterns.size()));
+  const uint8_t pattern_count =
+      stm.pattern_count.value_or(static_cast<uint8_t>(stm.patterns.size()));
   out.push_back(pattern_count);
   out.push_back(stm.global_volume);
   out.resize(StmInstrumentsAt, 0);

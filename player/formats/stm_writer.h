@@ -11,10 +11,10 @@ namespace player {
 
 // One cell as the file stores it.
 struct StmCell {
-  uint8_t note = 255;        // octave * 16 + note 0..11; 255 none
-  uint8_t instrument = 0;    // 0..31, 0 = none
-  uint8_t volume = 65;       // 0..127; 65 = none
-  uint8_t command = 0;       // 0..15: 0 none, 1 A .. 10 J
+  uint8_t note = 255;      // octave * 16 + note 0..11; 255 none
+  uint8_t instrument = 0;  // 0..31, 0 = none
+  uint8_t volume = 65;     // 0..127; 65 = none
+  uint8_t command = 0;     // 0..15: 0 none, 1 A .. 10 J
   uint8_t param = 0;
 };
 
@@ -27,8 +27,8 @@ struct StmPattern {
 struct StmInstrument {
   StmInstrument(std::string name = {}, std::vector<int8_t> data = {})
       : name(std::move(name)), data(std::move(data)) {}
-  std::string name;           // up to 12 bytes, zero-padded
-  std::vector<int8_t> data;   // written whole
+  std::string name;          // up to 12 bytes, zero-padded
+  std::vector<int8_t> data;  // written whole
   uint16_t loop_start = 0;
   uint16_t loop_end = 0xFFFF;  // 0xFFFF with start 0: no loop
   uint8_t volume = 64;
@@ -37,13 +37,13 @@ struct StmInstrument {
 };
 
 struct StmDescription {
-  std::string title;                     // up to 20 bytes, zero-padded
-  uint8_t speed = 6;                     // written into the high nibble of byte 32
+  std::string title;  // up to 20 bytes, zero-padded
+  uint8_t speed = 6;  // written into the high nibble of byte 32
   uint8_t global_volume = 64;
   std::vector<StmInstrument> instruments;  // up to 31; missing slots are empty
-  std::vector<uint8_t> orders;           // written as given, then 99 up to 128 entries
-  std::vector<StmPattern> patterns;      // written in order
-  std::optional<uint8_t> pattern_count;  // default: patterns.size()
+  std::vector<uint8_t> orders;             // written as given, then 99 up to 128 entries
+  std::vector<StmPattern> patterns;        // written in order
+  std::optional<uint8_t> pattern_count;    // default: patterns.size()
 };
 
 // The file's bytes. Each instrument record also carries its data's place in

@@ -126,9 +126,9 @@ TEST_F(Format669Test, VolumesAndSampleNumbers) {
     uint16_t period;
     uint8_t volume;
   } cases[] = {
-      {{24, 0, 0, 255}, 1, 428, 1},      {{24, 17, 15, 255}, 18, 428, 64},
-      {{0, 63, 7, 255}, 64, 1712, 30},   {{63, 5, 8, 255}, 6, player::PeriodTable[63], 35},
-      {{254, 9, 15, 255}, 0, 0, 64},     {{255, 9, 15, 255}, 0, 0, 0},
+      {{24, 0, 0, 255}, 1, 428, 1},    {{24, 17, 15, 255}, 18, 428, 64},
+      {{0, 63, 7, 255}, 64, 1712, 30}, {{63, 5, 8, 255}, 6, player::PeriodTable[63], 35},
+      {{254, 9, 15, 255}, 0, 0, 64},   {{255, 9, 15, 255}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     Description669 module = Small669();
@@ -150,9 +150,9 @@ TEST_F(Format669Test, Commands) {
     uint16_t period;
     uint8_t effect, param;
   } cases[] = {
-      {24, 0x03, 428, 2, 3},    {24, 0x15, 428, 3, 5},   {24, 0x27, 428, 4, 7},
-      {24, 0x32, 429, 0, 0},    {255, 0x32, 0, 0, 0},    {24, 0x43, 428, 5, 0x31},
-      {24, 0x56, 428, 16, 6},   {24, 0x61, 428, 0, 0},   {24, 0x40, 428, 0, 0},
+      {24, 0x03, 428, 2, 3},  {24, 0x15, 428, 3, 5}, {24, 0x27, 428, 4, 7},
+      {24, 0x32, 429, 0, 0},  {255, 0x32, 0, 0, 0},  {24, 0x43, 428, 5, 0x31},
+      {24, 0x56, 428, 16, 6}, {24, 0x61, 428, 0, 0}, {24, 0x40, 428, 0, 0},
       {24, 0xFF, 428, 0, 0},
   };
   for (const Case& c : cases) {
@@ -175,10 +175,8 @@ TEST_F(Format669Test, Loops) {
     uint32_t loop_start, loop_end;
     int32_t start, length;
   } cases[] = {
-      {"end past the length", 100, 2001, 0, 0},
-      {"end at the length", 100, 2000, 100, 1900},
-      {"inside", 500, 1500, 500, 1000},
-      {"end at its start", 500, 500, 0, 0},
+      {"end past the length", 100, 2001, 0, 0}, {"end at the length", 100, 2000, 100, 1900},
+      {"inside", 500, 1500, 500, 1000},         {"end at its start", 500, 500, 0, 0},
       {"end below its start", 900, 500, 0, 0},
   };
   for (const auto& c : cases) {
@@ -212,7 +210,8 @@ TEST_F(Format669Test, LongSamples) {
     EXPECT_EQ(header->Length, kept);
     EXPECT_EQ(header->LoopLength, kept);
     for (const int32_t at : {0, 65519, 65520, 69999, kept - 1})
-      EXPECT_EQ(header->At(static_cast<uint32_t>(at)), static_cast<int8_t>(at * 7)) << bytes << " @" << at;
+      EXPECT_EQ(header->At(static_cast<uint32_t>(at)), static_cast<int8_t>(at * 7))
+          << bytes << " @" << at;
     EXPECT_EQ(song.FindSampleHeader(2)->At(15), static_cast<int8_t>(15 * 7)) << bytes;
   }
 }

@@ -115,7 +115,10 @@ TEST_F(StmTest, SongLengthIsTheLastPositionBelow99) {
     std::vector<uint8_t> song_orders;  // the first positions as stored
   } cases[] = {
       {"one position", {0}, 1, {1}},
-      {"99 inside the song", {0, 0, 0, 0, 0, 0, 0, 0, 0, 99, 0, 0}, 12, {1, 1, 1, 1, 1, 1, 1, 1, 1, 100, 1, 1}},
+      {"99 inside the song",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0, 99, 0, 0},
+       12,
+       {1, 1, 1, 1, 1, 1, 1, 1, 1, 100, 1, 1}},
       {"98 counts", {0, 98}, 2, {1, 99}},
       {"marks above 99 inside", {0, 120, 0}, 3, {1, 121, 1}},
       {"no position", {}, 0, {0}},
@@ -129,7 +132,8 @@ TEST_F(StmTest, SongLengthIsTheLastPositionBelow99) {
     ASSERT_EQ(song.LoadStatus, LoadStatus::Loaded) << c.what;
     EXPECT_EQ(song.SongLength, c.length) << c.what;
     for (size_t i = 0; i < c.song_orders.size(); ++i)
-      EXPECT_EQ(song.OrderPattern(static_cast<uint16_t>(i + 1)), c.song_orders[i]) << c.what << " " << i;
+      EXPECT_EQ(song.OrderPattern(static_cast<uint16_t>(i + 1)), c.song_orders[i])
+          << c.what << " " << i;
     EXPECT_EQ(song.OrderPattern(c.length + 1), 0) << c.what;
   }
 }
@@ -171,9 +175,10 @@ TEST_F(StmTest, CommandsAndTheRowsTheyCut) {
     uint8_t effect, stored;
     uint8_t rows;  // of the pattern, the command being on row 20
   } cases[] = {
-      {0, 0x00, 0, 0, 64},     {0, 0x37, 0, 0, 64},  {1, 0x60, 16, 6, 64},   {2, 0x03, 12, 4, 20},
-      {3, 0x00, 14, 0, 20},    {4, 0x0F, 11, 0x0F, 64}, {5, 0x12, 3, 0x12, 64}, {6, 0x34, 2, 0x34, 64},
-      {7, 0x20, 4, 0x20, 64},  {8, 0x44, 5, 0x44, 64},  {9, 0x11, 44, 0x11, 64}, {10, 0x37, 1, 0x37, 64},
+      {0, 0x00, 0, 0, 64},      {0, 0x37, 0, 0, 64},     {1, 0x60, 16, 6, 64},
+      {2, 0x03, 12, 4, 20},     {3, 0x00, 14, 0, 20},    {4, 0x0F, 11, 0x0F, 64},
+      {5, 0x12, 3, 0x12, 64},   {6, 0x34, 2, 0x34, 64},  {7, 0x20, 4, 0x20, 64},
+      {8, 0x44, 5, 0x44, 64},   {9, 0x11, 44, 0x11, 64}, {10, 0x37, 1, 0x37, 64},
       {15, 0x01, 50, 0x01, 64},
   };
   for (const Case& c : cases) {
@@ -194,12 +199,9 @@ TEST_F(StmTest, LoopsOfInstruments) {
     uint16_t loop_start, loop_end;
     int32_t start, length;
   } cases[] = {
-      {"0 and 0xFFFF: none", 0, 0xFFFF, 0, 0},
-      {"0 to 1000", 0, 1000, 0, 1000},
-      {"100 to 2000", 100, 2000, 100, 1900},
-      {"end past the sample", 1000, 4000, 1000, 1000},
-      {"end below start", 1500, 1000, 0, 0},
-      {"end at start", 1000, 1000, 0, 0},
+      {"0 and 0xFFFF: none", 0, 0xFFFF, 0, 0},     {"0 to 1000", 0, 1000, 0, 1000},
+      {"100 to 2000", 100, 2000, 100, 1900},       {"end past the sample", 1000, 4000, 1000, 1000},
+      {"end below start", 1500, 1000, 0, 0},       {"end at start", 1000, 1000, 0, 0},
       {"start past the sample", 3000, 4000, 0, 0},
   };
   for (const auto& c : cases) {

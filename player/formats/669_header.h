@@ -11,11 +11,11 @@ namespace player {
 constexpr uint32_t Format669MessageAt = 2;  // 108 bytes, not read
 constexpr uint32_t Format669SampleCountAt = 110;
 constexpr uint32_t Format669PatternCountAt = 111;
-constexpr uint32_t Format669LoopAt = 112;        // loop order position, from 0
-constexpr uint32_t Format669OrdersAt = 113;      // 128 pattern numbers from 0; 0x80 and up end the song
-constexpr uint32_t Format669TemposAt = 241;      // 128 speeds, by order position
-constexpr uint32_t Format669BreaksAt = 369;      // 128 last rows (from 0), by pattern
-constexpr uint32_t Format669SamplesAt = 497;     // records of 25 bytes
+constexpr uint32_t Format669LoopAt = 112;    // loop order position, from 0
+constexpr uint32_t Format669OrdersAt = 113;  // 128 pattern numbers from 0; 0x80 and up end the song
+constexpr uint32_t Format669TemposAt = 241;  // 128 speeds, by order position
+constexpr uint32_t Format669BreaksAt = 369;  // 128 last rows (from 0), by pattern
+constexpr uint32_t Format669SamplesAt = 497;  // records of 25 bytes
 constexpr uint32_t Format669ListBytes = 128;
 constexpr uint32_t Format669SampleRecordBytes = 25;  // +0 file name (13 bytes)
 constexpr uint32_t Format669SampleNameBytes = 13;
@@ -33,8 +33,5 @@ constexpr uint8_t Format669Empty = 255;       // note byte: nothing in the cell
 static_assert(Format669OrdersAt + Format669ListBytes == Format669TemposAt);
 static_assert(Format669BreaksAt + Format669ListBytes == Format669SamplesAt);
 static_assert(Format669PatternBytes == 1536);
-
-// "if" at 0.
-bool Claims669(const Probe& probe);
 
 }  // namespace player

@@ -9,9 +9,9 @@
 #include "mem/heap.h"
 #include "player/effect_codes.h"
 #include "player/file_stream.h"
-#include "player/formats/okt_format.h"
+#include "player/formats/loader_table.h"
+#include "player/formats/okt_header.h"
 #include "player/formats/sample_reading.h"
-#include "player/loader_table.h"
 #include "player/song.h"
 
 namespace player {
@@ -66,7 +66,8 @@ void OktReader::Walk(FileStream& stream) {
   for (;;) {
     const uint32_t size = stream.Size();
     const uint32_t position = stream.Position();
-    if (stream.Status != StreamStatus::Ok || position > size || size - position < OktChunkHeaderBytes)
+    if (stream.Status != StreamStatus::Ok || position > size ||
+        size - position < OktChunkHeaderBytes)
       return;
     std::array<uint8_t, OktChunkHeaderBytes> header{};
     stream.Read(header.data(), OktChunkHeaderBytes);
@@ -138,7 +139,8 @@ bool OktReader::ReadDirectory(FileStream& stream, uint32_t length) {
     header.Volume = std::min<uint8_t>(entry[OktVolumeAt], 64);
     Sample* sample = song_.GetSample(k);
     if (sample == nullptr) return Refuse(LoadStatus::NoMemory);
-    if (!sample->SetHeader(header.Length > 0 ? &header : nullptr)) return Refuse(LoadStatus::NoMemory);
+    if (!sample->SetHeader(header.Length > 0 ? &header : nullptr))
+      return Refuse(LoadStatus::NoMemory);
     sample->SetName(FixedName(entry.data(), OktSampleNameBytes) + "  ");
   }
   return true;
@@ -165,7 +167,8 @@ bool OktReader::ReadPattern(FileStream& stream, uint32_t length) {
     for (uint16_t r = 0; r < rows; ++r) {
       cells[r] = ConvertOktCell(cells_at + (r * channels + (c - 1)) * OktCellBytes);
       const uint8_t effect = cells[r].Effect;
-      if ((effect == ToByte(EffectCode::PositionJump) || effect == ToByte(EffectCode::PatternBreak)) &&
+      if ((effect == ToByte(EffectCode::PositionJump) ||
+           effect == ToByte(EffectCode::PatternBreak)) &&
           r + 1 < pattern->RowCount()) {
         pattern->SetRowCount(static_cast<uint8_t>(r + 1));
       }
@@ -203,13 +206,12 @@ bool OktReader::ReadSampleData(FileStream& stream, uint32_t length) {
   return true;
 }
 
-}  // namespace
+bool ClaimsOkt(const Probe& probe, FileStream&) {
+  return std::memcmp(probe.data(), "OKTASONG", OktSignatureBytes) == 0;
+}
 
-bool ClaimsOkt(const Probe& probe) { return std::memcmp(probe.data(), "OKTASONG", OktSignatureBytes) == 0; }
-
-void LoadOkt(Song& song, FileStream& stream, Probe& probe) {
+void LoadOkt(Song& song, FileStream& stream, Probe&) {
   song.FormatCode = FormatCode::Okt;
-  if (!ClaimsOkt(probe)) return;
   song.LoadStatus = LoadStatus::ReadError;
   stream.Seek(stream.Position() + OktSignatureBytes);
   {
@@ -218,5 +220,9 @@ void LoadOkt(Song& song, FileStream& stream, Probe& probe) {
   }
   if (song.LoadStatus == LoadStatus::ReadError) song.LoadStatus = LoadStatus::Loaded;
 }
+
+}  // namespace
+
+constinit const LoaderEntry OktEntry = {"OKT", ClaimsOkt, LoadOkt};
 
 }  // namespace player

@@ -7,9 +7,9 @@
 
 #include "player/effect_codes.h"
 #include "player/file_stream.h"
-#include "player/formats/669_format.h"
+#include "player/formats/669_header.h"
+#include "player/formats/loader_table.h"
 #include "player/formats/sample_reading.h"
-#include "player/loader_table.h"
 #include "player/period_tables.h"
 #include "player/song.h"
 
@@ -176,15 +176,12 @@ void ReadSampleData(Song& song, FileStream& stream, const std::vector<uint32_t>&
   }
 }
 
-}  // namespace
-
-bool Claims669(const Probe& probe) { return probe[0] == 'i' && probe[1] == 'f'; }
+bool Claims669(const Probe& probe, FileStream&) { return probe[0] == 'i' && probe[1] == 'f'; }
 
 void Load669(Song& song, FileStream& stream, Probe& probe) {
   const uint32_t start = stream.Position();
   song.FormatCode = FormatCode::Composer669;
   stream.Seek(start + Format669SamplesAt);
-  if (!Claims669(probe)) return;
   song.LoadStatus = LoadStatus::Loaded;
   song.SetTitle(song.FileName.str());
   song.InitialSpeed = Speed669;
@@ -208,5 +205,9 @@ void Load669(Song& song, FileStream& stream, Probe& probe) {
   if (song.LoadStatus != LoadStatus::Loaded) return;
   ReadSampleData(song, stream, declared);
 }
+
+}  // namespace
+
+constinit const LoaderEntry Composer669Entry = {"669", Claims669, Load669};
 
 }  // namespace player

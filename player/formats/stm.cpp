@@ -6,9 +6,9 @@
 
 #include "player/effect_codes.h"
 #include "player/file_stream.h"
+#include "player/formats/loader_table.h"
 #include "player/formats/sample_reading.h"
-#include "player/formats/stm_format.h"
-#include "player/loader_table.h"
+#include "player/formats/stm_header.h"
 #include "player/period_tables.h"
 #include "player/song.h"
 
@@ -55,7 +55,8 @@ NoteCell ConvertStmCell(const uint8_t* b, int row, uint8_t& row_count) {
     const int note = b[0] & 0x0F;
     // PeriodTable has 7 octaves: octave 7 and up give no note rather than
     // reading past its end.
-    if (note < NotesPerOctave) cell.Period = PeriodOfNote(octave * NotesPerOctave + note).value_or(0);
+    if (note < NotesPerOctave)
+      cell.Period = PeriodOfNote(octave * NotesPerOctave + note).value_or(0);
     cell.Sample = static_cast<uint8_t>(b[1] >> 3);
   }
   const uint8_t volume = static_cast<uint8_t>((((b[2] >> 4) * 8) + (b[1] & 7)) & 0x7F);
@@ -84,7 +85,8 @@ NoteCell ConvertStmCell(const uint8_t* b, int row, uint8_t& row_count) {
       cell.Parameter = parameter;
       break;
   }
-  if ((conversion.code == EffectCode::PositionJump || conversion.code == EffectCode::PatternBreak) &&
+  if ((conversion.code == EffectCode::PositionJump ||
+       conversion.code == EffectCode::PatternBreak) &&
       row + 1 < row_count) {
     row_count = static_cast<uint8_t>(row + 1);
   }
@@ -179,9 +181,7 @@ void ReadSampleData(Song& song, FileStream& stream) {
   }
 }
 
-}  // namespace
-
-bool ClaimsStm(const Probe& probe) {
+bool ClaimsStm(const Probe& probe, FileStream&) {
   return std::memcmp(probe.data() + StmSignatureAt, "!Scream!", 8) == 0;
 }
 
@@ -189,7 +189,6 @@ void LoadStm(Song& song, FileStream& stream, Probe& probe) {
   const uint32_t start = stream.Position();
   song.FormatCode = FormatCode::Stm;
   stream.Seek(start + StmPatternsAt);
-  if (!ClaimsStm(probe)) return;
   song.LoadStatus = LoadStatus::Loaded;
   song.SetTitle(FixedName(probe.data(), StmTitleBytes));
   song.TickZeroEffects = 1;
@@ -214,5 +213,9 @@ void LoadStm(Song& song, FileStream& stream, Probe& probe) {
   if (song.LoadStatus != LoadStatus::Loaded) return;
   ReadSampleData(song, stream);
 }
+
+}  // namespace
+
+constinit const LoaderEntry StmEntry = {"STM", ClaimsStm, LoadStm};
 
 }  // namespace player

@@ -9,8 +9,8 @@
 
 namespace player {
 
-constexpr uint32_t OktSignatureBytes = 8;    // "OKTASONG"
-constexpr uint32_t OktChunkHeaderBytes = 8;  // name, length
+constexpr uint32_t OktSignatureBytes = 8;     // "OKTASONG"
+constexpr uint32_t OktChunkHeaderBytes = 8;   // name, length
 constexpr uint32_t OktSampleEntryBytes = 32;  // +0 name (20 bytes), +20 length (32-bit),
                                               // +24 loop start in words, +26 loop length
                                               // in words, +29 volume 0..64
@@ -36,9 +36,6 @@ constexpr std::array<uint16_t, OktNoteCount> OktPeriods = {
     428, 404, 381, 360, 340, 321, 303, 286, 270, 254, 240, 227,  //
     214, 202, 191, 180, 170, 160, 151, 143, 135, 127, 120, 113,
 };
-
-// "OKTASONG" at 0.
-bool ClaimsOkt(const Probe& probe);
 
 // One stored cell in the song's form.
 NoteCell ConvertOktCell(const uint8_t* bytes);
