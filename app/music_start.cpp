@@ -8,6 +8,7 @@
 #include "player/period_tables.h"
 #include "sound/diagnostic_display.h"
 #include "sound/dma_ring.h"
+#include "sound/out_sb_dma.h"
 #include "sound/output_device.h"
 
 namespace app {
@@ -24,6 +25,8 @@ void RunMusicPath() {
   player::BuildPeriodToNote();
   sound::SelectedDeviceName = DeviceNameTable[reader.SoundDeviceRow - 1];
   sound::MixRate = MixRateFromRow(reader.MixRateIndex);
+  sound::SbIrq = reader.SbIrq;
+  sound::SbDma = reader.SbDma;
   // Whatever ends the run, a fatal message included, the output stops: the
   // timer, its vector, the speaker gate and the FM chip go back as found.
   platform::AddExitHandler([] { sound::StopOutput(); });
