@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev console-setup-linux fonts-spleen                # console fonts the reader's faces come from
   libsoxr-dev libadplug-dev                                  # audio resampler, OPL2 emulator
   libgtest-dev libgmock-dev libbenchmark-dev                 # tests and benchmarks
-  xvfb xauth                                                 # real-window smoke test
+  xvfb xauth xdotool                                         # real-window tests, the X pointer moved
   xmp openmpt123 hyperfine python3                           # reference players, timings, reports
 )
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The reader in a real SDL window under Xvfb follows the X pointer: moved
+# with xdotool to a point of the window, at window scales 1 and 2, the
+# pointer is drawn where a headless run with "mouse X Y" draws it.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
+[ -d "$build/demo-issue" ] || { echo "SKIP: the demo issue was not built"; exit 77; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$build"/demo-issue/* "$work/"
+x=500 y=120
+cat >"$work/window.txt" <<'SCRIPT'
+wait 7000
+shot pointer.png
+key Esc
+SCRIPT
+cat >"$work/headless.txt" <<SCRIPT
+wait 4000
+mouse $x $y
+wait 3000
+shot pointer.png
+key Esc
+SCRIPT
+
+cd "$work"
+mkdir headless
+VZ_HEADLESS=1 VZ_INPUT="$work/headless.txt" VZ_SHOTS="$work/headless" \
+  "$build/vzine" >"$work/headless.log" 2>&1
+
+for scale in 1 2; do
+  mkdir "window$scale"
+  # Inside the X session: start the reader, wait for its window, move the
+  # X pointer over the screen pixel (x, y) once the picture has faded in.
+  cat >"$work/session$scale.sh" <<SESSION
+set -e
+SDL_AUDIODRIVER=dummy VZ_SCALE=$scale VZ_INPUT="$work/window.txt" VZ_SHOTS="$work/window$scale" \
+  "$build/vzine" >"$work/window$scale.log" 2>&1 &
+reader=\$!
+window=\$(timeout 20 xdotool search --sync --name '^VZINE\$' | head -n 1)
+sleep 4.5
+xdotool mousemove --window "\$window" $((x * scale + scale / 2)) $((y * scale + scale / 2))
+wait \$reader
+SESSION
+  timeout 90 xvfb-run -a -s "-screen 0 1600x1200x24" bash "$work/session$scale.sh" || {
+    echo "the reader failed in the window at scale $scale:"; cat "$work/window$scale.log"; exit 1; }
+  [ -s "$work/window$scale/pointer.png" ] || {
+    echo "no screenshot at scale $scale"; cat "$work/window$scale.log"; exit 1; }
+  if ! cmp -s "$work/headless/pointer.png" "$work/window$scale/pointer.png"; then
+    echo "at scale $scale the pointer is not where the X pointer was moved"
+    exit 1
+  fi
+  echo "scale $scale: the pointer follows the X pointer"
+done
