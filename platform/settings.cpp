@@ -116,6 +116,8 @@ MachineSettings SettingsFromEnvironment() {
   Reader read;
   read.Flag("VZ_HEADLESS", s.headless);
   s.clock = s.headless ? ClockMode::Virtual : ClockMode::RealTime;
+  s.host_audio = !s.headless;
+  read.Flag("VZ_AUDIO", s.host_audio);
   if (const char* raw = std::getenv("VZ_CLOCK")) {
     const std::string_view clock = raw;
     if (clock == "virtual") {
@@ -194,6 +196,8 @@ void ConfigureMachine(const MachineSettings& settings) {
 
 std::string SettingsHelp() {
   return "  VZ_HEADLESS=1             no window and no audio device; virtual clock\n"
+         "  VZ_AUDIO=0|1              the host audio device off or on (default: on unless\n"
+         "                            headless); SDL_AUDIODRIVER chooses SDL's driver\n"
          "  VZ_CLOCK=virtual|realtime override the clock mode\n"
          "  VZ_INPUT=FILE             scripted input\n"
          "  VZ_SHOTS=DIR              where the script's shot lines write PNG files\n"

@@ -15,6 +15,7 @@ struct MachineSettings {
   std::string input_script;               // VZ_INPUT
   std::string shots_dir;                  // VZ_SHOTS
   std::string wav_capture;                // VZ_WAV
+  bool host_audio = true;                 // VZ_AUDIO: the live audio device, off when headless
 
   uint32_t heap_bytes = 16u << 20;      // VZ_HEAP_KB: the program's main heap
   uint32_t video_memory_kb = 1024;      // VZ_VIDEO_KB

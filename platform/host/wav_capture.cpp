@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/internal/host_audio.h"
+#include "platform/host/internal/live_audio.h"
 #include "platform/host/pcm_mix.h"
 #include "platform/internal/host_hooks.h"
 #include "platform/internal/machine_parts.h"
@@ -95,6 +96,7 @@ void StartHostAudio() {
           [](const int16_t* frames, size_t count) { capture.Write(frames, count); });
     }
   }
+  StartLiveAudio();
   mix_hook = AddIdleHook(MixNow);
 }
 
@@ -103,6 +105,7 @@ void StopHostAudio() {
   mix_hook = -1;
   MixDevicePcm(Now());
   FlushDevicePcm();
+  StopLiveAudio();
   if (capturing) {
     RemovePcmListener(capture_listener);
     if (!capture.Close()) {
