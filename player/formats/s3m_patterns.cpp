@@ -27,6 +27,12 @@ constexpr uint8_t FirstOctave = 2;
 constexpr uint8_t LastOctave = 9;
 constexpr uint8_t MaxVolumeCell = 64;
 
+uint32_t Remaining(FileStream& stream) {
+  const uint32_t size = stream.Size();
+  const uint32_t position = stream.Position();
+  return size > position ? size - position : 0;
+}
+
 // The packed bytes of pattern `index` (0-based); false on a stream error.
 bool ReadPackedData(S3mModule& module, size_t index, std::vector<uint8_t>& data) {
   FileStream& stream = module.stream;
@@ -41,9 +47,7 @@ bool ReadPackedData(S3mModule& module, size_t index, std::vector<uint8_t>& data)
   } else {
     // Without a length the reader takes a fixed amount, which may run past
     // the end of the file for the last pattern: take what is there.
-    const uint32_t size = stream.Size();
-    const uint32_t position = stream.Position();
-    count = std::min(count, size > position ? size - position : 0);
+    count = std::min(count, Remaining(stream));
   }
   data.assign(count, 0);
   if (count != 0) stream.Read(data.data(), count);
