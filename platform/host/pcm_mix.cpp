@@ -47,6 +47,7 @@ std::vector<std::pair<int, PcmListener>> listeners;
 int next_listener_id = 1;
 uint64_t emitted = 0;  // host frames handed out
 MachineTicks last_until = 0;
+MachineTicks restart_at = 0;  // after a flush, streams begin here
 std::vector<int16_t> out_frames;
 std::vector<float> mix_left, mix_right;
 
@@ -60,7 +61,7 @@ void AddStream(const AttachedAudioDevice& attached) {
   const uint32_t ticks = attached.device->TicksPerFrame();
   s->resampler = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate,
                                              attached.device->Channels());
-  s->next_frame = FirstFrameAtOrAfter(attached.attached_at, ticks);
+  s->next_frame = FirstFrameAtOrAfter(std::max(attached.attached_at, restart_at), ticks);
   // The resampler's output starts at the first frame's moment.
   s->pending_base = std::max<uint64_t>(
       emitted, (s->next_frame * ticks * HostPcmRate + PitClockHz / 2) / PitClockHz);
@@ -221,6 +222,7 @@ void FlushDevicePcm() {
   for (const auto& s : streams) end = std::max(end, s->available_end());
   Emit(end, last_until);
   streams.clear();
+  restart_at = last_until;
 }
 
 void ResetDevicePcm() {
@@ -228,6 +230,7 @@ void ResetDevicePcm() {
   streams.clear();
   emitted = 0;
   last_until = 0;
+  restart_at = 0;
 }
 
 uint64_t MixedFrames() { return emitted; }

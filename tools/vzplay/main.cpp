@@ -16,6 +16,8 @@
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_position.h"
+#include "sound/output_device.h"
+#include "tools/vzplay/device_render.h"
 #include "tools/vzplay/options.h"
 #include "tools/vzplay/render.h"
 #include "tools/vzplay/song_files.h"
@@ -69,7 +71,9 @@ int RunRender(const Options& options, const vzplay::SongFiles& files) {
     std::fprintf(stderr, "\rvzplay: %.0f s of %.0f s rendered", done_s, total_s);
     std::fflush(stderr);
   };
-  const vzplay::RenderResult result = vzplay::RenderSong(song, options, options.output, progress);
+  const vzplay::RenderResult result =
+      options.device.empty() ? vzplay::RenderSong(song, options, options.output, progress)
+                             : vzplay::RenderThroughDevice(song, options, options.output, progress);
   if (terminal) std::fprintf(stderr, "\r\x1b[K");
   if (!result.ok) {
     std::fprintf(stderr, "vzplay: %s\n", result.error.c_str());
@@ -112,9 +116,24 @@ int main(int argc, char** argv) {
   // renders run as fast as the CPU allows.
   setenv("VZ_HEADLESS", "1", 1);
   setenv("VZ_CLOCK", "virtual", 1);
+  // The machine's cards come from the same settings as everywhere else.
+  const std::pair<const char*, const std::string*> cards[] = {
+      {"VZ_SB_BASE", &options.sb_base}, {"VZ_SB_IRQ", &options.sb_irq},
+      {"VZ_SB_DMA", &options.sb_dma},   {"VZ_SB_DSP", &options.sb_dsp},
+      {"VZ_LPT_RIGHT", &options.lpt_right},
+  };
+  for (const auto& [name, value] : cards) {
+    if (!value->empty()) setenv(name, value->c_str(), 1);
+  }
   char* program_argv[] = {argv[0], nullptr};
   return platform::RunProgram(1, program_argv, [&options] {
     InitPlayer();
+    vzplay::RegisterOutputs();
+    if (!options.device.empty() && sound::FindDevice(options.device) == nullptr) {
+      std::fprintf(stderr, "vzplay: --device: no output is called '%s'; the outputs are:\n%s",
+                   options.device.c_str(), vzplay::DeviceNames().c_str());
+      platform::Exit(2);
+    }
     const vzplay::SongFiles files(options.files);
     if (!files.Ready()) {
       std::fprintf(stderr, "vzplay: cannot set up a directory for the module files\n");

@@ -87,6 +87,16 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!ParseVolume(text, o.volume))
         return fail("--volume: '" + text + "' is not a level from 0 to 255");
       volume_given = true;
+    } else if (arg == "--device") {
+      if (!value(o.device) || o.device.empty()) return fail("--device needs an output name");
+    } else if (arg == "--sb-base" || arg == "--sb-irq" || arg == "--sb-dma" || arg == "--sb-dsp" ||
+               arg == "--lpt-right") {
+      std::string& field = arg == "--sb-base"  ? o.sb_base
+                           : arg == "--sb-irq" ? o.sb_irq
+                           : arg == "--sb-dma" ? o.sb_dma
+                           : arg == "--sb-dsp" ? o.sb_dsp
+                                               : o.lpt_right;
+      if (!value(field) || field.empty()) return fail(arg + " needs a value");
     } else if (arg == "--once") {
       o.once = true;
     } else if (arg == "--mono") {
@@ -109,14 +119,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.files.empty()) return fail("no module file given");
   if (info) {
-    if (o.once || o.seconds || rate_given || mono_given || volume_given) {
-      return fail("--rate, --once, --seconds, --mono and --volume apply to -o only");
+    if (o.once || o.seconds || rate_given || mono_given || volume_given || !o.device.empty()) {
+      return fail("--rate, --once, --seconds, --mono, --volume and --device apply to -o only");
     }
     o.mode = Mode::Info;
     return parsed;
   }
   if (o.files.size() != 1) return fail("-o renders exactly one module file");
   if (o.once && o.seconds) return fail("--once and --seconds cannot be combined");
+  if (!o.device.empty() && mono_given) {
+    return fail("--mono does not apply to --device: the machine's output is 48 kHz stereo");
+  }
   o.mode = Mode::Render;
   return parsed;
 }
@@ -146,6 +159,14 @@ std::string UsageText() {
          "  --volume N    level of every channel, 0 to 255 (default 63, which real\n"
          "                music does not clip; the reader starts at 127, and loud\n"
          "                passages clip there; above 127 they may wrap)\n"
+         "  --device NAME play through one of the machine's fourteen outputs (named as\n"
+         "                in vzine.ini; a prefix will do, any case) and write what its\n"
+         "                speaker, DACs, Sound Blaster or FM chip sound like, as 48 kHz\n"
+         "                stereo; the rate is the one the output really gives\n"
+         "  --sb-base HEX, --sb-irq N, --sb-dma N, --sb-dsp VERSION   the machine's\n"
+         "                Sound Blaster (VZ_SB_BASE etc.; --sb-base none: no card)\n"
+         "  --lpt-right HEX  a second DAC on that printer port takes the right channel\n"
+         "                of the stereo DAC outputs (default 378: one DAC)\n"
          "  --help        this text;  --version  the program's version\n"
          "\n"
          "Files read: the module files. Files written: OUT.wav (replaced). A progress\n"

@@ -22,6 +22,13 @@ struct Options {
   // --volume: every channel's level. The default is the highest at which no
   // real module measured clips (docs/vzplay.md); the reader starts at 127.
   uint8_t volume = DefaultRenderVolume;
+  // --device: render through that output of the emulated machine (matched
+  // as the reader matches names); empty renders the mixer's frames directly.
+  std::string device;
+  // The machine's cards, as the VZ_* settings take them: --sb-base (hex or
+  // "none"), --sb-irq, --sb-dma, --sb-dsp (a version such as 2.01) and
+  // --lpt-right (the printer port of a second DAC, hex).
+  std::string sb_base, sb_irq, sb_dma, sb_dsp, lpt_right;
 };
 
 struct ParsedOptions {

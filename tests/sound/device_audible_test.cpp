@@ -1,0 +1,239 @@
+// Each timer-driven output is heard: a fixture module rendered by
+// `vzplay --device NAME -o` through the emulated hardware follows the
+// mixer's own reduction of the same frames for that device, once resampled
+// to the host rate and aligned.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "player/formats/mod_writer.h"
+#include "player/offline_run.h"
+#include "player/sequencer.h"
+#include "player/song.h"
+#include "sound/mix_reduce.h"
+#include "sound/out_speaker.h"
+#include "sound/timer.h"
+#include "tests/sound/fixture_songs.h"
+
+namespace fixtures {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVzplay = std::string(VZ_BINARY_DIR) + "/vzplay";
+constexpr uint16_t RequestHz = 22000;
+constexpr double Seconds = 3.0;
+constexpr double HostHz = 48000;
+
+struct Stereo {
+  std::vector<double> left, right;
+};
+
+Stereo ReadWav(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  Stereo s;
+  for (size_t i = 44; i + 3 < bytes.size(); i += 4) {
+    auto sample = [&](size_t at) {
+      return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
+                                  static_cast<uint8_t>(bytes[at + 1]) << 8) /
+             32768.0;
+    };
+    s.left.push_back(sample(i));
+    s.right.push_back(sample(i + 2));
+  }
+  return s;
+}
+
+// The device's ideal signal, one value per frame it played.
+using FrameModel = std::function<double(const sound::MixFrame&)>;
+
+// The frames the device path plays: the sequencer at the rate the timer
+// really gives, at vzplay's level, from the song's start.
+std::vector<sound::MixFrame> MixedFrames(const std::vector<uint8_t>& mod, uint16_t rate_hz) {
+  StartPlayerMachine();
+  player::Song song;
+  LoadSong(song, mod, "SONG.MOD");
+  player::LoopAlways = 1;
+  for (auto& level : player::ChannelVolumes) level = 63;
+  std::vector<sound::MixFrame> frames;
+  EXPECT_TRUE(player::StartSongOffline(song, rate_hz));
+  player::RunTicks(static_cast<uint32_t>(Seconds * 50), [&](const sound::MixBufferHeader& h) {
+    frames.insert(frames.end(), h.Data, h.Data + h.FrameCount);
+  });
+  player::StopSongOffline();
+  return frames;
+}
+
+// The ideal signal held between frames, seen at the host rate.
+std::vector<double> AtHostRate(const std::vector<sound::MixFrame>& frames, uint16_t rate_hz,
+                               const FrameModel& model) {
+  std::vector<double> values;
+  for (const auto& f : frames) values.push_back(model(f));
+  std::vector<double> out;
+  for (size_t k = 0;; ++k) {
+    const size_t n = static_cast<size_t>(double(k) * rate_hz / HostHz);
+    if (n >= values.size()) break;
+    out.push_back(values[n]);
+  }
+  return out;
+}
+
+double Correlation(const std::vector<double>& a, size_t a0, const std::vector<double>& b,
+                   size_t b0, size_t n) {
+  double ma = 0, mb = 0;
+  for (size_t i = 0; i < n; ++i) ma += a[a0 + i], mb += b[b0 + i];
+  ma /= double(n);
+  mb /= double(n);
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double x = a[a0 + i] - ma, y = b[b0 + i] - mb;
+    ab += x * y;
+    aa += x * x;
+    bb += y * y;
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+// The same two-pole low-pass at 8 kHz for both signals: the host rate's
+// band limit and a step-held signal's images are not what is compared.
+std::vector<double> LowPass(std::vector<double> x) {
+  const double k = std::tan(M_PI * 8000.0 / HostHz), q = std::sqrt(0.5);
+  const double norm = 1 / (1 + k / q + k * k);
+  const double b0 = k * k * norm, a1 = 2 * (k * k - 1) * norm, a2 = (1 - k / q + k * k) * norm;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (double& v : x) {
+    const double y = b0 * (v + 2 * x1 + x2) - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = v;
+    y2 = y1;
+    y1 = y;
+    v = y;
+  }
+  return x;
+}
+
+// The best correlation of the captured channel with the ideal signal over
+// lags of up to 100 ms (the song starts after the machine's own start), from
+// 0.2 s in (past the DC blocker's settling) for 2 s.
+double BestCorrelation(const std::vector<double>& captured_raw, const std::vector<double>& ideal_raw) {
+  const std::vector<double> captured = LowPass(captured_raw);
+  const std::vector<double> ideal = LowPass(ideal_raw);
+  const size_t from = static_cast<size_t>(0.2 * HostHz);
+  const size_t n = static_cast<size_t>(2.0 * HostHz);
+  double best = -1;
+  for (size_t lag = 0; lag < 4800; lag += 1) {
+    if (from + lag + n > captured.size() || from + n > ideal.size()) break;
+    best = std::max(best, Correlation(captured, from + lag, ideal, from, n));
+  }
+  return best;
+}
+
+uint8_t MonoByte(const sound::MixFrame& f) { return sound::ToOutputByte(sound::MonoReduce(f)); }
+
+struct Channel {
+  bool right;  // which channel of the capture
+  FrameModel model;
+};
+
+struct Case {
+  const char* device;
+  const char* machine;  // extra vzplay options
+  std::vector<Channel> channels;
+  double at_least;
+};
+
+class DeviceAudible : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kVzplay)) GTEST_SKIP() << "vzplay not built: " << kVzplay;
+    dir_ = fs::temp_directory_path() / ("vz_audible_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    mod_ = player::WriteMod(EightChannelSong());
+    ASSERT_TRUE(player::WriteBytesFile(mod_, (dir_ / "EIGHT.MOD").string()));
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  Stereo Render(const Case& c) {
+    const fs::path wav = dir_ / "out.wav";
+    const std::string command = kVzplay + " --device " + c.device + " " + c.machine +
+                                " --seconds 3 -o '" + wav.string() + "' '" +
+                                (dir_ / "EIGHT.MOD").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    return ReadWav(wav);
+  }
+
+  fs::path dir_;
+  std::vector<uint8_t> mod_;
+};
+
+// A stereo byte of the device's reduction, one side; each model keeps its
+// own mid value as each handler does.
+FrameModel StereoByte(sound::StereoMode mode, bool b_side) {
+  auto state = std::make_shared<sound::StereoState>();
+  return [mode, b_side, state](const sound::MixFrame& f) {
+    const sound::StereoPair p = sound::StereoReduce(f, mode, *state);
+    return double(sound::ToOutputByte(b_side ? p.b : p.a));
+  };
+}
+
+TEST_F(DeviceAudible, EachTimerDrivenOutputFollowsItsReduction) {
+  const uint16_t rate = sound::ActualTimerRate(RequestHz);  // 22095 Hz
+  const uint16_t divisor = static_cast<uint16_t>(sound::TimerClockHz / rate);
+  const FrameModel mono = [](const sound::MixFrame& f) { return double(MonoByte(f)); };
+  // The speaker: high for what is left of the period after the low pulse.
+  const FrameModel speaker_duty = [divisor](const sound::MixFrame& f) {
+    const uint16_t p = static_cast<uint16_t>((sound::SpeakerCurve[MonoByte(f)] - 1) * (divisor >> 1));
+    return 1.0 - double(p / 57 + 1) / divisor;
+  };
+  // The AdLib: the carrier's strength, level x 0.75 dB below full.
+  const FrameModel adlib_level = [](const sound::MixFrame& f) {
+    return std::pow(10.0, -(MonoByte(f) >> 3) * 0.75 / 20.0);
+  };
+  using sound::StereoMode;
+  const Case cases[] = {
+      {"DAC-Mono", "", {{false, mono}, {true, mono}}, 0.95},
+      // One DAC for both bytes: it holds b all but an instant of each frame.
+      {"DAC-Stereo", "", {{false, StereoByte(StereoMode::Plain, true)}}, 0.95},
+      {"DAC-Stereo", "--lpt-right 278",
+       {{false, StereoByte(StereoMode::Plain, false)}, {true, StereoByte(StereoMode::Plain, true)}},
+       0.95},
+      {"Mix-DAC-Stereo", "--lpt-right 278",
+       {{false, StereoByte(StereoMode::Mix, false)}, {true, StereoByte(StereoMode::Mix, true)}},
+       0.95},
+      {"Mix2-DAC-Stereo", "--lpt-right 278",
+       {{false, StereoByte(StereoMode::Mix2, false)}, {true, StereoByte(StereoMode::Mix2, true)}},
+       0.95},
+      {"Speaker", "", {{false, speaker_duty}}, 0.8},
+      {"AdLib", "", {{false, adlib_level}}, 0.8},
+  };
+  const std::vector<sound::MixFrame> frames = MixedFrames(mod_, rate);
+  ASSERT_GT(frames.size(), size_t{rate} * 2);
+  for (const Case& c : cases) {
+    const Stereo captured = Render(c);
+    for (const Channel& ch : c.channels) {
+      const double r = BestCorrelation(ch.right ? captured.right : captured.left,
+                                       AtHostRate(frames, rate, ch.model));
+      std::printf("%-16s %-16s %-5s correlation %.3f\n", c.device, c.machine,
+                  ch.right ? "right" : "left", r);
+      EXPECT_GE(r, c.at_least) << c.device << " " << c.machine << (ch.right ? " right" : " left");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fixtures

@@ -1,0 +1,105 @@
+#include "tools/vzplay/device_render.h"
+
+#include <cmath>
+
+#include "platform/host/pcm_mix.h"
+#include "platform/machine_time.h"
+#include "player/playing_time.h"
+#include "player/sequencer.h"
+#include "player/song.h"
+#include "sound/output_device.h"
+#include "sound/output_modules.h"
+#include "tools/vzplay/wav_writer.h"
+
+namespace vzplay {
+namespace {
+
+constexpr uint32_t BaseTicksPerSecond = 50;
+constexpr uint32_t MaxBaseTicks = BaseTicksPerSecond * 3600 * 10;  // ten hours
+
+}  // namespace
+
+void RegisterOutputs() {
+  sound::InitSpeakerOutput();
+  sound::InitSoundBlasterOutputs();
+  sound::InitDacOutputs();
+  sound::InitDacSoundBlasterOutputs();
+  sound::InitAdlibOutput();
+}
+
+std::string DeviceNames() {
+  std::string names;
+  for (sound::OutputDevice* d = sound::DeviceList; d != nullptr; d = d->Next) {
+    names += "  " + d->Name.str() + "\n";
+  }
+  return names;
+}
+
+RenderResult RenderThroughDevice(player::Song& song, const Options& options,
+                                 const std::string& wav_path, const ProgressFn& progress) {
+  RenderResult result;
+  player::LoopAlways = 1;
+  for (auto& level : player::ChannelVolumes) level = options.volume;
+  uint32_t target_ticks = MaxBaseTicks;
+  if (options.seconds) {
+    target_ticks = static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
+  } else if (!options.once) {
+    player::TempoAccumulator = 0;
+    const player::PlayingTime time = player::MeasurePlayingTime(song, MaxBaseTicks);
+    if (time.end == player::SongEnd::Stalled) {
+      result.error = "the song has no end or loop within ten hours; give --seconds";
+      return result;
+    }
+    target_ticks = time.base_ticks;
+  }
+
+  WavWriter wav(wav_path, 2, platform::HostPcmRate);
+  if (!wav.Ok()) {
+    result.error = wav.error();
+    return result;
+  }
+  // The mix so far is the machine's silence before the song: start afresh.
+  platform::MixDevicePcm(platform::Now());
+  platform::FlushDevicePcm();
+  const int listener = platform::AddPcmListener([&](const int16_t* frames, size_t count) {
+    wav.Write(frames, count * 2);
+    result.frames += count;
+  });
+
+  sound::SelectDevice(sound::FindDevice(options.device));
+  sound::MixRate = options.rate_hz;
+  player::TempoAccumulator = 0;
+  const platform::MachineTicks start = platform::Now();
+  player::StartSong(song);
+  if (song.LoadStatus == player::LoadStatus::NoMemory) {
+    platform::RemovePcmListener(listener);
+    result.error = "out of memory for the mix buffers";
+    return result;
+  }
+  // The song plays from the timer interrupt while machine time passes; each
+  // step is one base tick of music.
+  const platform::MachineTicks tick = platform::PitClockHz / BaseTicksPerSecond;
+  const double total_s = double(target_ticks) / BaseTicksPerSecond;
+  while (result.base_ticks < target_ticks && player::Playing != 0) {
+    if (options.once && player::SongLoops > 0) break;
+    platform::WaitUntil(start + (result.base_ticks + 1) * tick);
+    ++result.base_ticks;
+    if (progress && result.base_ticks % (BaseTicksPerSecond * 10) == 0) {
+      progress(double(result.base_ticks) / BaseTicksPerSecond, total_s);
+    }
+  }
+  player::StopSong();
+  sound::StopOutput();
+  // The device's sound up to now, and what the resamplers still hold.
+  platform::MixDevicePcm(platform::Now());
+  platform::FlushDevicePcm();
+  platform::RemovePcmListener(listener);
+  if (!wav.Finish()) {
+    result.error = wav.error();
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace vzplay
