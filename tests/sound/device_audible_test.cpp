@@ -191,7 +191,7 @@ FrameModel StereoByte(sound::StereoMode mode, bool b_side) {
   };
 }
 
-TEST_F(DeviceAudible, EachTimerDrivenOutputFollowsItsReduction) {
+std::vector<Case> Cases() {
   const uint16_t rate = sound::ActualTimerRate(RequestHz);  // 22095 Hz
   const uint16_t divisor = static_cast<uint16_t>(sound::TimerClockHz / rate);
   const FrameModel mono = [](const sound::MixFrame& f) { return double(MonoByte(f)); };
@@ -205,7 +205,7 @@ TEST_F(DeviceAudible, EachTimerDrivenOutputFollowsItsReduction) {
     return std::pow(10.0, -(MonoByte(f) >> 3) * 0.75 / 20.0);
   };
   using sound::StereoMode;
-  const Case cases[] = {
+  return {
       {"DAC-Mono", "", {{false, mono}, {true, mono}}, 0.95},
       // One DAC for both bytes: it holds b all but an instant of each frame.
       {"DAC-Stereo", "", {{false, StereoByte(StereoMode::Plain, true)}}, 0.95},
@@ -218,22 +218,49 @@ TEST_F(DeviceAudible, EachTimerDrivenOutputFollowsItsReduction) {
       {"Mix2-DAC-Stereo", "--lpt-right 278",
        {{false, StereoByte(StereoMode::Mix2, false)}, {true, StereoByte(StereoMode::Mix2, true)}},
        0.95},
+      {"SBlaster-Mono", "", {{false, mono}, {true, mono}}, 0.95},
+      // Group A from the printer port on the left, B from the DSP on the right.
+      {"DAC-SB", "",
+       {{false, StereoByte(StereoMode::Plain, false)}, {true, StereoByte(StereoMode::Plain, true)}},
+       0.95},
+      {"Mix-DAC-SB", "",
+       {{false, StereoByte(StereoMode::Mix, false)}, {true, StereoByte(StereoMode::Mix, true)}},
+       0.95},
+      {"Mix2-DAC-SB", "",
+       {{false, StereoByte(StereoMode::Mix2, false)}, {true, StereoByte(StereoMode::Mix2, true)}},
+       0.95},
       {"Speaker", "", {{false, speaker_duty}}, 0.8},
       {"AdLib", "", {{false, adlib_level}}, 0.8},
   };
+}
+
+class EachOutput : public DeviceAudible, public testing::WithParamInterface<size_t> {};
+
+TEST_P(EachOutput, FollowsItsReduction) {
+  const uint16_t rate = sound::ActualTimerRate(RequestHz);
+  const Case c = Cases()[GetParam()];
   const std::vector<sound::MixFrame> frames = MixedFrames(mod_, rate);
   ASSERT_GT(frames.size(), size_t{rate} * 2);
-  for (const Case& c : cases) {
-    const Stereo captured = Render(c);
-    for (const Channel& ch : c.channels) {
-      const double r = BestCorrelation(ch.right ? captured.right : captured.left,
-                                       AtHostRate(frames, rate, ch.model));
-      std::printf("%-16s %-16s %-5s correlation %.3f\n", c.device, c.machine,
-                  ch.right ? "right" : "left", r);
-      EXPECT_GE(r, c.at_least) << c.device << " " << c.machine << (ch.right ? " right" : " left");
-    }
+  const Stereo captured = Render(c);
+  for (const Channel& ch : c.channels) {
+    const double r = BestCorrelation(ch.right ? captured.right : captured.left,
+                                     AtHostRate(frames, rate, ch.model));
+    std::printf("%-16s %-16s %-5s correlation %.3f\n", c.device, c.machine,
+                ch.right ? "right" : "left", r);
+    EXPECT_GE(r, c.at_least) << c.device << " " << c.machine << (ch.right ? " right" : " left");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EachOutput, testing::Range(size_t{0}, Cases().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                           const Case c = Cases()[info.param];
+                           std::string name = c.device;
+                           if (*c.machine) name += "_SecondDac";
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace fixtures

@@ -27,6 +27,10 @@ class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fixtures::StartTestMachine(4u << 20);
+    Register();
+  }
+  // The outputs' start-up, as the reader runs it.
+  static void Register() {
     ResetTimerServices();
     ResetOutputFramework();
     InitSpeakerOutput();

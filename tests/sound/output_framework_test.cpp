@@ -42,11 +42,19 @@ std::vector<std::string> ListNames() {
   return names;
 }
 
-TEST_F(FrameworkTest, TheSpeakerRegisteredFirstStaysCurrent) {
+TEST_F(FrameworkTest, TheFourteenOutputsInListOrderWithTheSpeakerCurrent) {
   ASSERT_NE(CurrentDevice, nullptr);
   EXPECT_EQ(CurrentDevice->Name, "Speaker");
-  EXPECT_EQ(ListNames().back(), "Speaker");
-  EXPECT_EQ(DeviceCount, ListNames().size());
+  EXPECT_EQ(ListNames(),
+            (std::vector<std::string>{"AdLib", "DAC-SB", "Mix-DAC-SB", "Mix2-DAC-SB", "DAC-Mono",
+                                      "DAC-Stereo", "Mix-DAC-Stereo", "Mix2-DAC-Stereo",
+                                      "SBlaster-Mono", "DMA-SB-Mono", "DMA-SB-Stereo",
+                                      "Mix-DMA-SB-Stereo", "Mix2-DMA-SB-Stereo", "Speaker"}));
+  EXPECT_EQ(DeviceCount, 14);
+  for (OutputDevice* d = DeviceList; d != nullptr; d = d->Next) {
+    EXPECT_EQ(d->BlockDriven, d->Name.str().find("DMA") != std::string::npos ? 1 : 0) << d->Name.str();
+    EXPECT_EQ(d->Describe().str(), "") << d->Name.str();
+  }
 }
 
 TEST_F(FrameworkTest, FindDeviceMatchesAPrefixFoldingLetters) {
@@ -55,12 +63,14 @@ TEST_F(FrameworkTest, FindDeviceMatchesAPrefixFoldingLetters) {
     const char* found;  // nullptr: none
   };
   const Case cases[] = {
+      {"DAC-S", "DAC-SB"},  // earlier in the list than "DAC-Stereo"
       {"adlib", "AdLib"},
       {"AdLib2", nullptr},
       {"", "AdLib"},  // the head of the list
       {"DAC-M", "DAC-Mono"},
       {"mix2-dac-st", "Mix2-DAC-Stereo"},
       {"SPEAKER", "Speaker"},
+      {"MIX-DMA-SB-Stereo", "Mix-DMA-SB-Stereo"},
       {"File", nullptr},
   };
   for (const Case& c : cases) {

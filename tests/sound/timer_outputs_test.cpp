@@ -3,7 +3,9 @@
 // and register writes, and nothing at all while no frame is there.
 #include <gtest/gtest.h>
 
+#include "platform/settings.h"
 #include "sound/out_speaker.h"
+#include "sound/sb_dsp.h"
 #include "sound/output_device.h"
 #include "sound/timer.h"
 #include "tests/sound/output_fixture.h"
@@ -188,6 +190,62 @@ TEST_F(TimerOutputTest, AdlibStartSetsUpTheToneAndStopClearsEveryRegister) {
   trace.Clear();
   StopOutput();
   EXPECT_EQ(WritesTo(trace, 0x389).size(), 255u);
+}
+
+TEST_F(TimerOutputTest, SoundBlasterDirectBytesForQuotedFrames) {
+  struct Case {
+    const char* device;
+    MixFrame frame;
+    std::vector<uint16_t> dac;  // to 378h
+    std::vector<uint16_t> dsp;  // to base + 0Ch
+  };
+  const Case cases[] = {
+      {"SBlaster-Mono", GroupFrame(0, 0), {}, {0x10, 0x80}},
+      {"DAC-SB", GroupFrame(8192, 0), {0xC0}, {0x10, 0x80}},
+      {"DAC-SB", GroupFrame(16384, 0), {0xFF}, {0x10, 0x80}},  // 2A limited to 32767
+      {"Mix-DAC-SB", GroupFrame(16384, 0), {0xE0}, {0x10, 0xA0}},
+  };
+  for (const Case& c : cases) {
+    StartDevice(c.device, 16000);
+    Queue({c.frame}, 15909);
+    platform::PortTrace trace;
+    Interrupt();
+    EXPECT_EQ(Values(WritesTo(trace, 0x378)), c.dac) << c.device;
+    EXPECT_EQ(Values(WritesTo(trace, 0x22C)), c.dsp) << c.device;
+    // With the ring empty not even the command goes out.
+    trace.Clear();
+    Interrupt();
+    EXPECT_TRUE(WritesTo(trace, 0x22C).empty()) << c.device;
+    EXPECT_EQ(OutputIdle, 1);
+    StopOutput();
+  }
+}
+
+TEST_F(TimerOutputTest, WithoutACardTheDirectWaitsRunOutAndTheBytesGoAnyway) {
+  platform::MachineSettings settings = platform::Settings();
+  settings.sb_base = 0;  // no card
+  platform::ConfigureMachine(settings);
+  Register();
+  StartDevice("SBlaster-Mono", 16000);
+  Queue({GroupFrame(0, 0)}, 15909);
+  platform::PortTrace trace;
+  Interrupt();
+  // The last base tried is kept; 99 status reads before the command, 9
+  // before the byte.
+  const uint16_t port = static_cast<uint16_t>(SbBase + 0x0C);
+  int reads = 0;
+  std::vector<uint16_t> writes;
+  for (const auto& a : trace.Accesses()) {
+    if (a.port != port) continue;
+    if (a.write) {
+      writes.push_back(a.value);
+      EXPECT_EQ(reads, writes.size() == 1 ? 99 : 9);
+      reads = 0;
+    } else {
+      ++reads;
+    }
+  }
+  EXPECT_EQ(writes, (std::vector<uint16_t>{0x10, 0x80}));
 }
 
 }  // namespace
