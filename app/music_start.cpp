@@ -1,9 +1,11 @@
 #include "app/music_start.h"
 
-#include "app/main_menu.h"
+#include <string>
+
+#include "app/config_record.h"
+#include "app/music_control.h"
 #include "app/reader_state.h"
 #include "mem/heap.h"
-#include "app/config_record.h"
 #include "platform/program.h"
 #include "player/period_tables.h"
 #include "sound/diagnostic_display.h"
@@ -13,8 +15,9 @@
 
 namespace app {
 
-// The steps of the music path whose modules exist; the first song follows
-// with the music control, until then the menus run without music.
+// The music path: memory, tables and the device set-up, then the first song
+// with the main menu while it plays. A first song that does not load ends
+// the program (with code 0) after its message.
 void RunMusicPath() {
   ReaderState& reader = Reader();
   reader.MusicOn = true;
@@ -30,7 +33,9 @@ void RunMusicPath() {
   // Whatever ends the run, a fatal message included, the output stops: the
   // timer, its vector, the speaker gate and the FM chip go back as found.
   platform::AddExitHandler([] { sound::StopOutput(); });
-  MainMenu();
+  const std::string first_song =
+      reader.MusicDir.str() + reader.SongNames[reader.CurrentSong - 1].str();
+  StartMusic(first_song, "");
 }
 
 }  // namespace app

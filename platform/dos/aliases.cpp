@@ -43,7 +43,18 @@ uint8_t AttributesOf(int dir_fd, const std::string& name, const struct stat& st)
   return attributes;
 }
 
+// Aliases handed out during the run, per host directory: host name -> alias.
+// A name keeps its alias while the machine runs, and an alias is never given
+// to another name, so a path the program formed earlier still names the
+// same file after other entries of the directory came and went.
+std::map<std::string, std::map<std::string, std::string>>& GivenAliases() {
+  static std::map<std::string, std::map<std::string, std::string>> given;
+  return given;
+}
+
 }  // namespace
+
+void ForgetDosAliases() { GivenAliases().clear(); }
 
 std::string AliasBasis(std::string_view host_name, std::string& extension) {
   while (!host_name.empty() && host_name.front() == '.') host_name.remove_prefix(1);
@@ -80,11 +91,15 @@ uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>&
   for (const DosDirEntry& e : entries) {
     if (IsShortName(e.host_name)) ++short_names[UpperDosName(e.host_name)];
   }
+  std::map<std::string, std::string>& given = GivenAliases()[host_dir];
   std::set<std::string> taken;
+  for (const auto& [host_name, alias] : given) taken.insert(alias);
   for (DosDirEntry& e : entries) {
-    if (IsShortName(e.host_name) && short_names[UpperDosName(e.host_name)] == 1) {
+    if (auto it = given.find(e.host_name); it != given.end()) {
+      e.dos_name = it->second;
+    } else if (IsShortName(e.host_name) && short_names[UpperDosName(e.host_name)] == 1 &&
+               taken.insert(UpperDosName(e.host_name)).second) {
       e.dos_name = UpperDosName(e.host_name);
-      taken.insert(e.dos_name);
     }
   }
   for (DosDirEntry& e : entries) {
@@ -97,6 +112,7 @@ uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>&
       if (!extension.empty()) alias += "." + extension;
       if (taken.insert(alias).second) {
         e.dos_name = alias;
+        given[e.host_name] = alias;
         break;
       }
     }

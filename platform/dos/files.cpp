@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/cpu.h"
+#include "platform/dos/internal/aliases.h"
 #include "platform/dos/internal/drives.h"
 #include "platform/dos/internal/handles.h"
 #include "platform/int_services.h"
@@ -112,6 +113,7 @@ std::string DosGetEnv(std::string_view name) {
 void StartDosServices() {
   // Mounts made by a launcher before the machine starts stay; handles start fresh.
   CloseAllDosHandles();
+  ForgetDosAliases();
   RegisterDosFunction(0x44, DeviceControl);
 }
 

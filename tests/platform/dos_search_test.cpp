@@ -124,6 +124,32 @@ TEST_F(DosSearchTest, LongNamesGetDeterministicUniqueAliasesThatOpenBack) {
   }
 }
 
+TEST_F(DosSearchTest, AnAliasStaysWithItsFileWhileOthersComeAndGo) {
+  Put("longname_b.mod", "b");
+  EXPECT_EQ(Names(FindAll("*.MOD", AttrArchive)), std::vector<std::string>{"LONGNA~1.MOD"});
+  // A name that sorts first arrives, and the first one goes: no alias moves
+  // to another file, so a path formed before still names the same file.
+  Put("longname_a.mod", "a");
+  EXPECT_EQ(Names(FindAll("*.MOD", AttrArchive)),
+            (std::vector<std::string>{"LONGNA~1.MOD", "LONGNA~2.MOD"}));
+  std::filesystem::remove(dir_ / "longname_b.mod");
+  Put("longname_c.mod", "c");
+  EXPECT_EQ(Names(FindAll("*.MOD", AttrArchive)),
+            (std::vector<std::string>{"LONGNA~2.MOD", "LONGNA~3.MOD"}));
+  for (const auto& [alias, contents] :
+       {std::pair{"LONGNA~2.MOD", "a"}, std::pair{"LONGNA~3.MOD", "c"}}) {
+    DosHandle h = 0;
+    ASSERT_EQ(DosOpen(alias, OpenAccess::Read, h), DosOk) << alias;
+    char buffer[4];
+    uint32_t done = 0;
+    DosRead(h, buffer, sizeof buffer, done);
+    DosClose(h);
+    EXPECT_EQ(std::string(buffer, done), contents) << alias;
+  }
+  DosHandle h = 0;
+  EXPECT_EQ(DosOpen("LONGNA~1.MOD", OpenAccess::Read, h), DosFileNotFound);
+}
+
 TEST_F(DosSearchTest, AliasNumbersPastNineShortenTheBasis) {
   for (int i = 0; i < 11; ++i) Put("collection_" + std::to_string(100 + i) + ".mod");
   const std::vector<std::string> names = Names(FindAll("*.*", AttrArchive));

@@ -6,7 +6,8 @@
 // or colliding with another entry when case is ignored) gets an alias of the
 // form BASIS~N.EXT. The numbers are handed out in host-name order per
 // directory and per basis, skipping names already taken, so the same
-// directory contents always give the same aliases.
+// directory contents always give the same aliases; once given, an alias
+// stays with its host name for the rest of the run.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -31,6 +32,11 @@ uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>&
 // names match, none is taken and `ambiguous` (if given) is set.
 const DosDirEntry* FindDosEntry(const std::vector<DosDirEntry>& entries, std::string_view component,
                                 bool* ambiguous = nullptr);
+
+// Forgets the aliases handed out so far (a new machine starts afresh). While
+// the machine runs, a host name keeps the alias it was first given, and no
+// other name gets that alias, whatever comes and goes in its directory.
+void ForgetDosAliases();
 
 // The alias basis and extension a long host name is shortened to.
 std::string AliasBasis(std::string_view host_name, std::string& extension);

@@ -1,0 +1,146 @@
+// Music while reading: the first song starts with the main menu, the song
+// keys move along the list and past damaged songs, the volume keys step the
+// level, and a first song that does not load ends the reader with its
+// message. What plays is read back from the VZ_WAV capture: each fixture
+// song is one steady square of its own pitch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "player/formats/mod_writer.h"
+#include "tests/support/issue_fixture.h"
+#include "tests/support/program_run.h"
+#include "tests/support/reader_scenario.h"
+
+namespace {
+
+using fixtures::ReaderScenario;
+
+// A song that holds one note of a square wave for a minute: pitch by period.
+std::vector<uint8_t> SquareSong(uint16_t period) {
+  player::ModDescription mod;
+  mod.title = "square";
+  mod.orders = {0};
+  mod.restart = 0;
+  mod.patterns.emplace_back(4);
+  player::ModSample square;
+  square.name = "square";
+  for (int i = 0; i < 32; ++i) square.data.push_back(static_cast<int8_t>(i < 16 ? 100 : -100));
+  square.loop_length = 32;
+  mod.samples.push_back(square);
+  mod.patterns[0].At(0, 0) = {1, period, 0, 0};
+  return player::WriteMod(mod);
+}
+
+const std::vector<uint8_t> kDamaged(3000, 'x');  // no module: status 5
+
+struct Capture {
+  std::vector<int16_t> left;  // the left channel at 48 kHz
+  // Zero crossings a second and RMS over [from_s, to_s).
+  double Crossings(double from_s, double to_s) const {
+    const size_t a = static_cast<size_t>(from_s * 48000), b = static_cast<size_t>(to_s * 48000);
+    int n = 0;
+    for (size_t k = a + 1; k < b && k < left.size(); ++k) n += (left[k - 1] < 0) != (left[k] < 0);
+    return n / (to_s - from_s);
+  }
+  double Rms(double from_s, double to_s) const {
+    const size_t a = static_cast<size_t>(from_s * 48000), b = static_cast<size_t>(to_s * 48000);
+    double sum = 0;
+    for (size_t k = a; k < b && k < left.size(); ++k) sum += double(left[k]) * left[k];
+    return std::sqrt(sum / double(b - a));
+  }
+};
+
+Capture ReadCapture(const std::filesystem::path& wav) {
+  const std::vector<uint8_t> bytes = fixtures::ReadBytes(wav);
+  Capture c;
+  for (size_t i = 44; i + 3 < bytes.size(); i += 4) {
+    c.left.push_back(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8));
+  }
+  return c;
+}
+
+// An issue with music on the mono printer-port DAC at 22,000 Hz.
+fixtures::IssueFiles MusicIssue() {
+  fixtures::IssueFiles issue = fixtures::SmallIssue();
+  issue.config = {8, 13, 1, 7, 0, 0, 2, 1, 0};
+  return issue;
+}
+
+// Square pitches: period 428 plays the 32-byte loop at about 261 Hz, so
+// each song's crossings a second tell it apart.
+constexpr uint16_t kLow = 428, kHigh = 214;
+
+class MusicControl : public ::testing::Test {
+ protected:
+  MusicControl() : scenario_(MusicIssue()) {}
+  Capture Play(const std::string& script) {
+    const auto run = scenario_.Run(script + "key Esc\n", {{"VZ_WAV", "music.wav"}});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return ReadCapture(scenario_.Dir() / "music.wav");
+  }
+  ReaderScenario scenario_;
+};
+
+TEST_F(MusicControl, TheFirstSongPlaysAndTheSongKeysMoveAlongTheList) {
+  scenario_.Write("A.MOD", SquareSong(kLow));
+  scenario_.Write("B.MOD", SquareSong(kHigh));
+  const Capture c = Play("wait 3000\nkey >\nwait 2000\nkey >\nwait 2000\nkey <\nwait 2000\n");
+  const double low = c.Crossings(2.0, 2.9), high = c.Crossings(3.3, 4.7);
+  EXPECT_NEAR(high / low, 2.0, 0.1);
+  EXPECT_NEAR(c.Crossings(5.3, 6.7), high, high * 0.05);  // ">" on the last song: no change
+  EXPECT_NEAR(c.Crossings(7.3, 8.7), low, low * 0.05);    // "<": back to song 1
+}
+
+TEST_F(MusicControl, ADamagedLastSongTurnsTheSearchBack) {
+  scenario_.Write("A.MOD", SquareSong(kLow));
+  scenario_.Write("B.MOD", SquareSong(kHigh));
+  scenario_.Write("C.MOD", kDamaged);
+  const Capture c = Play("wait 3000\nkey >\nwait 2000\nkey >\nwait 2000\n");
+  const double high = c.Crossings(3.3, 4.7);
+  EXPECT_NEAR(high / c.Crossings(2.0, 2.9), 2.0, 0.1);
+  EXPECT_NEAR(c.Crossings(5.3, 6.7), high, high * 0.05);  // song 2 again
+}
+
+TEST_F(MusicControl, ADamagedSongInTheMiddleIsSkipped) {
+  scenario_.Write("A.MOD", SquareSong(kLow));
+  scenario_.Write("B.MOD", kDamaged);
+  scenario_.Write("C.MOD", SquareSong(kHigh));
+  const Capture c = Play("wait 3000\nkey >\nwait 2000\nkey <\nwait 2000\n");
+  const double low = c.Crossings(2.0, 2.9);
+  EXPECT_NEAR(c.Crossings(3.3, 4.7) / low, 2.0, 0.1);   // song 3
+  EXPECT_NEAR(c.Crossings(5.3, 6.7), low, low * 0.05);  // back past song 2 to song 1
+}
+
+TEST_F(MusicControl, EachVolumeStepIsHeard) {
+  scenario_.Write("A.MOD", SquareSong(kLow));
+  const Capture c = Play("wait 3000\nkey -\nwait 1000\nkey -\nwait 1000\nkey +\nwait 1000\n");
+  const double at127 = c.Rms(2.0, 2.9), at118 = c.Rms(3.2, 3.9), at109 = c.Rms(4.2, 4.9),
+               back = c.Rms(5.2, 5.9);
+  EXPECT_NEAR(at118 / at127, 118.0 / 127.0, 0.02);
+  EXPECT_NEAR(at109 / at127, 109.0 / 127.0, 0.02);
+  EXPECT_NEAR(back / at127, 118.0 / 127.0, 0.02);
+}
+
+TEST_F(MusicControl, KeysTypedAheadDuringSongChangesEndCleanly) {
+  scenario_.Write("A.MOD", SquareSong(kLow));
+  scenario_.Write("B.MOD", SquareSong(kHigh));
+  scenario_.Write("C.MOD", kDamaged);
+  // No waits: each change stops the song while more keys are waiting.
+  const Capture c = Play("wait 2000\nkey >\nkey >\nkey >\nkey <\nkey +\nkey >\nkey <\nwait 2000\n");
+  EXPECT_GT(c.Rms(3.0, 3.9), 1000.0);  // a song plays at the end
+}
+
+TEST(MusicStart, ADamagedFirstSongEndsTheReaderWithItsMessage) {
+  ReaderScenario scenario(MusicIssue());
+  scenario.Write("A.MOD", kDamaged);
+  const auto run = scenario.Run("wait 2000\nkey Esc\n");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  // The console writes DOS line ends as the host's.
+  EXPECT_NE(run.out.find("musicas...\n\nERRO lendo o arquivo : "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("A.MOD\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
