@@ -1,61 +1,104 @@
 # Front door: `make run` opens the demo issue, `make test` runs every test.
-BUILD      ?= build
-ASAN_BUILD ?= build-asan
-FUZZ_BUILD ?= build-fuzz
-JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+#
+# Each target first installs the Debian packages it needs (scripts/
+# install-deps.sh), then configures its build directory once (scripts/
+# configure.sh: a configure that failed or was interrupted is done again),
+# then builds. The steps are chained by prerequisites, so `make -jN` runs
+# them in the same order as `make` and hands its job slots to the inner
+# build. Works from any directory: make -f /path/to/vzine/Makefile run.
+ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
+BUILD      ?= $(ROOT)/build
+ASAN_BUILD ?= $(ROOT)/build-asan
+FUZZ_BUILD ?= $(ROOT)/build-fuzz
 FUZZ_SECONDS ?= 10
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-fast test-asan bench lint fuzz fuzz-smoke clean
+MAKEFLAGS += --no-print-directory
+SCRIPTS := $(ROOT)/scripts
+
+# CMake arguments of each build directory. No "Built target" lines: a
+# second `make run` prints nothing but what the reader prints.
+QUIET_BUILD := -DCMAKE_TARGET_MESSAGES=OFF
+MAIN_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QUIET_BUILD) $(CMAKE_FLAGS)
+ASAN_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON $(QUIET_BUILD) $(CMAKE_FLAGS)
+FUZZ_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_FUZZ=ON -DVZ_TESTS=OFF \
+  -DCMAKE_CXX_COMPILER=clang++ $(QUIET_BUILD) $(CMAKE_FLAGS)
+
+# In a recipe: builds directory $(1). Given -jN, make's job server (passed
+# on by the leading +) shares the N slots with the inner make; without -j,
+# every core is used.
+define cmake_build
++@case " $$MAKEFLAGS" in *" -j"*) cmake --build $(1) ;; *) cmake --build $(1) -j "$$(nproc)" ;; esac
+endef
+# In a recipe: the job count for ctest, which cannot join the job server.
+JOBS = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9][0-9]*\).*/\1/p'); echo "$${n:-$$(nproc)}")
+
+.PHONY: all build run test test-fast test-asan test-front-door bench lint fuzz fuzz-smoke clean \
+  deps-run deps-test deps-bench deps-lint configure-run configure-test configure-asan \
+  configure-fuzz configure-lint configure-bench build-test build-asan build-fuzz
 
 all: build
 
-deps:
-	@scripts/install-deps.sh
+deps-run deps-test deps-bench deps-lint:
+	@$(SCRIPTS)/install-deps.sh $(@:deps-%=%)
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+configure-run: deps-run
+	@$(SCRIPTS)/configure.sh $(BUILD) run $(MAIN_FLAGS)
+configure-test: deps-test
+	@$(SCRIPTS)/configure.sh $(BUILD) test $(MAIN_FLAGS)
+configure-asan: deps-test
+	@$(SCRIPTS)/configure.sh $(ASAN_BUILD) test $(ASAN_FLAGS)
+configure-fuzz: deps-test
+	@$(SCRIPTS)/configure.sh $(FUZZ_BUILD) test $(FUZZ_FLAGS)
+configure-lint: deps-lint
+	@$(SCRIPTS)/configure.sh $(BUILD) run $(MAIN_FLAGS)
+configure-bench: deps-bench
+	@$(SCRIPTS)/configure.sh $(BUILD) bench -DVZ_BENCH=ON $(MAIN_FLAGS)
 
-build: deps $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS)
+build: configure-run
+	$(call cmake_build,$(BUILD))
+build-test: configure-test
+	$(call cmake_build,$(BUILD))
+build-asan: configure-asan
+	$(call cmake_build,$(ASAN_BUILD))
+build-fuzz: configure-fuzz
+	$(call cmake_build,$(FUZZ_BUILD))
 
 run: build
-	scripts/run-demo.sh $(BUILD)
+	@$(SCRIPTS)/run-demo.sh $(BUILD)
 
-# The whole suite, then again under AddressSanitizer + UBSan, then each
-# fuzz target for a few seconds.
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-asan
-	$(MAKE) --no-print-directory fuzz-smoke
+# The whole suite, then again under AddressSanitizer + UBSan, then each fuzz
+# target for a few seconds; one verdict line at the end. The three builds
+# share the job slots; the runs follow one another.
+test: build-test build-asan build-fuzz
+	@$(SCRIPTS)/run-tests.sh --jobs $(JOBS) --suite $(BUILD) --asan $(ASAN_BUILD) \
+	  --fuzz $(FUZZ_BUILD) --fuzz-seconds $(FUZZ_SECONDS)
 
-test-fast: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-fast: build-test
+	@$(SCRIPTS)/run-tests.sh --jobs $(JOBS) --suite $(BUILD)
 
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVZ_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E 'scenario\.(reader_window|window_smoke|real_mods)'
+test-asan: build-asan
+	@$(SCRIPTS)/run-tests.sh --jobs $(JOBS) --asan $(ASAN_BUILD)
 
-bench: deps
-	cmake -S . -B $(BUILD) -DVZ_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS)
-	scripts/run-bench.sh $(BUILD)
+fuzz-smoke: build-fuzz
+	@$(SCRIPTS)/run-tests.sh --fuzz $(FUZZ_BUILD) --fuzz-seconds $(FUZZ_SECONDS) $(FUZZ_GROW)
 
-$(FUZZ_BUILD)/CMakeCache.txt:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_FUZZ=ON -DVZ_TESTS=OFF $(CMAKE_FLAGS)
-
-fuzz-smoke: deps $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	scripts/run-fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_GROW)
-
+# Longer runs whose new finds are merged into the kept corpus.
 fuzz: FUZZ_SECONDS = 600
-fuzz: FUZZ_GROW = grow
+fuzz: FUZZ_GROW = --fuzz-grow
 fuzz: fuzz-smoke
 
-lint: deps $(BUILD)/CMakeCache.txt
-	scripts/lint.sh $(BUILD)
+# The front door itself: a scratch copy of the repository whose build
+# directory holds a half-written configure, built with make -j.
+test-front-door: deps-test
+	@$(SCRIPTS)/test-front-door.sh
+
+bench: configure-bench
+	$(call cmake_build,$(BUILD))
+	@$(SCRIPTS)/run-bench.sh $(BUILD)
+
+lint: configure-lint
+	@$(SCRIPTS)/lint.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

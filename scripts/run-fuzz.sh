@@ -16,13 +16,13 @@ for target in "$build"/fuzz_*; do
   work=$(mktemp -d); log=$work.log
   seeds=()
   [ -d "$corpus" ] && seeds=("$corpus")
-  echo "fuzz $name: ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$log" 2>&1; then
     echo "fuzz $name FAILED; artifacts in $work" >&2
     tail -n 40 "$log" >&2
     status=1
   else
+    echo "fuzz $name: clean, $(sed -n 's/^Done \([0-9]*\) runs.*/\1 runs/p' "$log" | tail -n 1)"
     if [ "$grow" = grow ]; then
       mkdir -p "$corpus"
       before=$(find "$corpus" -type f | wc -l)
