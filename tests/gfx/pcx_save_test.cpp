@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <string>
 #include <vector>
 
 #include "gfx/graph_error.h"
@@ -118,7 +119,8 @@ TEST_P(CallerData, SurvivesSaveAndLoadUpTo106Bytes) {
   EXPECT_TRUE(std::equal(loaded.Table, loaded.Table + 768, palette.Table));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, CallerData, ::testing::Values(20, 48, 49, 106, 120));
+INSTANTIATE_TEST_SUITE_P(Lengths, CallerData, ::testing::Values(20, 48, 49, 106, 120),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param); });
 
 TEST_F(PcxSave, CallerDataIsLeftOutUnlessAskedFor) {
   Bytes data(20, 0x77);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "gfx/graph_error.h"
@@ -73,7 +74,11 @@ TEST_P(SwapDirectory, FirstFileIsNumberZeroAndTheNextFreeOneFollows) {
   EXPECT_EQ(second->SwapFileName(), drive_->Root() + "SWAP\\$$$00001.TMP");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tmp, SwapDirectory, ::testing::Values("SWAP\\", "SWAP"));
+INSTANTIATE_TEST_SUITE_P(Tmp, SwapDirectory, ::testing::Values("SWAP\\", "SWAP"),
+                         [](const auto& info) {
+                           return std::string(info.param).ends_with('\\') ? "WithBackslash"
+                                                                          : "WithoutBackslash";
+                         });
 
 TEST_F(SwapFiles, ATakenNameIsSkippedAndAFreedOneIsUsedAgain) {
   setenv("TMP", drive_->Root().c_str(), 1);

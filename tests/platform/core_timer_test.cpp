@@ -1,6 +1,7 @@
 // The interval timer: channel 0's interrupt rate, reprogramming, count
 // readback, the BIOS tick and its chaining, channel 2 and port 61h.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/address_space.h"
@@ -54,7 +55,10 @@ TEST_P(TimerRateTest, Channel0InterruptsEveryDivisorClocksExactly) {
 INSTANTIATE_TEST_SUITE_P(Divisors, TimerRateTest,
                          ::testing::Values(RateCase{1193, 1000}, RateCase{75, 15909},
                                            RateCase{54, 22095}, RateCase{7954, 150},
-                                           RateCase{0, 18}));
+                                           RateCase{0, 18}),
+                         [](const auto& info) {
+                           return "Divisor" + std::to_string(info.param.divisor);
+                         });
 
 TEST_F(TimerTest, BiosTickRunsAt18Point2Hz) {
   platform::WaitUntil(PitClockHz);
@@ -142,11 +146,15 @@ TEST_P(TimerReadbackTest, LatchedCountFollowsMachineTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TimerReadbackTest,
-                         ::testing::Values(ReadbackCase{2, 300, 700},        // one down per clock
-                                           ReadbackCase{2, 1300, 700},       // periodic
-                                           ReadbackCase{3, 300, 400},        // two down per clock
-                                           ReadbackCase{3, 700, 600},        // second half
-                                           ReadbackCase{0, 1300, 0xFED4}));  // wraps on
+                         ::testing::Values(ReadbackCase{2, 300, 700},       // one down per clock
+                                           ReadbackCase{2, 1300, 700},      // periodic
+                                           ReadbackCase{3, 300, 400},       // two down per clock
+                                           ReadbackCase{3, 700, 600},       // second half
+                                           ReadbackCase{0, 1300, 0xFED4}),  // wraps on
+                         [](const auto& info) {
+                           return "Mode" + std::to_string(info.param.mode) + "After" +
+                                  std::to_string(info.param.elapsed);
+                         });
 
 TEST_F(TimerTest, ReadBackCommandGivesStatusThenCount) {
   const MachineTicks start = Now();

@@ -1,6 +1,7 @@
 // ChannelFilter: the three levels on a strided column, history in and out.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "sound/mixer.h"
@@ -53,7 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ChannelFilterCases,
                                          FilterCase{2, 0, {1000, 1000}, {656, 985}},
                                          FilterCase{2, 16256, {16256}, {16002}},
                                          FilterCase{3, 0, {1000, 1000, -1001}, {500, 1000, -1}},
-                                         FilterCase{3, -3, {0, 0}, {-2, 0}}));
+                                         FilterCase{3, -3, {0, 0}, {-2, 0}}),
+                         [](const auto& info) {
+                           const FilterCase& c = info.param;
+                           const int h = c.history;
+                           return "Level" + std::to_string(c.level) + "Values" +
+                                  std::to_string(c.input.size()) + "History" +
+                                  (h < 0 ? "Minus" : "") + std::to_string(h < 0 ? -h : h);
+                         });
 
 // The gain at zero frequency stays close to 1 at every level.
 TEST(ChannelFilter, SteadyInputSettlesNearItsOwnValue) {

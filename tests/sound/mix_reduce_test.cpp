@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace sound {
@@ -66,7 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ReduceCase{-30000, -30000, -32768, {-32768, -32768}, {-32768, -32768}},
                     // M = floor(-3 / 2) = -2
                     ReduceCase{-2, -1, -3, {-4, -2}, {-4, -3}},
-                    ReduceCase{20000, -20000, 0, {32767, -32768}, {20000, -20000}}));
+                    ReduceCase{20000, -20000, 0, {32767, -32768}, {20000, -20000}}),
+    [](const auto& info) {
+      const auto value = [](int v) {
+        return (v < 0 ? "Minus" : "") + std::to_string(v < 0 ? -v : v);
+      };
+      return "A" + value(info.param.a) + "B" + value(info.param.b);
+    });
 
 TEST(StereoReduce, Mix2HoldsThePreviousFramesMid) {
   StereoState state;  // H = 1234 before the first frame
@@ -172,7 +179,8 @@ TEST(OutputFilterStep, GainAtZeroAQuarterAndHalfTheRate) {
     previous = out;
     out = OutputFilterStep(cycle[i % 4], quarter);
   }
-  EXPECT_NEAR(std::hypot(double{previous}, double{out}) / 10000.0, 0.81, 0.01);
+  EXPECT_NEAR(std::hypot(static_cast<double>(previous), static_cast<double>(out)) / 10000.0, 0.81,
+              0.01);
   // The result saturates instead of wrapping.
   OutputFilterState loud;
   for (int i = 0; i < 50; ++i) out = OutputFilterStep(30000, loud);
