@@ -7,6 +7,7 @@
 #include "platform/internal/clock.h"
 #include "platform/internal/clock_internal.h"
 #include "platform/internal/host_hooks.h"
+#include "platform/internal/stop_signals.h"
 
 namespace platform {
 namespace {
@@ -53,6 +54,7 @@ void Step(MachineTicks limit) {
     RealTimeStep(limit);
   }
   RunIdleHooks();
+  EndOnStopSignal();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/internal/machine_parts.h"
+#include "platform/internal/stop_signals.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
 
@@ -54,6 +55,8 @@ std::string ParamStr(int index) {
 int RunProgram(int argc, char** argv, const std::function<void()>& body) {
   arguments.assign(argv, argv + argc);
   exit_code = 0;
+  // Before the machine starts, so that no backend takes these signals over.
+  InstallStopSignals();
   ConfigureMachine(SettingsFromEnvironment());
   try {
     StartMachine();
@@ -71,6 +74,7 @@ int RunProgram(int argc, char** argv, const std::function<void()>& body) {
   }
   RunExitHandlers();
   StopMachine();
+  RemoveStopSignals();
   // Output that never arrived (a full disk, a closed pipe) is a failure even
   // when the program itself ended well.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -32,7 +32,8 @@ void PrintHelp() {
       "\n"
       "Exit status: 0 on every normal end and on the reader's own error messages,\n"
       "3 when a data file cannot be opened, the I/O result after an unexpected\n"
-      "file error, 124 when an input script ends while the reader waits.\n",
+      "file error, 124 when an input script ends while the reader waits, 128 + N\n"
+      "when signal N asked it to stop (130 for Ctrl+C, 143 for SIGTERM).\n",
       platform::SettingsHelp().c_str());
 }
 

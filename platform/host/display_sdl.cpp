@@ -280,6 +280,9 @@ int InitialScale() {
 }  // namespace
 
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(std::string& error) {
+  // The program's stop signals end it through its exit handlers; SDL would
+  // turn them into a window close, which ends the run with status 0.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;

@@ -13,6 +13,7 @@
 #include "platform/host/host_input.h"
 #include "platform/internal/host_hooks.h"
 #include "platform/internal/keyboard.h"
+#include "platform/internal/stop_signals.h"
 #include "platform/program.h"
 
 namespace platform {
@@ -226,6 +227,8 @@ size_t DecodeTerminalKeys(std::string_view bytes, bool more_may_follow,
   }
   return i;
 }
+
+void RestoreTerminalOnSignal() { RestoreTerminal(); }
 
 void StartTerminalInput() {
   StopTerminalInput();

@@ -1,6 +1,9 @@
 // The program's life on the machine: RunProgram, Exit, exit handlers and
 // the command line.
+#include <signal.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -106,6 +109,42 @@ TEST_F(ProgramTest, TheMachineRunsDuringTheBody) {
     EXPECT_EQ(platform::CurrentClockMode(), platform::ClockMode::Virtual);
   });
   EXPECT_EQ(waited, 1000u);
+}
+
+// A stop signal ends the run at the next idle step, through the exit
+// handlers, with the status a shell gives a process the signal killed.
+TEST_F(ProgramTest, StopSignalsEndTheRunThroughTheExitHandlers) {
+  const struct {
+    int signal_number;
+    int code;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    bool handler_ran = false, loop_left = false;
+    const int code = Run([&] {
+      platform::AddExitHandler([&] { handler_ran = true; });
+      raise(c.signal_number);
+      for (int i = 0; i < 1000; ++i) platform::Idle();
+      loop_left = true;
+    });
+    EXPECT_EQ(code, c.code) << strsignal(c.signal_number);
+    EXPECT_TRUE(handler_ran) << strsignal(c.signal_number);
+    EXPECT_FALSE(loop_left) << strsignal(c.signal_number);
+    struct sigaction after {};
+    sigaction(c.signal_number, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL) << "the handler outlives the run";
+  }
+}
+
+TEST_F(ProgramTest, ASecondStopSignalEndsAHangingShutdownAtOnce) {
+  EXPECT_EXIT(Run([] {
+                platform::AddExitHandler([] {
+                  raise(SIGTERM);
+                  for (;;) platform::Idle();
+                });
+                raise(SIGINT);
+                for (;;) platform::Idle();
+              }),
+              ::testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The reader in a real SDL window under Xvfb shows the same frame as the
-# headless backend: the demo issue's picture after the fade-in.
+# headless backend: the demo issue's picture after the fade-in. Asked to
+# stop (SIGTERM) while it waits in the window, it ends through its shutdown
+# with status 143, not as if the window had been closed (0).
 set -euo pipefail
 build=$1
 command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
@@ -31,3 +33,20 @@ if ! cmp -s "$work/headless/reader.png" "$work/window/reader.png"; then
   exit 1
 fi
 echo "window and headless frames agree"
+
+cat >"$work/stop.sh" <<'STOP'
+"$1" &
+pid=$!
+sleep 2
+kill -TERM "$pid"
+wait "$pid"
+STOP
+status=0
+SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
+  bash "$work/stop.sh" "$build/vzine" </dev/null >"$work/stop.log" 2>&1 || status=$?
+if [ "$status" -ne 143 ]; then
+  echo "SIGTERM to the reader in a window: status $status, expected 143"
+  cat "$work/stop.log"
+  exit 1
+fi
+echo "SIGTERM ends the windowed reader with status 143"
