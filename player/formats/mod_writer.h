@@ -37,7 +37,7 @@ struct ModSample {
   uint8_t finetune = 0;
   // Length field in words when it must differ from the data (for lengths
   // that run past the end of the file).
-  std::optional<uint16_t> length_words;
+  std::optional<uint16_t> length_words{};
 };
 
 struct ModDescription {

@@ -1,9 +1,9 @@
 #include "tools/vzplay/song_files.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "platform/dos/files.h"
 
@@ -34,9 +34,9 @@ SongFiles::SongFiles(const std::vector<std::string>& host_paths) {
   if (error || mkdtemp(pattern.data()) == nullptr) return;
   host_dir_ = pattern;
   for (size_t i = 0; i < host_paths.size(); ++i) {
-    char base[16];
-    std::snprintf(base, sizeof base, "SONG%04zu", i + 1);
-    const std::string link = std::string(base) + DosExtension(host_paths[i]);
+    std::string number = std::to_string(i + 1);
+    if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+    const std::string link = "SONG" + number + DosExtension(host_paths[i]);
     // A missing file gives a link to nothing: opening it fails as on DOS.
     fs::create_symlink(fs::absolute(host_paths[i], error), fs::path(host_dir_) / link, error);
     dos_names_.push_back(link);
