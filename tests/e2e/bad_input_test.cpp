@@ -104,8 +104,9 @@ TEST(BadInput, TwinDataFilesDifferingOnlyInCaseAreRefused) {
 TEST(BadInput, ReaderOnAFullDiskIsAFailure) {
   TempDir dir;
   fixtures::WriteIssue(dir.path(), fixtures::SmallIssue());
-  const auto run = fixtures::RunShell(
-      dir.path(), "VZ_HEADLESS=1 VZ_INPUT=/dev/null " + fixtures::ProgramPath("vzine") + " >/dev/full");
+  const auto run =
+      fixtures::RunShell(dir.path(), "VZ_HEADLESS=1 VZ_INPUT=/dev/null " +
+                                         fixtures::ProgramPath("vzine") + " >/dev/full");
   EXPECT_NE(run.exit_code, 0);
   EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
 }

@@ -23,8 +23,8 @@ fixtures::IssueFiles ThreeEntryIssue() {
   fixtures::IssueFiles issue = fixtures::SmallIssue();
   const std::vector<TestArticle> articles{{e2e::NumberedLines("Linha", 10)},
                                           {e2e::NumberedLines("Secao", 10)}};
-  issue.pages = e2e::PagesFile(
-      {{"Artigo", 0}, {"Secao", -1, "", {{"Unico artigo", 1}}}, {"Sair"}}, articles);
+  issue.pages =
+      e2e::PagesFile({{"Artigo", 0}, {"Secao", -1, "", {{"Unico artigo", 1}}}, {"Sair"}}, articles);
   return issue;
 }
 
@@ -44,10 +44,14 @@ enum class Seen { Article, Section, MainMenu, Ended };
 
 const char* Name(Seen s) {
   switch (s) {
-    case Seen::Article: return "article";
-    case Seen::Section: return "section menu";
-    case Seen::MainMenu: return "main menu";
-    case Seen::Ended: return "end of the reader";
+    case Seen::Article:
+      return "article";
+    case Seen::Section:
+      return "section menu";
+    case Seen::MainMenu:
+      return "main menu";
+    case Seen::Ended:
+      return "end of the reader";
   }
   return "?";
 }
@@ -96,7 +100,7 @@ TEST(MenuKeys, SelectionKeysAndWhatEnterThenOpens) {
       {"> Enter", Seen::Article},  // music is off: the song keys only redraw
       {"< + - Enter", Seen::Article},
       {"Esc", Seen::Ended},
-      {"Down Enter Esc", Seen::Section},  // Esc in a section shows it again
+      {"Down Enter Esc", Seen::Section},          // Esc in a section shows it again
       {"Down Enter Down Enter", Seen::MainMenu},  // the return entry
       {"Down Enter Enter", Seen::Article},
       // An article's last page, "Menu Anterior": back in the section menu.
@@ -110,8 +114,8 @@ TEST(MenuKeys, SelectionKeysAndWhatEnterThenOpens) {
 
 TEST(MenuSize, FiveEntriesOfThirtyCharactersMake260By135) {
   fixtures::IssueFiles issue = fixtures::SmallIssue();
-  issue.pages = e2e::PagesFile(
-      {{"Um"}, {std::string(30, 'L')}, {"Tres"}, {"Quatro"}, {"Cinco"}}, {});
+  issue.pages =
+      e2e::PagesFile({{"Um"}, {std::string(30, 'L')}, {"Tres"}, {"Quatro"}, {"Cinco"}}, {});
   ReaderScenario scenario(issue);
   scenario.Run(kStart + "shot menu.png\n");
   const platform::Frame menu = scenario.Shot("menu.png");
@@ -125,12 +129,13 @@ TEST(MenuSize, FiveEntriesOfThirtyCharactersMake260By135) {
 
 TEST(MenuSize, SectionOfThreeArticlesShowsFourEntries) {
   fixtures::IssueFiles issue = fixtures::SmallIssue();
-  issue.pages = e2e::PagesFile(
-      {{"Secao", -1, "", {{"A", 0}, {"B", 0}, {"C", 0}}}, {"Sair"}}, {{{"texto"}}});
+  issue.pages =
+      e2e::PagesFile({{"Secao", -1, "", {{"A", 0}, {"B", 0}, {"C", 0}}}, {"Sair"}}, {{{"texto"}}});
   ReaderScenario scenario(issue);
   // The fourth entry is "Retornar ao Menu Anterior": Up from entry 1 picks it.
-  const auto run = scenario.Run(kStart + "key Enter\n" + kSettle + "shot section.png\nkey Up\nkey Enter\n" +
-                                kSettle + "shot main.png\nkey Esc\n");
+  const auto run =
+      scenario.Run(kStart + "key Enter\n" + kSettle + "shot section.png\nkey Up\nkey Enter\n" +
+                   kSettle + "shot main.png\nkey Esc\n");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   const platform::Frame section = scenario.Shot("section.png");
   // 21 x 4 + 30 = 114 rows; 8 x 25 + 20 = 220 columns.

@@ -33,8 +33,8 @@ fixtures::IssueFiles ArticleIssue(const TestArticle& article) {
 TestArticle PagedArticle(int pages, int tail = 0) {
   TestArticle article;
   for (int p = 1; p <= pages; ++p) {
-    for (const std::string& line : e2e::NumberedLines("Pagina " + std::to_string(p) + " linha",
-                                                      kLinesPerPage)) {
+    for (const std::string& line :
+         e2e::NumberedLines("Pagina " + std::to_string(p) + " linha", kLinesPerPage)) {
       article.lines.push_back(line);
     }
   }
@@ -44,7 +44,8 @@ TestArticle PagedArticle(int pages, int tail = 0) {
 
 // Runs `steps` (each a few script lines) after opening the article and
 // takes a shot after the opening and after each step.
-std::vector<platform::Frame> Shots(ReaderScenario& scenario, const std::vector<std::string>& steps) {
+std::vector<platform::Frame> Shots(ReaderScenario& scenario,
+                                   const std::vector<std::string>& steps) {
   std::string script = kOpen + "shot s0.png\n";
   for (size_t i = 0; i < steps.size(); ++i) {
     script += steps[i] + kSettle + "shot s" + std::to_string(i + 1) + ".png\n";
@@ -52,11 +53,12 @@ std::vector<platform::Frame> Shots(ReaderScenario& scenario, const std::vector<s
   const auto run = scenario.Run(script);
   EXPECT_EQ(run.exit_code, 124) << run.err;  // still reading when the script ran out
   std::vector<platform::Frame> shots;
-  for (size_t i = 0; i <= steps.size(); ++i) shots.push_back(scenario.Shot("s" + std::to_string(i) + ".png"));
+  for (size_t i = 0; i <= steps.size(); ++i)
+    shots.push_back(scenario.Shot("s" + std::to_string(i) + ".png"));
   return shots;
 }
 
-const std::string kNext = "key Enter\n";            // "Pag. Seguinte", entry 1
+const std::string kNext = "key Enter\n";                // "Pag. Seguinte", entry 1
 const std::string kPrevious = "key Down\nkey Enter\n";  // "Pag. Anterior", entry 2
 const std::string kLeave = "key Up\nkey Enter\n";       // "Menu Anterior", the last
 
@@ -64,8 +66,8 @@ TEST(Paging, NextNextPreviousPreviousNextShowsPages12321Then2) {
   // The page keys and their shortcuts alike: Enter on entry 1, PgDn, capital
   // Q for the next page; entry 2, PgUp, capital I for the previous one.
   ReaderScenario scenario(ArticleIssue(PagedArticle(4)));
-  const auto shots = Shots(scenario, {kNext, "key PgDn\n", kPrevious, "key PgUp\n", "key Q\n",
-                                      "key I\n"});
+  const auto shots =
+      Shots(scenario, {kNext, "key PgDn\n", kPrevious, "key PgUp\n", "key Q\n", "key I\n"});
   ASSERT_EQ(shots.size(), 7u);
   for (const auto& s : shots) ASSERT_TRUE(e2e::ArticleShown(s));
   const int page[] = {1, 2, 3, 2, 1, 2, 1};
@@ -116,7 +118,9 @@ TEST(Paging, ColourCarriesAcrossPagesAndGoingBackRestoresThePageStart) {
   // Page 2 starts in the opening colour (white) and turns red on its second
   // line; page 3 is red from its first line; page 2 seen again starts white.
   TestArticle article = PagedArticle(3);
-  article.lines[kLinesPerPage + 1] = "\x03\x0c" "agora em vermelho";
+  article.lines[kLinesPerPage + 1] =
+      "\x03\x0c"
+      "agora em vermelho";
   ReaderScenario scenario(ArticleIssue(article));
   const auto shots = Shots(scenario, {kNext, kNext, kPrevious});
   const auto first_line = [](const platform::Frame& f, uint32_t rgb) {

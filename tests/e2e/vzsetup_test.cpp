@@ -53,7 +53,7 @@ TEST(Vzsetup, BadValuesAreRefusedWithTheReason) {
   for (const Case& c : cases) {
     TempDir dir;
     const auto run = RunProgram("vzsetup", dir.path(), c.args);
-    EXPECT_EQ(run.exit_code, 1) << c.args[0];
+    EXPECT_EQ(run.exit_code, 2) << c.args[0];
     EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "vzine.ini"));
   }
@@ -63,7 +63,7 @@ TEST(Vzsetup, MenuAsksAgainAfterABadValueAndSaves) {
   TempDir dir;
   const auto run = RunProgram("vzsetup", dir.path(), {}, "", {}, "1\n99\n12\n2\n9999\n15000\n7\n");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.out.find("Valor invalido"), std::string::npos);
+  EXPECT_NE(run.out.find("Invalid value"), std::string::npos);
   const auto bytes = ReadBytes(dir.path() / "vzine.ini");
   ASSERT_EQ(bytes.size(), 9u);
   EXPECT_EQ(bytes[0], 13);  // row 12, DMA-SB-Mono
@@ -77,7 +77,7 @@ TEST(Vzsetup, MenuLeftWithoutSavingWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "vzine.ini"));
 }
 
-TEST(Vzsetup, FilesThatAreNoConfigurationAreRefusedWithExitTwo) {
+TEST(Vzsetup, FilesThatAreNoConfigurationAreRefusedWithExitOne) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "vzine.ini");
   struct Case {
@@ -90,7 +90,7 @@ TEST(Vzsetup, FilesThatAreNoConfigurationAreRefusedWithExitTwo) {
   };
   for (const Case& c : cases) {
     const auto run = RunProgram("vzsetup", dir.path(), c.args);
-    EXPECT_EQ(run.exit_code, 2) << c.message;
+    EXPECT_EQ(run.exit_code, 1) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
 }
@@ -126,7 +126,8 @@ TEST(Vzsetup, WritingKeepsOtherFilesTheLinkAndTheMode) {
 
 TEST(Vzsetup, ShowOnAFullDiskIsAFailure) {
   TempDir dir;
-  const auto run = fixtures::RunShell(dir.path(), fixtures::ProgramPath("vzsetup") + " --show >/dev/full");
+  const auto run =
+      fixtures::RunShell(dir.path(), fixtures::ProgramPath("vzsetup") + " --show >/dev/full");
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("cannot write standard output"), std::string::npos) << run.err;
 }

@@ -89,7 +89,8 @@ TEST_F(VzplayCli, FailedFilesGiveExitOneAndOneLineEach) {
       Vzplay("--info " + File("EIGHT.MOD") + " " + File("missing.mod") + " " + File("notes.txt"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("ChannelCount: 8\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find((dir_ / "missing.mod").string() + ": status 3 (cannot open the file)\n"),
+  EXPECT_NE(run.err.find((dir_ / "missing.mod").string() +
+                         ": status 3 (cannot open the file: No such file or directory)\n"),
             std::string::npos)
       << run.err;
   EXPECT_NE(

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "mem/heap.h"
-#include "platform/dos/console.h"
 #include "platform/program.h"
 #include "player/period_tables.h"
 #include "player/playing_time.h"
@@ -48,8 +47,9 @@ int RunInfo(const Options& options, const vzplay::SongFiles& files) {
                         song.LoadStatus != player::LoadStatus::NotRecognised;
     player::PlayingTime time;
     if (loaded) time = player::MeasurePlayingTime(song);
-    if (i > 0) platform::Write("\n");
-    platform::Write(vzplay::InfoBlock(options.files[i], song, loaded ? &time : nullptr));
+    // Host text, UTF-8 already: not through the console's code page.
+    if (i > 0) std::fputs("\n", stdout);
+    std::fputs(vzplay::InfoBlock(options.files[i], song, loaded ? &time : nullptr).c_str(), stdout);
     if (!loaded) {
       std::fprintf(stderr, "vzplay: %s\n", vzplay::FailureLine(options.files[i], song).c_str());
       status = 1;
@@ -65,7 +65,7 @@ int RunRender(const Options& options, const vzplay::SongFiles& files) {
     std::fprintf(stderr, "vzplay: %s\n", vzplay::FailureLine(options.files[0], song).c_str());
     return 1;
   }
-  const bool terminal = isatty(STDERR_FILENO) == 1;
+  const bool terminal = !options.quiet && isatty(STDERR_FILENO) == 1;
   const vzplay::ProgressFn progress = [terminal](double done_s, double total_s) {
     if (!terminal) return;
     std::fprintf(stderr, "\rvzplay: %.0f s of %.0f s rendered", done_s, total_s);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "tools/arg_scanner.h"
+
 namespace vzplay {
 namespace {
 
@@ -22,8 +24,9 @@ bool ParseSeconds(const std::string& text, double& seconds) {
   errno = 0;
   const double value = std::strtod(text.c_str(), &end);
   if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value)) return false;
-  // Ten hours: as far as the playing-time measurement looks.
-  if (value <= 0 || value > 36000) return false;
+  // Ten hours: as far as the playing-time measurement looks. Zero gives a
+  // WAV file without frames.
+  if (value < 0 || value > 36000) return false;
   seconds = value;
   return true;
 }
@@ -46,74 +49,78 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   bool rate_given = false;
   bool mono_given = false;
   bool volume_given = false;
+  bool output_given = false;
   auto fail = [&parsed](std::string message) {
     parsed.error = std::move(message);
     return parsed;
   };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) return false;
-      out = args[++i];
-      return true;
-    };
+  tools::ArgScanner scan(args.begin(), args.end());
+  while (scan.Next()) {
+    const std::string option = scan.Name();
     std::string text;
-    if (arg == "--help" || arg == "-h") {
+    // Options without a value refuse one ("--mono=1").
+    if (scan.Is("--help", "-h") || scan.Is("--version", "-V") || scan.Is("--info") ||
+        scan.Is("--once") || scan.Is("--mono") || scan.Is("--quiet", "-q")) {
+      if (!scan.NoValue()) return fail(option + " takes no value");
+    }
+    if (scan.Is("--help", "-h")) {
       o.mode = Mode::Help;
       return parsed;
-    } else if (arg == "--version") {
+    } else if (scan.Is("--version", "-V")) {
       o.mode = Mode::Version;
       return parsed;
-    } else if (arg == "--info") {
+    } else if (scan.Is("--info")) {
       info = true;
-    } else if (arg == "-o" || arg == "--output") {
-      if (!value(o.output) || o.output.empty()) return fail(arg + " needs a file name");
-    } else if (arg == "--rate") {
-      if (!value(text)) return fail("--rate needs a value in Hz");
+    } else if (scan.Is("--output", "-o")) {
+      if (!scan.Value(o.output) || o.output.empty()) {
+        return fail(option + " needs a file name (- for standard output)");
+      }
+      output_given = true;
+    } else if (scan.Is("--rate")) {
+      if (!scan.Value(text)) return fail("--rate needs a value in Hz");
       if (!ParseRate(text, o.rate_hz)) {
         return fail("--rate: '" + text + "' is not a rate from " + std::to_string(MinRateHz) +
                     " to " + std::to_string(MaxRateHz) + " Hz");
       }
       rate_given = true;
-    } else if (arg == "--seconds") {
+    } else if (scan.Is("--seconds")) {
       double seconds = 0;
-      if (!value(text)) return fail("--seconds needs a value");
+      if (!scan.Value(text)) return fail("--seconds needs a value");
       if (!ParseSeconds(text, seconds)) {
         return fail("--seconds: '" + text + "' is not a length from 0 to 36000 seconds");
       }
       o.seconds = seconds;
-    } else if (arg == "--volume") {
-      if (!value(text)) return fail("--volume needs a level");
+    } else if (scan.Is("--volume")) {
+      if (!scan.Value(text)) return fail("--volume needs a level");
       if (!ParseVolume(text, o.volume))
         return fail("--volume: '" + text + "' is not a level from 0 to 255");
       volume_given = true;
-    } else if (arg == "--device") {
-      if (!value(o.device) || o.device.empty()) return fail("--device needs an output name");
-    } else if (arg == "--sb-base" || arg == "--sb-irq" || arg == "--sb-dma" || arg == "--sb-dsp" ||
-               arg == "--lpt-right") {
-      std::string& field = arg == "--sb-base"  ? o.sb_base
-                           : arg == "--sb-irq" ? o.sb_irq
-                           : arg == "--sb-dma" ? o.sb_dma
-                           : arg == "--sb-dsp" ? o.sb_dsp
-                                               : o.lpt_right;
-      if (!value(field) || field.empty()) return fail(arg + " needs a value");
-    } else if (arg == "--once") {
+    } else if (scan.Is("--device")) {
+      if (!scan.Value(o.device) || o.device.empty()) return fail("--device needs an output name");
+    } else if (scan.Is("--sb-base") || scan.Is("--sb-irq") || scan.Is("--sb-dma") ||
+               scan.Is("--sb-dsp") || scan.Is("--lpt-right")) {
+      std::string& field = option == "--sb-base"  ? o.sb_base
+                           : option == "--sb-irq" ? o.sb_irq
+                           : option == "--sb-dma" ? o.sb_dma
+                           : option == "--sb-dsp" ? o.sb_dsp
+                                                  : o.lpt_right;
+      if (!scan.Value(field) || field.empty()) return fail(option + " needs a value");
+    } else if (scan.Is("--once")) {
       o.once = true;
-    } else if (arg == "--mono") {
+    } else if (scan.Is("--mono")) {
       o.mono = true;
       mono_given = true;
-    } else if (arg == "--") {
-      o.files.insert(o.files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
-      break;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return fail("unknown option '" + arg + "'");
+    } else if (scan.Is("--quiet", "-q")) {
+      o.quiet = true;
+    } else if (scan.IsOption()) {
+      return fail("unknown option '" + option + "'");
     } else {
-      o.files.push_back(arg);
+      o.files.push_back(option);
     }
   }
 
-  if (info && !o.output.empty()) return fail("--info and -o cannot be combined");
-  if (!info && o.output.empty()) {
+  if (info && output_given) return fail("--info and -o cannot be combined");
+  if (!info && !output_given) {
     if (o.files.empty()) return fail("nothing to do: give --info FILE... or -o OUT.wav FILE");
     return fail("say what to do with the files: --info, or -o OUT.wav");
   }
@@ -136,7 +143,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "Usage: vzplay --info FILE...\n"
-         "       vzplay -o OUT.wav [--rate HZ] [--once | --seconds S] [--mono] [--volume N] FILE\n"
+         "       vzplay -o OUT.wav [--rate HZ] [--once | --seconds S] [--mono] [--volume N]\n"
+         "              [--device NAME] [-q] FILE\n"
          "\n"
          "Loads music modules (MOD, WOW, S3M, STM, 669, OKT, and S3M modules inside an\n"
          "executable) with the magazine's own player and mixer.\n"
@@ -150,11 +158,13 @@ std::string UsageText() {
          "                named twice gives its next member the second time\n"
          "  -o OUT.wav    render FILE offline, as fast as the CPU allows, to a 16-bit\n"
          "                PCM WAV: stereo (channel groups 1-4-5-8... left, 2-3-6-7...\n"
-         "                right, doubled and limited), or mono with --mono\n"
+         "                right, doubled and limited), or mono with --mono;\n"
+         "                -o - writes it to standard output\n"
          "  --rate HZ     mixing rate, 1000 to 64000 (default 22000)\n"
          "  --once        stop where the song would loop (or at its end)\n"
-         "  --seconds S   length of the render, in whole 1/50 s steps; the song repeats\n"
-         "                as in the reader (default: its playing time, as --info shows)\n"
+         "  --seconds S   length of the render, 0 to 36000, in whole 1/50 s steps; the\n"
+         "                song repeats as in the reader (default: its playing time, as\n"
+         "                --info shows)\n"
          "  --mono        one channel, all 16 voices summed and limited\n"
          "  --volume N    level of every channel, 0 to 255 (default 63, which real\n"
          "                music does not clip; the reader starts at 127, and loud\n"
@@ -167,8 +177,10 @@ std::string UsageText() {
          "                Sound Blaster (VZ_SB_BASE etc.; --sb-base none: no card)\n"
          "  --lpt-right HEX  a second DAC on that printer port takes the right channel\n"
          "                of the stereo DAC outputs (default 378: one DAC)\n"
-         "  --help        this text;  --version  the program's version\n"
+         "  -q, --quiet   no progress line while rendering\n"
+         "  -h, --help    this text;  -V, --version  the program's version\n"
          "\n"
+         "Options that take a value accept it as --name VALUE or --name=VALUE.\n"
          "Files read: the module files. Files written: OUT.wav (replaced). A progress\n"
          "line goes to standard error while rendering, when that is a terminal.\n"
          "\n"

@@ -14,7 +14,7 @@ constexpr uint8_t DefaultRenderVolume = 63;
 struct Options {
   Mode mode = Mode::Help;
   std::vector<std::string> files;  // host paths of the modules
-  std::string output;              // -o: the WAV file to write
+  std::string output;              // -o: the WAV file to write, "-" for standard output
   uint16_t rate_hz = 22000;        // --rate
   bool once = false;               // --once: stop where the song would loop
   std::optional<double> seconds;   // --seconds: length of the render
@@ -29,6 +29,7 @@ struct Options {
   // "none"), --sb-irq, --sb-dma, --sb-dsp (a version such as 2.01) and
   // --lpt-right (the printer port of a second DAC, hex).
   std::string sb_base, sb_irq, sb_dma, sb_dsp, lpt_right;
+  bool quiet = false;  // -q: no progress line
 };
 
 struct ParsedOptions {

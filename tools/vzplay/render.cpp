@@ -77,7 +77,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
       ++result.base_ticks;
     };
     const double total_s = double(target_ticks) / BaseTicksPerSecond;
-    while (result.base_ticks < target_ticks) {
+    while (result.base_ticks < target_ticks && wav.Ok()) {
       const player::SongEnd end = player::RunTicks(1, sink, options.once);
       if (end == player::SongEnd::Ended) break;
       if (end == player::SongEnd::Looped && options.once) break;

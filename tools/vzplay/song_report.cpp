@@ -1,7 +1,11 @@
 #include "tools/vzplay/song_report.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
+#include "platform/dos/cp437.h"
 #include "player/song.h"
 
 namespace vzplay {
@@ -90,6 +94,35 @@ std::string OneLine(const std::string& value) {
   return out;
 }
 
+std::string OpenProblem(const std::string& host_path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(host_path, ignored)) return std::strerror(EISDIR);
+  std::FILE* f = std::fopen(host_path.c_str(), "rb");
+  if (f == nullptr) return std::strerror(errno);
+  std::fclose(f);
+  return {};
+}
+
+namespace {
+
+// "N (words)", with the host's reason for a file that would not open.
+std::string StatusText(const std::string& file, const player::Song& song) {
+  std::string words = LoadStatusWords(song.LoadStatus);
+  if (song.LoadStatus == player::LoadStatus::OpenFailed) {
+    const std::string problem = OpenProblem(file);
+    if (!problem.empty()) words += ": " + problem;
+  }
+  return std::to_string(static_cast<int>(song.LoadStatus)) + " (" + words + ")";
+}
+
+// Code page 437 text as UTF-8, without the blanks and zeros that pad it.
+std::string Utf8Text(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return platform::Cp437ToUtf8(text);
+}
+
+}  // namespace
+
 std::string InfoBlock(const std::string& file, const player::Song& song,
                       const player::PlayingTime* time) {
   // Items 1..n of a collection; item 0 is its placeholder.
@@ -103,12 +136,19 @@ std::string InfoBlock(const std::string& file, const player::Song& song,
     out += std::string(name) + ": " + OneLine(value) + "\n";
   };
   line("File", file);
-  line("Title", song.TitleText());
-  if (song.FromContainer != 0) line("Member", song.GetMemberName());
+  if (time == nullptr) {
+    if (song.FormatCode != player::FormatCode::None) {
+      line("Format", FormatName(song.FormatCode));
+      line("FormatCode", std::to_string(static_cast<int>(song.FormatCode)));
+    }
+    line("LoadStatus", StatusText(file, song));
+    return out;
+  }
+  line("Title", Utf8Text(song.TitleText()));
+  if (song.FromContainer != 0) line("Member", Utf8Text(song.GetMemberName()));
   line("Format", FormatName(song.FormatCode));
   line("FormatCode", std::to_string(static_cast<int>(song.FormatCode)));
-  line("LoadStatus", std::to_string(static_cast<int>(song.LoadStatus)) + " (" +
-                         LoadStatusWords(song.LoadStatus) + ")");
+  line("LoadStatus", StatusText(file, song));
   line("ChannelCount", std::to_string(song.ChannelCount));
   line("SongLength", std::to_string(song.SongLength));
   line("RestartOrder", std::to_string(song.RestartOrder));
@@ -117,18 +157,15 @@ std::string InfoBlock(const std::string& file, const player::Song& song,
   line("Patterns", std::to_string(items(song.Patterns.Count())));
   line("Samples", std::to_string(items(song.Samples.Count())));
   line("SamplesUsed", std::to_string(used));
-  if (time != nullptr) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f", time->base_ticks / 50.0);
-    line("PlayingTime", seconds);
-    line("SongEnd", SongEndWords(time->end));
-  }
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.2f", time->base_ticks / 50.0);
+  line("PlayingTime", seconds);
+  line("SongEnd", SongEndWords(time->end));
   return out;
 }
 
 std::string FailureLine(const std::string& file, const player::Song& song) {
-  return file + ": status " + std::to_string(static_cast<int>(song.LoadStatus)) + " (" +
-         LoadStatusWords(song.LoadStatus) + ")";
+  return file + ": status " + StatusText(file, song);
 }
 
 }  // namespace vzplay

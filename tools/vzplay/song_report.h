@@ -19,12 +19,19 @@ std::string SongEndWords(player::SongEnd end);
 // file name or title holding a newline stays on its line.
 std::string OneLine(const std::string& value);
 
-// The --info block of one file, one "Name: value" line each. The playing
-// time is given only for songs that loaded.
+// Why the host file cannot be opened, in the host's words ("No such file or
+// directory", "Is a directory"), or nothing when it can.
+std::string OpenProblem(const std::string& host_path);
+
+// The --info block of one file, one "Name: value" line each, in UTF-8: the
+// path as given, the title from code page 437 without its trailing blanks.
+// A song that did not load (no playing time) gets only the lines that mean
+// something: the file, its format when one was recognised, the status.
 std::string InfoBlock(const std::string& file, const player::Song& song,
                       const player::PlayingTime* time);
 
-// "FILE: status N (words)" for a file that failed to load.
+// "FILE: status N (words)" for a file that failed to load; with the host's
+// reason when the file could not be opened.
 std::string FailureLine(const std::string& file, const player::Song& song);
 
 }  // namespace vzplay

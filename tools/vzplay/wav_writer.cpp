@@ -1,10 +1,9 @@
 #include "tools/vzplay/wav_writer.h"
 
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <filesystem>
 
 namespace vzplay {
 namespace {
@@ -20,28 +19,54 @@ void Put32(std::vector<char>& out, uint32_t v) {
 }
 void PutTag(std::vector<char>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
+// The largest data size a header can hold. A stream that cannot seek back
+// keeps it: "as long as the stream", as streaming WAV writers mark it.
+constexpr uint64_t kLargestData = 0xFFFFFFFFu - 36;
+
 }  // namespace
 
 WavWriter::WavWriter(const std::string& host_path, uint16_t channels, uint32_t rate_hz)
-    : replacement_(host_path), path_(host_path), channels_(channels), rate_hz_(rate_hz) {
-  if (!replacement_.Ok()) {
-    error_ = "cannot create " + replacement_.error();
-    return;
+    : path_(host_path == "-" ? "standard output" : host_path),
+      channels_(channels),
+      rate_hz_(rate_hz) {
+  if (host_path == "-") {
+    file_ = stdout;
+  } else {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(host_path, ignored)) {
+      error_ = "cannot create " + host_path + ": " + std::strerror(EISDIR);
+      return;
+    }
+    replacement_.emplace(host_path);
+    if (!replacement_->Ok()) {
+      error_ = "cannot create " + replacement_->error();
+      return;
+    }
+    file_ = std::fopen(replacement_->TemporaryPath().c_str(), "wb");
+    if (file_ == nullptr) {
+      error_ = "cannot create " + host_path + ": " + std::strerror(errno);
+      return;
+    }
   }
   // Large writes: a render produces megabytes in 1/50 s pieces.
-  file_.rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  file_.open(replacement_.TemporaryPath(), std::ios::binary | std::ios::trunc);
-  if (!file_) error_ = "cannot create " + host_path;
-  if (file_) WriteHeader();
+  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  seekable_ = std::fseek(file_, 0, SEEK_CUR) == 0;
+  WriteHeader(seekable_ ? 0 : kLargestData);
 }
 
 // A writer dropped before Finish leaves no file behind (the render failed).
-WavWriter::~WavWriter() = default;
+WavWriter::~WavWriter() {
+  if (file_ != nullptr && file_ != stdout) std::fclose(file_);
+}
 
-void WavWriter::WriteHeader() {
+void WavWriter::WriteFailed() {
+  if (error_.empty()) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+}
+
+void WavWriter::WriteHeader(uint64_t data_bytes) {
   // Sizes beyond 4 GiB cannot be stored; such a file keeps the largest.
   const uint32_t data =
-      data_bytes_ > 0xFFFFFFF0u ? 0xFFFFFFF0u : static_cast<uint32_t>(data_bytes_);
+      static_cast<uint32_t>(data_bytes > kLargestData ? kLargestData : data_bytes);
   std::vector<char> h;
   PutTag(h, "RIFF");
   Put32(h, 36 + data);
@@ -56,13 +81,14 @@ void WavWriter::WriteHeader() {
   Put16(h, 16);
   PutTag(h, "data");
   Put32(h, data);
-  file_.write(h.data(), static_cast<std::streamsize>(h.size()));
+  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) WriteFailed();
 }
 
 void WavWriter::Write(const int16_t* samples, size_t count) {
+  if (!Ok()) return;
+  data_bytes_ += count * 2;
   if constexpr (std::endian::native == std::endian::little) {
-    file_.write(reinterpret_cast<const char*>(samples), static_cast<std::streamsize>(count * 2));
-    data_bytes_ += count * 2;
+    if (std::fwrite(samples, 2, count, file_) != count) WriteFailed();
     return;
   }
   std::vector<char> bytes(count * 2);
@@ -71,24 +97,26 @@ void WavWriter::Write(const int16_t* samples, size_t count) {
     bytes[2 * i] = static_cast<char>(v & 0xFF);
     bytes[2 * i + 1] = static_cast<char>(v >> 8);
   }
-  file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  data_bytes_ += bytes.size();
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) WriteFailed();
 }
 
 bool WavWriter::Finish() {
-  if (!Ok()) {
-    if (error_.empty()) error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-    return false;
+  if (!Ok()) return false;
+  if (seekable_) {
+    if (std::fseek(file_, 0, SEEK_SET) != 0) {
+      WriteFailed();
+    } else {
+      WriteHeader(data_bytes_);
+    }
   }
-  file_.seekp(0);
-  WriteHeader();
-  file_.close();
-  if (file_.fail()) {
-    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
-    return false;
+  if (std::fflush(file_) != 0) WriteFailed();
+  if (file_ != stdout) {
+    if (std::fclose(file_) != 0) WriteFailed();
+    file_ = nullptr;
   }
-  if (!replacement_.Commit()) {
-    error_ = "cannot write " + replacement_.error();
+  if (!error_.empty()) return false;
+  if (replacement_ && !replacement_->Commit()) {
+    error_ = "cannot write " + replacement_->error();
     return false;
   }
   return true;

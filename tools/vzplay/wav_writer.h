@@ -1,8 +1,10 @@
-// A 16-bit PCM WAV file on the host, written as the frames come. The file
-// appears, replacing any old one, only when Finish succeeds.
+// A 16-bit PCM WAV file on the host, written as the frames come. A file
+// appears, replacing any old one, only when Finish succeeds; "-" writes to
+// standard output instead.
 #pragma once
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,25 +20,28 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
-  bool Ok() const { return replacement_.Ok() && file_.good(); }
+  bool Ok() const { return file_ != nullptr && error_.empty(); }
   const std::string& error() const { return error_; }
   // `count` interleaved samples (frames x channels).
   void Write(const int16_t* samples, size_t count);
-  // Fills in the sizes and puts the file in place; false (with error()) when
-  // any write failed, and then the old file is left as it was.
+  // Fills in the sizes (when the output can seek back) and puts a file in
+  // place; false (with error()) when any write failed, and then an old file
+  // is left as it was.
   bool Finish();
 
  private:
-  void WriteHeader();
+  void WriteHeader(uint64_t data_bytes);
+  void WriteFailed();
 
-  platform::ReplacementFile replacement_;
+  std::optional<platform::ReplacementFile> replacement_;  // none for standard output
   std::string path_;
   std::string error_;
-  std::vector<char> buffer_ = std::vector<char>(1u << 20);  // before file_: it uses it
-  std::ofstream file_;
+  std::FILE* file_ = nullptr;
+  bool seekable_ = false;
   uint16_t channels_;
   uint32_t rate_hz_;
   uint64_t data_bytes_ = 0;
+  std::vector<char> buffer_ = std::vector<char>(1u << 20);
 };
 
 }  // namespace vzplay

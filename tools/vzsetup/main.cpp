@@ -14,7 +14,7 @@ void PrintHelp() {
   std::printf(
       "Usage: vzsetup [OPTIONS]\n"
       "Writes vzine.ini, the 9-byte sound configuration of the vzine reader.\n"
-      "Without options it shows a numbered menu (in Portuguese).\n"
+      "Without options it shows a numbered menu.\n"
       "\n"
       "  --device NAME   sound output: none, or one of Speaker, Adlib, File, DAC-SB,\n"
       "                  Mix-DAC-SB, Mix2-DAC-SB, DAC-Mono, DAC-Stereo, Mix-DAC-Stereo,\n"
@@ -25,13 +25,18 @@ void PrintHelp() {
       "  --irq N         Sound Blaster IRQ: 2, 3, 5, 7 or 10\n"
       "  --filter on|off output filter\n"
       "  --halve on|off  store long samples at half length to save memory\n"
-      "  --show          print the configuration (after any changes)\n"
+      "  --show          print the configuration (after any changes), the device\n"
+      "                  named as --device takes it\n"
       "  --file PATH     the file to read and write (default: vzine.ini)\n"
-      "  --help, --version\n"
+      "  -q, --quiet     no notes, only errors\n"
+      "  -h, --help      this text;  -V, --version  the program's version\n"
       "\n"
-      "Reads and writes PATH; an existing file is the starting point.\n"
-      "Exit status: 0 on success, 1 on a bad option or value, 2 when the file\n"
-      "cannot be written.\n");
+      "Options that take a value accept it as --name VALUE or --name=VALUE.\n"
+      "Reads and writes PATH; an existing file is the starting point. The menu\n"
+      "asks before it replaces an existing file.\n"
+      "Exit status: 0 on success; 1 when the file cannot be read as a\n"
+      "configuration or cannot be written, or standard output fails; 2 on a bad\n"
+      "option or value.\n");
 }
 
 }  // namespace
@@ -40,7 +45,7 @@ int main(int argc, char** argv) {
   vzsetup::Options options;
   if (auto why = vzsetup::ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "vzsetup: %s\n", why->c_str());
-    return 1;
+    return 2;
   }
   if (options.help) {
     PrintHelp();
@@ -57,9 +62,11 @@ int main(int argc, char** argv) {
   using Result = vzsetup::ConfigFileRead::Result;
   if (existing.result == Result::Unreadable) {
     std::fprintf(stderr, "vzsetup: %s\n", existing.problem.c_str());
-    return 2;
+    return 1;
   }
-  if (existing.result == Result::WrongSize) {
+  if (options.quiet) {
+    // Notes only; errors are still reported.
+  } else if (existing.result == Result::WrongSize) {
     std::fprintf(stderr, "vzsetup: %s; starting from the defaults\n", existing.problem.c_str());
   } else if (!existing.problem.empty()) {
     // An odd field is the user's business: every field not asked to change
@@ -70,15 +77,18 @@ int main(int argc, char** argv) {
   for (const std::string& change : options.changes) {
     if (auto why = vzsetup::ApplyChange(change, record)) {
       std::fprintf(stderr, "vzsetup: %s\n", why->c_str());
-      return 1;
+      return 2;
     }
   }
 
   bool save = !options.changes.empty();
-  if (options.interactive) save = vzsetup::RunMenu(record, std::cin, std::cout);
+  if (options.interactive) {
+    const bool file_there = existing.result != Result::Missing;
+    save = vzsetup::RunMenu(record, std::cin, std::cout, file_there ? options.file : "");
+  }
   if (save && !vzsetup::WriteConfigFile(options.file, record, problem)) {
     std::fprintf(stderr, "vzsetup: cannot write %s\n", problem.c_str());
-    return 2;
+    return 1;
   }
   if (options.show) std::cout << vzsetup::Describe(record);
   if (!std::cout.flush() || std::fflush(stdout) != 0) {

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "tools/arg_scanner.h"
+
 namespace vzsetup {
 namespace {
 
@@ -21,8 +23,8 @@ std::optional<unsigned> Number(const std::string& text) {
 
 std::optional<bool> OnOff(const std::string& text) {
   const std::string v = Lower(text);
-  if (v == "on" || v == "ligado" || v == "sim" || v == "yes" || v == "1") return true;
-  if (v == "off" || v == "desligado" || v == "nao" || v == "no" || v == "0") return false;
+  if (v == "on" || v == "yes" || v == "1") return true;
+  if (v == "off" || v == "no" || v == "0") return false;
   return std::nullopt;
 }
 
@@ -35,40 +37,32 @@ std::string DeviceList() {
 }  // namespace
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
-  static const char* const kValueOptions[] = {"device", "rate", "dma", "irq", "filter", "halve"};
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
+  static const char* const kValueOptions[] = {"--device", "--rate",   "--dma",
+                                              "--irq",    "--filter", "--halve"};
+  tools::ArgScanner scan(argv + 1, argv + argc);
+  while (scan.Next()) {
+    const std::string option = scan.Name();
+    if (!scan.IsOption()) return "unexpected argument '" + option + "'";
+    bool* flag = scan.Is("--help", "-h")      ? &options.help
+                 : scan.Is("--version", "-V") ? &options.version
+                 : scan.Is("--show")          ? &options.show
+                 : scan.Is("--quiet", "-q")   ? &options.quiet
+                                              : nullptr;
+    if (flag != nullptr) {
+      if (!scan.NoValue()) return "option " + option + " takes no value";
+      *flag = true;
       continue;
     }
-    if (arg == "--version") {
-      options.version = true;
-      continue;
-    }
-    if (arg == "--show") {
-      options.show = true;
-      continue;
-    }
-    if (arg.rfind("--", 0) != 0) return "unexpected argument '" + arg + "'";
-    std::string name = arg.substr(2);
+    bool known = scan.Is("--file");
+    for (const char* name : kValueOptions) known = known || scan.Is(name);
+    if (!known) return "unknown option " + option + " (see --help)";
     std::string value;
-    if (size_t eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name = name.substr(0, eq);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      return "option --" + name + " needs a value";
-    }
-    if (name == "file") {
+    if (!scan.Value(value)) return "option " + option + " needs a value";
+    if (scan.Is("--file")) {
       options.file = value;
-      continue;
+    } else {
+      options.changes.push_back(option.substr(2) + "=" + value);
     }
-    bool known = false;
-    for (const char* option : kValueOptions) known = known || name == option;
-    if (!known) return "unknown option --" + name + " (see --help)";
-    options.changes.push_back(name + "=" + value);
   }
   options.interactive =
       options.changes.empty() && !options.show && !options.help && !options.version;
@@ -80,7 +74,7 @@ std::optional<std::string> ApplyChange(const std::string& change, app::ConfigRec
   const std::string name = change.substr(0, eq);
   const std::string value = change.substr(eq + 1);
   if (name == "device") {
-    if (Lower(value) == "none" || Lower(value) == "nenhum") {
+    if (Lower(value) == "none") {
       record.SoundDevice = 1;
       return std::nullopt;
     }
@@ -116,11 +110,11 @@ std::optional<std::string> ApplyChange(const std::string& change, app::ConfigRec
 }
 
 std::string DeviceLabel(uint8_t device_byte) {
-  if (device_byte == 1) return "sem musica";
+  if (device_byte == 1) return "none";
   if (device_byte >= 2 && device_byte <= app::DeviceNameTable.size() + 1) {
     return std::string(app::DeviceNameTable[device_byte - 2]);
   }
-  return "invalido (" + std::to_string(device_byte) + ")";
+  return "invalid (" + std::to_string(device_byte) + ")";
 }
 
 std::string Describe(const app::ConfigRecord& r) {

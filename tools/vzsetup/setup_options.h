@@ -12,6 +12,7 @@ struct Options {
   bool help = false;
   bool version = false;
   bool show = false;
+  bool quiet = false;        // -q: no notes, only errors
   bool interactive = false;  // no option changes anything
   std::string file = "vzine.ini";
   std::vector<std::string> changes;  // "device=...", applied in order
@@ -23,7 +24,8 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
 // Applies one "name=value" change; on a bad value returns the reason.
 std::optional<std::string> ApplyChange(const std::string& change, app::ConfigRecord& record);
 
-// Readable names of the values.
+// Readable names of the values. A device is named as the reader's table
+// names it, and as --device takes it: "none", or "DMA-SB-Stereo".
 std::string DeviceLabel(uint8_t device_byte);
 std::string Describe(const app::ConfigRecord& record);
 
