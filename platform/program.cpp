@@ -1,6 +1,8 @@
 // Program lifecycle: parameters, Exit, exit handlers and the top-level run.
 #include "platform/program.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +77,11 @@ int RunProgram(int argc, char** argv, const std::function<void()>& body) {
   RunExitHandlers();
   StopMachine();
   RemoveStopSignals();
+  if (const int signal_number = StopSignalTaken(); signal_number != 0) {
+    std::fflush(stdout);
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+  }
   // Output that never arrived (a full disk, a closed pipe) is a failure even
   // when the program itself ended well.
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

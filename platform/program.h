@@ -25,7 +25,13 @@ int ParamCount();
 std::string ParamStr(int index);  // 1-based; 0 is the program name
 
 // Starts the machine from the VZ_* settings, runs `body`, and returns its exit
-// status: the code given to Exit, or 0 when body returns.
+// status: the code given to Exit, or 0 when body returns. SIGINT, SIGTERM and
+// SIGHUP end the body at its next wait for the machine (or ExitOnStopSignal);
+// after the exit handlers have run, the process ends by that signal.
 int RunProgram(int argc, char** argv, const std::function<void()>& body);
+
+// For work that runs without waiting on the machine (an offline render):
+// ends the program here when a stop signal has come.
+void ExitOnStopSignal();
 
 }  // namespace platform

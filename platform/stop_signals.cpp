@@ -12,6 +12,7 @@ namespace {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t pending_signal = 0;
+int taken_signal = 0;
 volatile sig_atomic_t signals_seen = 0;
 struct sigaction previous_actions[std::size(kStopSignals)];
 bool installed = false;
@@ -33,6 +34,7 @@ void OnStopSignal(int signal_number) {
 void InstallStopSignals() {
   pending_signal = 0;
   signals_seen = 0;
+  taken_signal = 0;
   for (size_t i = 0; i < std::size(kStopSignals); ++i) {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
@@ -54,7 +56,12 @@ void EndOnStopSignal() {
   const int signal_number = pending_signal;
   if (signal_number == 0) return;
   pending_signal = 0;  // the exit handlers' own waits go on
+  taken_signal = signal_number;
   Exit(128 + signal_number);
 }
+
+int StopSignalTaken() { return taken_signal; }
+
+void ExitOnStopSignal() { EndOnStopSignal(); }
 
 }  // namespace platform

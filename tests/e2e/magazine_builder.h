@@ -14,9 +14,9 @@ struct TestArticle {
 
 struct TestEntry {
   std::string text;
-  int article = -1;          // index into the articles, -1 for none
-  std::string offset_field;  // when set: the 11 offset bytes as given
-  std::vector<TestEntry> section;
+  int article = -1;            // index into the articles, -1 for none
+  std::string offset_field{};  // when set: the 11 offset bytes as given
+  std::vector<TestEntry> section{};
 };
 
 std::vector<uint8_t> PagesFile(const std::vector<TestEntry>& menu,

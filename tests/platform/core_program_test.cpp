@@ -2,6 +2,7 @@
 // the command line.
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -112,27 +113,35 @@ TEST_F(ProgramTest, TheMachineRunsDuringTheBody) {
 }
 
 // A stop signal ends the run at the next idle step, through the exit
-// handlers, with the status a shell gives a process the signal killed.
+// handlers; then the process ends by the signal, as its parent expects.
 TEST_F(ProgramTest, StopSignalsEndTheRunThroughTheExitHandlers) {
-  const struct {
-    int signal_number;
-    int code;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
-  for (const auto& c : cases) {
-    bool handler_ran = false, loop_left = false;
-    const int code = Run([&] {
-      platform::AddExitHandler([&] { handler_ran = true; });
-      raise(c.signal_number);
-      for (int i = 0; i < 1000; ++i) platform::Idle();
-      loop_left = true;
-    });
-    EXPECT_EQ(code, c.code) << strsignal(c.signal_number);
-    EXPECT_TRUE(handler_ran) << strsignal(c.signal_number);
-    EXPECT_FALSE(loop_left) << strsignal(c.signal_number);
-    struct sigaction after {};
-    sigaction(c.signal_number, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_DFL) << "the handler outlives the run";
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    EXPECT_EXIT(Run([signal_number] {
+                  platform::AddExitHandler([] { std::fputs("exit handler ran\n", stderr); });
+                  raise(signal_number);
+                  for (int i = 0; i < 1000; ++i) platform::Idle();
+                  std::fputs("the loop went on\n", stderr);
+                }),
+                ::testing::KilledBySignal(signal_number), "^exit handler ran\n$")
+        << strsignal(signal_number);
   }
+}
+
+// Work that never waits on the machine asks for itself.
+TEST_F(ProgramTest, ExitOnStopSignalEndsABusyLoop) {
+  EXPECT_EXIT(Run([] {
+                platform::AddExitHandler([] { std::fputs("exit handler ran\n", stderr); });
+                raise(SIGTERM);
+                for (;;) platform::ExitOnStopSignal();
+              }),
+              ::testing::KilledBySignal(SIGTERM), "^exit handler ran\n$");
+  bool ran = false;
+  EXPECT_EQ(Run([&] {
+              platform::ExitOnStopSignal();  // no signal: nothing happens
+              ran = true;
+            }),
+            0);
+  EXPECT_TRUE(ran);
 }
 
 TEST_F(ProgramTest, ASecondStopSignalEndsAHangingShutdownAtOnce) {
@@ -145,6 +154,15 @@ TEST_F(ProgramTest, ASecondStopSignalEndsAHangingShutdownAtOnce) {
                 for (;;) platform::Idle();
               }),
               ::testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST_F(ProgramTest, TheStopSignalsAreTheCallersAgainAfterTheRun) {
+  EXPECT_EQ(Run([] {}), 0);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction after {};
+    sigaction(signal_number, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_DFL) << strsignal(signal_number);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/program.h"
 #include "player/offline_run.h"
 #include "player/playing_time.h"
 #include "player/sequencer.h"
@@ -78,6 +79,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
     };
     const double total_s = double(target_ticks) / BaseTicksPerSecond;
     while (result.base_ticks < target_ticks && wav.Ok()) {
+      platform::ExitOnStopSignal();
       const player::SongEnd end = player::RunTicks(1, sink, options.once);
       if (end == player::SongEnd::Ended) break;
       if (end == player::SongEnd::Looped && options.once) break;
