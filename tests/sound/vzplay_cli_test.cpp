@@ -225,8 +225,8 @@ double ClippedShare(const std::string& wav) {
   size_t clipped = 0;
   const size_t samples = (wav.size() - 44) / 2;
   for (size_t i = 44; i + 1 < wav.size(); i += 2) {
-    const auto v = static_cast<int16_t>(static_cast<uint8_t>(wav[i]) |
-                                        static_cast<uint8_t>(wav[i + 1]) << 8);
+    const auto v =
+        static_cast<int16_t>(static_cast<uint8_t>(wav[i]) | static_cast<uint8_t>(wav[i + 1]) << 8);
     if (v == 32767 || v == -32768) ++clipped;
   }
   return samples == 0 ? 0.0 : double(clipped) / double(samples);
