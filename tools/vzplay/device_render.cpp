@@ -80,7 +80,7 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   // step is one base tick of music.
   const platform::MachineTicks tick = platform::PitClockHz / BaseTicksPerSecond;
   const double total_s = double(target_ticks) / BaseTicksPerSecond;
-  while (result.base_ticks < target_ticks && player::Playing != 0) {
+  while (result.base_ticks < target_ticks && player::Playing != 0 && wav.Ok()) {
     if (options.once && player::SongLoops > 0) break;
     platform::WaitUntil(start + (result.base_ticks + 1) * tick);
     ++result.base_ticks;
