@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
   setenv("VZ_CLOCK", "virtual", 1);
   // The machine's cards come from the same settings as everywhere else.
   const std::pair<const char*, const std::string*> cards[] = {
-      {"VZ_SB_BASE", &options.sb_base}, {"VZ_SB_IRQ", &options.sb_irq},
-      {"VZ_SB_DMA", &options.sb_dma},   {"VZ_SB_DSP", &options.sb_dsp},
+      {"VZ_SB_BASE", &options.sb_base},     {"VZ_SB_IRQ", &options.sb_irq},
+      {"VZ_SB_DMA", &options.sb_dma},       {"VZ_SB_DSP", &options.sb_dsp},
       {"VZ_LPT_RIGHT", &options.lpt_right},
   };
   for (const auto& [name, value] : cards) {
