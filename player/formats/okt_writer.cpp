@@ -26,8 +26,10 @@ std::vector<uint8_t> Directory(const std::vector<OktSample>& samples) {
     PutBigEndian16(out, sample.loop_length / 2);
     out.push_back(0);
     out.push_back(sample.volume);
-    PutBigEndian16(out, 0);  // 8-bit sample
+    PutBigEndian16(out, 1);  // mode: other players mute mode 0 samples on some channels
   }
+  // Trackers write all 36 entries.
+  out.resize(std::max<size_t>(out.size(), 36 * OktSampleEntryBytes), 0);
   return out;
 }
 

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# STM, 669 and OKT from real music: no such files are to be had from Debian
+# (the one ".stm" there is an S3M), so the MOD files of Debian game-data
+# packages, fetched at test time, are rewritten in each format by modconvert
+# and played through vzplay and openmpt123.
+#
+# Every converted file must load with its format code and status 1. Its
+# playing time must agree with openmpt123's within 1% wherever the MOD
+# itself uses only the timing commands this player shares with trackers
+# (mod_timing_effects.py), except where the formats define the song
+# differently: 669 rows run at tempo 80 here and at 78 in openmpt123, so
+# 669 times must agree once scaled by 80/78; and a file shorter than the
+# 2048-byte probe is refused here (status 5) while openmpt123 plays it.
+# The first 10 s of one module per format are rendered by both players and
+# the loudness envelopes must correlate (0.8 or more for STM and OKT, 0.5
+# for 669, whose tempo drifts); both correlations are printed.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+vzplay="$build/vzplay"
+convert="$build/modconvert"
+for program in "$vzplay" "$convert"; do
+  [ -x "$program" ] || { echo "SKIP: $program is not built"; exit 77; }
+done
+for tool in openmpt123 apt-get dpkg-deb python3; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+got=0
+for package in circuslinux-data tecnoballz-data; do
+  if timeout 180 apt-get download "$package" >"$work/apt.log" 2>&1; then
+    dpkg-deb -x "$package"_*.deb root && got=1
+  else
+    echo "note: could not download $package"
+  fi
+done
+[ "$got" = 1 ] || { echo "SKIP: no package with MOD files could be downloaded"; exit 77; }
+mapfile -t mods < <(find root -type f -iname '*.mod' | sort)
+[ ${#mods[@]} -gt 0 ] || { echo "SKIP: the packages hold no .mod files"; exit 77; }
+
+to_seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.3f", s }'; }
+within() { awk -v a="$1" -v b="$2" -v tol="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= tol) }'; }
+code_of() { case "$1" in stm) echo 11 ;; 669) echo 6 ;; okt) echo 5 ;; esac; }
+
+failed=0
+compared=0
+mkdir -p out
+printf '%-36s %9s %9s  %s\n' module vzplay openmpt result
+for mod in "${mods[@]}"; do
+  name=$(basename "$mod" .mod)
+  if ! "$convert" "$mod" out/probe.okt >/dev/null 2>&1; then
+    printf '%-36s %9s %9s  %s\n' "$name.mod" - - "not a 4-channel MOD: left out"
+    continue
+  fi
+  timing=$(python3 "$src/tests/scenarios/mod_timing_effects.py" "$mod")
+  reason=${timing:+the MOD uses $timing}
+  # Where the two players already part on the MOD itself (real_mods.sh
+  # shows which), the conversions inherit it.
+  mod_ours=$("$vzplay" --info "$mod" 2>/dev/null | sed -n 's/^PlayingTime: //p')
+  mod_peer=$(openmpt123 --info "$mod" 2>/dev/null | sed -n 's/^Duration\.*: *//p' | to_seconds)
+  if [ -z "$timing" ] && ! within "$mod_ours" "$mod_peer" "$(awk -v p="$mod_peer" 'BEGIN { print p / 100 }')"; then
+    reason="the MOD itself plays ${mod_ours} s here, ${mod_peer} s in openmpt123"
+  fi
+  for ext in stm 669 okt; do
+    file="out/$name.$ext"
+    dropped=$("$convert" "$mod" "$file" | sed -n 's/^dropped: *//p')
+    label="$name.$ext"
+    if [ "$(stat -c %s "$file")" -lt 2048 ]; then
+      printf '%-36s %9s %9s  %s\n' "$label" - - "shorter than the probe: refused here by design"
+      continue
+    fi
+    info=$("$vzplay" --info "$file" 2>&1) || true
+    status=$(sed -n 's/^LoadStatus: //p' <<<"$info")
+    code=$(sed -n 's/^FormatCode: //p' <<<"$info")
+    if [ "$status" != "1 (loaded)" ] || [ "$code" != "$(code_of "$ext")" ]; then
+      printf '%-36s %9s %9s  %s\n' "$label" - - "FAILED: status $status, format $code"
+      failed=1
+      continue
+    fi
+    ours=$(sed -n 's/^PlayingTime: //p' <<<"$info")
+    peer=$(openmpt123 --info "$file" 2>/dev/null | sed -n 's/^Duration\.*: *//p' | to_seconds)
+    if [ -n "$reason" ]; then
+      printf '%-36s %9s %9s  %s\n' "$label" "$ours" "$peer" "not compared: $reason"
+      continue
+    fi
+    expected=$ours
+    [ "$ext" = 669 ] && expected=$(awk -v t="$ours" 'BEGIN { printf "%.3f", t * 80 / 78 }')
+    tolerance=$(awk -v p="$peer" 'BEGIN { printf "%.3f", p / 100 }')
+    compared=$((compared + 1))
+    if within "$expected" "$peer" "$tolerance"; then
+      note="ok"
+      [ "$ext" = 669 ] && note="ok at 80/78"
+      [ -n "$dropped" ] && note="$note (left out: $dropped)"
+      printf '%-36s %9s %9s  %s\n' "$label" "$ours" "$peer" "$note"
+    else
+      printf '%-36s %9s %9s  %s\n' "$label" "$ours" "$peer" "FAILED: more than 1% apart (left out: $dropped)"
+      failed=1
+    fi
+  done
+done
+echo "$compared converted modules compared"
+[ "$compared" -gt 0 ] || { echo "no module could be compared"; exit 1; }
+
+# Renders of one module in each format against openmpt123's, same rate, no
+# interpolation, no volume ramping.
+reference=$(printf '%s\n' "${mods[@]}" | grep -m1 'kaupunki' || true)
+if [ -n "$reference" ]; then
+  name=$(basename "$reference" .mod)
+  for ext in stm 669 okt; do
+    file="out/$name.$ext"
+    "$vzplay" -o "ours.$ext.wav" --mono --seconds 10 "$file"
+    openmpt123 --quiet --render --no-float --dither 0 --samplerate 22000 --channels 1 --filter 1 \
+      --ramping 0 --end-time 10 --force "$file" >/dev/null 2>&1
+    read -r waveform loudness < <(python3 "$src/tests/scenarios/wav_correlation.py" "ours.$ext.wav" "$file.wav" 10)
+    floor=0.8
+    [ "$ext" = 669 ] && floor=0.5
+    verdict=ok
+    awk -v c="$loudness" -v f="$floor" 'BEGIN { exit !(c >= f) }' || { verdict=FAILED; failed=1; }
+    echo "render $name.$ext against openmpt123: waveform $waveform, loudness $loudness ($verdict, floor $floor)"
+  done
+fi
+exit $failed
