@@ -105,9 +105,18 @@ void StartSong(Song& song) {
 void StopSong() {
   Playing = 0;
   if (!HaveOutput()) return;
+  // Stopped already: no buffers, nothing to wait for (the output may have
+  // stopped without going idle, and no key need come).
+  if (sound::MixRing.Header(1).Data == nullptr) return;
   sound::SetBufferSource(sound::NoBuffer);
   // A key ends the wait too, so that a silent device cannot hold the reader.
   while (sound::OutputIdle == 0 && !sound::KeyWaiting()) platform::Idle();
+  // The wait may have ended on a key while the output still plays from the
+  // buffers: it lets go of them before they are freed.
+  {
+    platform::InterruptsDisabled guard;
+    sound::ReleaseBuffers();
+  }
   sound::FreeMixBuffers();
 }
 

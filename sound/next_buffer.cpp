@@ -77,4 +77,11 @@ uint16_t NextBuffer() {
   return FramesLeft;
 }
 
+void ReleaseBuffers() {
+  CurrentHeader = nullptr;
+  NextHeader = nullptr;
+  FramesLeft = 0;
+  FramePointer = nullptr;
+}
+
 }  // namespace sound

@@ -78,6 +78,9 @@ BufferSourceFn CurrentBufferSource();
 // Called by the interrupt routines with interrupts disabled: gives back the
 // buffer just played, takes the next, and returns the frames now available.
 uint16_t NextBuffer();
+// The output drops its hold on the buffers (interrupts disabled): no current
+// or next header, no frames left. StopSong runs it before it frees them.
+void ReleaseBuffers();
 
 // Start-up state: no device, the buffer source answering nil, the defaults
 // above. Runs once before the output modules register (and between tests).
