@@ -98,8 +98,8 @@ void Copy16x16(benchmark::State& state) {
   if (!p.Ready()) return state.SkipWithError("no screen");
   int i = 0;
   for (auto _ : state) {
-    p.screen->CopyFrom(static_cast<uint16_t>(NextX(i)), static_cast<uint16_t>(NextY(i)),
-                       *p.picture, 0, 0, kPointerSize, kPointerSize);
+    p.screen->CopyFrom(static_cast<uint16_t>(NextX(i)), static_cast<uint16_t>(NextY(i)), *p.picture,
+                       0, 0, kPointerSize, kPointerSize);
     ++i;
   }
 }

@@ -32,9 +32,9 @@ for song in TEMA1.MOD TEMA2.MOD; do
   [ -f "$build/demo-issue/$song" ] || { echo "skipped: $build/demo-issue/$song is not built"; exit 0; }
 done
 
-render() {  # name of the module in demo-issue, what it is
-  local song=$1 what=$2
-  cp "$build/demo-issue/$song" "$work/$song"
+render() {  # name of the module, what it is[, its directory (default: demo-issue)]
+  local song=$1 what=$2 from=${3:-$build/demo-issue}
+  [ "$from" = "$work" ] || cp "$from/$song" "$work/$song"
   echo "-- $song ($what)"
   hyperfine --warmup 3 --min-runs 20 --shell=none --style basic --export-json "$work/$song.json" \
     -n vzplay "$build/vzplay -o $work/vzplay.wav --mono --rate 22000 $work/$song" \
@@ -46,3 +46,13 @@ render() {  # name of the module in demo-issue, what it is
 }
 render TEMA1.MOD "4 channels"
 render TEMA2.MOD "8 channels"
+
+echo
+echo "== S3M, 16 channels, 100 patterns (bench/big_s3m.h): load (with each player's"
+echo "   playing-time scan: vzplay --info, xmp --load-only, openmpt123 --info), then render"
+"$build/bench_write_big_s3m" "$work/BIG16.S3M"
+hyperfine --warmup 3 --min-runs 20 --shell=none --style basic \
+  -n vzplay "$build/vzplay --info $work/BIG16.S3M" \
+  -n xmp "xmp --load-only $work/BIG16.S3M" \
+  -n openmpt123 "openmpt123 --info $work/BIG16.S3M" 2>&1 | grep -vE "Warning|^ *$"
+render BIG16.S3M "16 channels, S3M" "$work"
