@@ -17,6 +17,7 @@
 #include "player/song_position.h"
 #include "sound/output_device.h"
 #include "tools/vzplay/device_render.h"
+#include "tools/vzplay/live_play.h"
 #include "tools/vzplay/options.h"
 #include "tools/vzplay/render.h"
 #include "tools/vzplay/song_files.h"
@@ -112,10 +113,16 @@ int main(int argc, char** argv) {
       }
     }
   }
-  // No window, no audio device, and a clock that moves only when asked:
-  // renders run as fast as the CPU allows.
+  // No window. Renders and --info: no audio device, and a clock that moves
+  // only when asked, so they run as fast as the CPU allows. Live play: the
+  // host clock and the host's sound card (unless VZ_AUDIO says otherwise).
   setenv("VZ_HEADLESS", "1", 1);
-  setenv("VZ_CLOCK", "virtual", 1);
+  if (options.mode == vzplay::Mode::Play) {
+    setenv("VZ_CLOCK", "realtime", 1);
+    setenv("VZ_AUDIO", "1", 0);
+  } else {
+    setenv("VZ_CLOCK", "virtual", 1);
+  }
   // The machine's cards come from the same settings as everywhere else.
   const std::pair<const char*, const std::string*> cards[] = {
       {"VZ_SB_BASE", &options.sb_base},     {"VZ_SB_IRQ", &options.sb_irq},
@@ -139,8 +146,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vzplay: cannot set up a directory for the module files\n");
       platform::Exit(1);
     }
-    const int status =
-        options.mode == vzplay::Mode::Info ? RunInfo(options, files) : RunRender(options, files);
+    const int status = options.mode == vzplay::Mode::Info   ? RunInfo(options, files)
+                       : options.mode == vzplay::Mode::Play ? vzplay::RunLive(options, files)
+                                                            : RunRender(options, files);
     if (status != 0) platform::Exit(status);
   });
 }

@@ -60,7 +60,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     std::string text;
     // Options without a value refuse one ("--mono=1").
     if (scan.Is("--help", "-h") || scan.Is("--version", "-V") || scan.Is("--info") ||
-        scan.Is("--once") || scan.Is("--mono") || scan.Is("--quiet", "-q")) {
+        scan.Is("--once") || scan.Is("--mono") || scan.Is("--quiet", "-q") || scan.Is("--loop")) {
       if (!scan.NoValue()) return fail(option + " takes no value");
     }
     if (scan.Is("--help", "-h")) {
@@ -112,6 +112,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       mono_given = true;
     } else if (scan.Is("--quiet", "-q")) {
       o.quiet = true;
+    } else if (scan.Is("--loop")) {
+      o.loop = true;
     } else if (scan.IsOption()) {
       return fail("unknown option '" + option + "'");
     } else {
@@ -120,14 +122,22 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   }
 
   if (info && output_given) return fail("--info and -o cannot be combined");
-  if (!info && !output_given) {
-    if (o.files.empty()) return fail("nothing to do: give --info FILE... or -o OUT.wav FILE");
-    return fail("say what to do with the files: --info, or -o OUT.wav");
+  if (o.files.empty()) {
+    return fail("nothing to do: give FILE... to play, --info FILE... or -o OUT.wav FILE");
   }
-  if (o.files.empty()) return fail("no module file given");
+  if (o.loop && (info || output_given)) return fail("--loop applies to live play only");
+  if (!info && !output_given) {
+    if (o.once && o.seconds) return fail("--once and --seconds cannot be combined");
+    if (mono_given) {
+      return fail("--mono does not apply to live play: the machine's output is stereo");
+    }
+    o.mode = Mode::Play;
+    return parsed;
+  }
   if (info) {
     if (o.once || o.seconds || rate_given || mono_given || volume_given || !o.device.empty()) {
-      return fail("--rate, --once, --seconds, --mono, --volume and --device apply to -o only");
+      return fail(
+          "--rate, --once, --seconds, --mono, --volume and --device do not apply to --info");
     }
     o.mode = Mode::Info;
     return parsed;
@@ -142,13 +152,23 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: vzplay --info FILE...\n"
+  return "Usage: vzplay [--device NAME] [--loop] [--once | --seconds S] [--volume N] FILE...\n"
+         "       vzplay --info FILE...\n"
          "       vzplay -o OUT.wav [--rate HZ] [--once | --seconds S] [--mono] [--volume N]\n"
          "              [--device NAME] [-q] FILE\n"
          "\n"
          "Loads music modules (MOD, WOW, S3M, STM, 669, OKT, and S3M modules inside an\n"
          "executable) with the magazine's own player and mixer.\n"
          "\n"
+         "  FILE...       without --info or -o: play the files one after another on\n"
+         "                the host's sound card, through the machine's DMA-SB-Stereo\n"
+         "                output (or --device NAME), with a status line when standard\n"
+         "                output is a terminal. Keys: q quit, n or > next file, p or <\n"
+         "                previous, + and - volume, space pause (play resumes at the\n"
+         "                start of the order entry), left and right arrows seek by one\n"
+         "                order entry. Each file plays for its playing time (--once:\n"
+         "                to its loop; --seconds S: S seconds)\n"
+         "  --loop        live play: start the list again after its last file\n"
          "  --info        print, for each FILE, one 'Name: value' line per field: File,\n"
          "                Title, Member (only for a module taken from an archive: its\n"
          "                name there), Format, FormatCode, LoadStatus, ChannelCount, SongLength,\n"

@@ -7,7 +7,7 @@
 
 namespace vzplay {
 
-enum class Mode : uint8_t { Info, Render, Help, Version };
+enum class Mode : uint8_t { Info, Render, Play, Help, Version };
 
 constexpr uint8_t DefaultRenderVolume = 63;
 
@@ -29,7 +29,8 @@ struct Options {
   // "none"), --sb-irq, --sb-dma, --sb-dsp (a version such as 2.01) and
   // --lpt-right (the printer port of a second DAC, hex).
   std::string sb_base, sb_irq, sb_dma, sb_dsp, lpt_right;
-  bool quiet = false;  // -q: no progress line
+  bool quiet = false;  // -q: no progress line (no status line in live play)
+  bool loop = false;   // --loop: live play starts the list again at its end
 };
 
 struct ParsedOptions {
