@@ -143,7 +143,8 @@ TEST_F(VzplayCli, BadCommandLinesAreRefusedWithExitTwo) {
   }
   const CliRun help = Vzplay("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: vzplay --info FILE..."), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: vzplay [--device NAME]"), std::string::npos);
+  EXPECT_NE(help.out.find("       vzplay --info FILE..."), std::string::npos);
   EXPECT_NE(help.out.find("Exit status"), std::string::npos);
   EXPECT_EQ(Vzplay("--version").out.rfind("vzplay ", 0), 0u);
 }
