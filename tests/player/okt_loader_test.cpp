@@ -306,6 +306,7 @@ TEST_F(OktTest, SampleDataSetsTheLengthAndKeepsTheLoopInside) {
       {500, 200, 400, 200, 300},
       {100, 200, 400, 0, 0},
       {70000, 0, 65534, 0, 65534},
+      {200000, 0, 0, 0, 0},  // beyond the model's three blocks: the first 196,560 bytes
   };
   for (const auto& c : cases) {
     OktDescription okt = SmallOkt(c.data);
@@ -316,11 +317,12 @@ TEST_F(OktTest, SampleDataSetsTheLengthAndKeepsTheLoopInside) {
     Load(song, okt);
     const SampleHeader* header = song.FindSampleHeader(1);
     ASSERT_NE(header, nullptr) << c.data;
-    EXPECT_EQ(header->Length, static_cast<int32_t>(c.data)) << c.data;
+    const auto kept = static_cast<int32_t>(std::min<size_t>(c.data, player::MaxSampleBytes));
+    EXPECT_EQ(header->Length, kept) << c.data;
     EXPECT_EQ(header->LoopStart, c.start) << c.data;
     EXPECT_EQ(header->LoopLength, c.length) << c.data;
     // Longer than one block: every byte is there.
-    EXPECT_EQ(header->At(static_cast<uint32_t>(c.data - 1)), static_cast<int8_t>((c.data - 1) * 7))
+    EXPECT_EQ(header->At(static_cast<uint32_t>(kept - 1)), static_cast<int8_t>((kept - 1) * 7))
         << c.data;
   }
 }
