@@ -1,0 +1,42 @@
+// The rules a stored article line must keep for the reader to draw it as
+// written, shared by the builder (on the lines it encodes) and the checker
+// (on the lines it finds). A stored line is its bytes and a 0 terminator;
+// bytes below 32 are control codes: 3 c colour, 4 c framed span, 5 no
+// justification, 6 f font.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/vzmake/diagnostics.h"
+
+namespace vzmake {
+
+constexpr uint8_t CodeColour = 3;
+constexpr uint8_t CodeSpan = 4;
+constexpr uint8_t CodeNoJustify = 5;
+constexpr uint8_t CodeFont = 6;
+constexpr uint8_t ArticleEndMarker = 255;
+
+constexpr size_t MaxStoredLineBytes = 255;  // terminator included
+constexpr size_t LineCells = 59;            // the article window's width in cells
+constexpr uint8_t MaxColour = 15;
+constexpr uint8_t MaxFont = 5;
+
+struct LineProblem {
+  Severity severity;
+  std::string reason;
+};
+
+// Checks one line, given without its terminator. `split_check` reports a
+// code whose parameter is the terminator itself (a stored file cannot tell
+// whether the writer meant colour, font or span 0 there, or lost the rest of
+// the line to it); the builder knows and turns it off.
+std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_check);
+
+// The cells a line takes as drawn without justification, up to its last
+// glyph (trailing blanks, codes and the terminator take none).
+size_t DrawnCells(std::span<const uint8_t> line);
+
+}  // namespace vzmake

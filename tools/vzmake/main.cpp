@@ -1,0 +1,51 @@
+// vzmake: makes a magazine issue from plain text sources, and checks an
+// issue directory before a reader sees it.
+//
+//   vzmake check DIR               exit 0: the reader reads it; 1: defects
+//   vzmake build SRC_DIR OUT_DIR   exit 0: built; 1: refused (nothing written)
+//
+// Usage errors exit 2. Findings go to standard error, one per line.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/vzmake/diagnostics.h"
+#include "tools/vzmake/issue_check.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vzmake check DIR\n"
+    "       vzmake build SRC_DIR OUT_DIR\n"
+    "Checks an issue directory, or builds one from its sources (docs/making-an-issue.md).\n";
+
+void Print(const vzmake::Findings& findings) {
+  for (const vzmake::Finding& f : findings.All()) {
+    std::fprintf(stderr, "%s\n", vzmake::FormatFinding(f).c_str());
+  }
+}
+
+int Check(const std::string& dir) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) {
+    std::fprintf(stderr, "vzmake: %s: not a directory\n", dir.c_str());
+    return 2;
+  }
+  const vzmake::Findings findings = vzmake::CheckIssue(dir);
+  Print(findings);
+  std::printf("%s: %zu error(s), %zu warning(s)\n", dir.c_str(), findings.ErrorCount(),
+              findings.WarningCount());
+  return findings.HasErrors() ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 3 && !std::strcmp(argv[1], "check")) return Check(argv[2]);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
