@@ -136,6 +136,9 @@ void S3mReadPatterns(S3mModule& module) {
       return;
     }
     pattern->SetRowCount(S3mRows);
+    // Channels the walk does not reach stay silent, also in a pattern that
+    // an archive's damaged member left behind.
+    for (uint8_t c = 1; c <= MaxSongChannels; ++c) pattern->SetTrackNumber(c, 0);
     if (!ReadPackedData(module, index, data)) {
       song.LoadStatus = LoadStatus::Truncated;
       return;

@@ -29,8 +29,9 @@ void S3mStoreOrders(Song& song, const std::vector<uint8_t>& file_orders) {
   const size_t kept = std::min<size_t>({file_orders.size(), song.LastOrder, size_t{S3mTableLimit}});
   // Adding 1 turns the end mark 255 into 0, an order separator, and the
   // separator mark 254 into 255, a pattern that is never loaded.
-  for (size_t i = 0; i < kept; ++i) {
-    song.SetOrderPattern(static_cast<uint16_t>(i + 1), static_cast<uint8_t>(file_orders[i] + 1));
+  for (size_t i = 0; i < OrderCount; ++i) {
+    const uint8_t pattern = i < kept ? static_cast<uint8_t>(file_orders[i] + 1) : 0;
+    song.SetOrderPattern(static_cast<uint16_t>(i + 1), pattern);
   }
   song.SongLength = static_cast<uint16_t>(kept);
 }

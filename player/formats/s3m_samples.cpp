@@ -63,7 +63,10 @@ bool ReadInstrument(S3mModule& module, uint16_t number) {
     song.LoadStatus = LoadStatus::ReadError;
     return false;
   }
-  if (record[0] != SampleType) return true;
+  if (record[0] != SampleType) {
+    sample->SetHeader(nullptr);  // empty, also over a damaged archive member's sample
+    return true;
+  }
   sample->SetName(FixedName(record + NameAt, NameBytes));
   // Instruments no loaded pattern plays keep their name but no data.
   SampleHeader header = number < module.used.size() && module.used[number]

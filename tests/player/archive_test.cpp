@@ -228,6 +228,34 @@ TEST_F(ArchiveTest, BrokenMembers) {
   EXPECT_EQ(song.LoadStatus, LoadStatus::ReadError);
 }
 
+// A damaged member that the S3M entry claims builds part of a song before
+// it fails; the member loaded after it must not inherit its orders, its
+// tracks on higher channels or its samples.
+TEST_F(ArchiveTest, NothingOfADamagedMemberStays) {
+  player::S3mDescription broken = player_test::SmallS3m();
+  broken.orders = {0, 0, 0, 0, 0, 0};
+  for (uint8_t c = 0; c < 12; ++c) {
+    broken.patterns[0].entries.push_back(player::S3mNoteEntry::At(1, c).Play(0x40, 2));
+  }
+  broken.patterns[0].entries.push_back(player::S3mNoteEntry::At(2, 0).Play(0x40, 3));
+  broken.instruments.push_back(player::S3mInstrument::Sample("first", player_test::Tone(900)));
+  broken.instruments.push_back(player::S3mInstrument::Sample("late", player_test::Tone(900)));
+  broken.instruments.back().length = 1u << 20;  // ends the load with a read error
+  player::S3mDescription good = player_test::SmallS3m();
+  good.instruments.push_back(player::S3mInstrument::Sample("adlib", player_test::Tone(900)));
+  good.instruments.back().type = 2;
+  ArchiveDescription archive;
+  archive.members.push_back({"BROKEN.S3M", player::WriteS3m(broken), std::nullopt});
+  archive.members.push_back({"GOOD.S3M", player::WriteS3m(good), std::nullopt});
+  Write(archive);
+  Song song;
+  ASSERT_EQ(LoadNext(song), "GOOD.S3M");
+  EXPECT_EQ(song.SongLength, 1);
+  EXPECT_EQ(song.OrderPattern(2), 0);
+  EXPECT_EQ(song.FindPattern(1)->TrackNumber(12), 0);
+  EXPECT_EQ(song.FindSampleHeader(2), nullptr);
+}
+
 // An archive somewhere inside another file (the stream not at 0) is never
 // taken as one: the archive entry looks at the module's start only.
 TEST_F(ArchiveTest, OnlyAtTheStartOfTheFile) {
