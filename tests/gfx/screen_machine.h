@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "platform/registers.h"
 #include "platform/settings.h"
+#include "tests/support/headless_machine.h"
 
 namespace gfx_test {
 
@@ -28,9 +29,7 @@ struct VideoLayout {
 };
 
 inline void StartMachine(const VideoLayout& layout) {
-  platform::MachineSettings settings;
-  settings.headless = true;
-  settings.clock = platform::ClockMode::Virtual;
+  platform::MachineSettings settings = fixtures::HeadlessSettings();
   settings.video_memory_kb = layout.video_kb;
   settings.window_a_attributes = layout.window_a;
   settings.window_b_attributes = layout.window_b;

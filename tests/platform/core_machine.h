@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/ports.h"
 #include "platform/settings.h"
+#include "tests/support/headless_machine.h"
 
 namespace core_test {
 
@@ -48,12 +49,7 @@ class CleanEnvironment {
   std::vector<std::string> saved_;
 };
 
-inline platform::MachineSettings VirtualSettings() {
-  platform::MachineSettings settings;
-  settings.headless = true;
-  settings.clock = platform::ClockMode::Virtual;
-  return settings;
-}
+inline platform::MachineSettings VirtualSettings() { return fixtures::HeadlessSettings(); }
 
 class CoreTest : public ::testing::Test {
  protected:

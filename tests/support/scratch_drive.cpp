@@ -8,13 +8,12 @@
 #include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
+#include "tests/support/headless_machine.h"
 
 namespace fixtures {
 
 void StartTestMachine(uint32_t heap_bytes) {
-  platform::MachineSettings settings;
-  settings.headless = true;
-  settings.clock = platform::ClockMode::Virtual;
+  platform::MachineSettings settings = HeadlessSettings();
   settings.heap_bytes = heap_bytes;
   platform::StopMachine();
   platform::ConfigureMachine(settings);
