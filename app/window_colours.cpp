@@ -44,6 +44,16 @@ void DrawButton(gfx::Image& t, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y
   DrawEdges(t, x1, y1, w, h, pressed ? dark : light, pressed ? light : dark);
 }
 
+// Every button of a menu asks for the same three colours: an entry that
+// already holds its colour is left alone, since each DAC write waits for the
+// display's retrace. What shows is the same.
+void SetHardwareColour(uint8_t index, Colour c) {
+  gfx::DacPalette& dac = *Graphics().Hardware;
+  uint8_t r = 0, g = 0, b = 0;
+  dac.GetColor(index, r, g, b);
+  if (r != c.r || g != c.g || b != c.b) dac.SetColor(index, c.r, c.g, c.b);
+}
+
 }  // namespace
 
 void ClampColour(uint8_t& r, uint8_t& g, uint8_t& b) {
@@ -63,10 +73,8 @@ void SetEdgeColours(uint8_t first, Colour face, int up, int down) {
   ClampColour(face.r, face.g, face.b);
   const Colour light = ColourStep(face, up);
   const Colour dark = ColourStep(light, -down);
-  gfx::DacPalette& dac = *Graphics().Hardware;
-  dac.SetColor(first, face.r, face.g, face.b);
-  dac.SetColor(static_cast<uint8_t>(first + 1), light.r, light.g, light.b);
-  dac.SetColor(static_cast<uint8_t>(first + 2), dark.r, dark.g, dark.b);
+  const Colour colours[3] = {face, light, dark};
+  for (uint8_t i = 0; i < 3; ++i) SetHardwareColour(static_cast<uint8_t>(first + i), colours[i]);
 }
 
 void DrawRaisedButton(gfx::Image& target, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,

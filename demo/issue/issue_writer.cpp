@@ -101,6 +101,10 @@ bool EncodeCode(const std::string& line, size_t& i, std::vector<uint8_t>& out) {
   code >> value;
   const int top = kind == "f" ? 5 : 15;
   if (value < 0 || value > top) return false;
+  // A 0 byte ends a stored line: a parameter of 0 can only be the line's
+  // terminator itself, so such a code must end its line.
+  const bool last = close + 1 == line.size();
+  if (value == 0 && !last) return false;
   if (kind == "c") {
     out.push_back(3);
   } else if (kind == "f") {
@@ -110,7 +114,7 @@ bool EncodeCode(const std::string& line, size_t& i, std::vector<uint8_t>& out) {
   } else {
     return false;
   }
-  out.push_back(static_cast<uint8_t>(value));
+  if (value != 0) out.push_back(static_cast<uint8_t>(value));
   return true;
 }
 
@@ -128,7 +132,7 @@ std::vector<uint8_t> EncodeArticle(const std::string& text, std::string& error) 
       const auto byte = static_cast<uint8_t>(line[i]);
       if (line[i] == '{') {
         if (!EncodeCode(line, i, encoded)) {
-          error = where + "bad code (use {c 0..15}, {f 0..5}, {b 0..15} or {n})";
+          error = where + "bad code (use {c 0..15}, {f 0..5}, {b 0..15} or {n}; a 0 only at the end of a line)";
           return {};
         }
       } else if (byte >= 0x80) {

@@ -19,7 +19,8 @@ std::vector<Entry> ParseStructure(const std::string& text, std::string& error);
 // Turns article markup into page lines: each text line ends in a 0 byte;
 // {c N} becomes colour code 3 N, {f N} font code 6 N, {b N} the framed-span
 // code 4 N (one opens a frame in colour N, the next closes it) and {n} code
-// 5 (no justification after it). UTF-8 accented letters become their code
+// 5 (no justification after it). A code with the value 0 must end its line:
+// the line's 0 terminator is then its parameter. UTF-8 accented letters become their code
 // page 437 bytes. 255 ends the article.
 std::vector<uint8_t> EncodeArticle(const std::string& text, std::string& error);
 
