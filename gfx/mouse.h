@@ -34,9 +34,9 @@ enum MouseEventKind : uint8_t {
 };
 
 struct MouseEvent {
-  uint8_t Kind = 0;         // MouseEventKind
-  uint8_t Button = 0;       // 0 left, 1 right, 2 middle
-  int16_t X = 0;            // hot-spot position in screen pixels
+  uint8_t Kind = 0;    // MouseEventKind
+  uint8_t Button = 0;  // 0 left, 1 right, 2 middle
+  int16_t X = 0;       // hot-spot position in screen pixels
   int16_t Y = 0;
   uint8_t ButtonState = 0;  // bit b set while button b is down, after the event
 };

@@ -49,7 +49,8 @@ void PointerScreen::ShowPointer() {
   platform::InterruptsDisabled guard;
   const auto x = static_cast<uint16_t>(PointerX);
   const auto y = static_cast<uint16_t>(PointerY);
-  if (SaveUnder) SaveUnder->CopyFrom(0, 0, *Target, x, y, PointerImage->Width, PointerImage->Height);
+  if (SaveUnder)
+    SaveUnder->CopyFrom(0, 0, *Target, x, y, PointerImage->Width, PointerImage->Height);
   Target->CopyFromSpans(x, y, *PointerImage, *PointerSpans);
 }
 
@@ -184,8 +185,8 @@ void PointerScreen::CopyFromUntil(uint16_t x, uint16_t y, Image& source, uint16_
   EndOp();
 }
 
-void PointerScreen::CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx,
-                                   uint16_t sy, uint16_t w, uint16_t h, uint8_t key) {
+void PointerScreen::CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy,
+                                   uint16_t w, uint16_t h, uint8_t key) {
   BeginOp(x, y, Last(x, w), Last(y, h));
   Target->CopyFromMasked(x, y, source, sx, sy, w, h, key);
   EndOp();

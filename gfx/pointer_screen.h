@@ -65,11 +65,11 @@ class PointerScreen : public Image {
   void LoadPcx(uint16_t x, uint16_t y, std::string_view file_name, Palette* palette,
                uint8_t* caller_data) override;
 
-  Image* Target = nullptr;          // the surface drawn on
-  Image* PointerImage = nullptr;    // the pointer picture
-  const SpanList* PointerSpans = nullptr;  // its non-transparent runs
+  Image* Target = nullptr;                    // the surface drawn on
+  Image* PointerImage = nullptr;              // the pointer picture
+  const SpanList* PointerSpans = nullptr;     // its non-transparent runs
   std::unique_ptr<OffscreenImage> SaveUnder;  // what the pointer covers
-  int16_t PointerX = 0;  // top-left corner of the drawn picture
+  int16_t PointerX = 0;                       // top-left corner of the drawn picture
   int16_t PointerY = 0;
   bool Visible = false;      // the application wants the pointer shown
   bool HiddenForOp = false;  // the operation in progress removed it

@@ -4,8 +4,8 @@
 
 #include "platform/address_space.h"
 #include "platform/cpu.h"
-#include "platform/devices/video_card.h"
 #include "platform/devices/internal/video_modes.h"
+#include "platform/devices/video_card.h"
 #include "platform/int_services.h"
 #include "platform/ports.h"
 #include "platform/registers.h"
@@ -177,8 +177,6 @@ void StartMouseDriver() {
   Out8(kSlaveMaskPort, static_cast<uint8_t>(In8(kSlaveMaskPort) & ~(1u << (MouseIrq - 8))));
 }
 
-void StopMouseDriver() {
-  driver = Driver{};
-}
+void StopMouseDriver() { driver = Driver{}; }
 
 }  // namespace platform

@@ -41,9 +41,8 @@ TEST(PointerSetup, PointerStartsAtTheCentreAndFollowsTheMouse) {
 
 TEST(PointerSetup, WithoutAMouseDriverTheReaderRunsWithoutAPointer) {
   ReaderScenario scenario;
-  const auto run =
-      scenario.Run("wait 4000\nclick 400 300\nwait 50\nshot none.png\nkey Esc\n",
-                   {{"VZ_NO_MOUSE", "1"}});
+  const auto run = scenario.Run("wait 4000\nclick 400 300\nwait 50\nshot none.png\nkey Esc\n",
+                                {{"VZ_NO_MOUSE", "1"}});
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_EQ(run.out.find("Erro"), std::string::npos) << run.out;
   const platform::Frame shot = scenario.Shot("none.png");
@@ -90,13 +89,13 @@ TEST_P(OddPointerFile, TheReaderGoesOnOrEndsWithItsMessage) {
   EXPECT_EQ(scenario.Shot("odd.png").width, 640);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, OddPointerFile,
-    ::testing::Values(OddPointer{"WiderThanTheScreen", 700, 40, nullptr},
-                      OddPointer{"TallerThanTheScreen", 30, 600, nullptr},
-                      OddPointer{"OnePixel", 1, 1, nullptr},
-                      OddPointer{"TooLargeForALinearImage", 700, 500, "Erro numero 3 -> "},
-                      OddPointer{"Empty", 0, 0, "Erro numero 6 -> "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, OddPointerFile,
+                         ::testing::Values(OddPointer{"WiderThanTheScreen", 700, 40, nullptr},
+                                           OddPointer{"TallerThanTheScreen", 30, 600, nullptr},
+                                           OddPointer{"OnePixel", 1, 1, nullptr},
+                                           OddPointer{"TooLargeForALinearImage", 700, 500,
+                                                      "Erro numero 3 -> "},
+                                           OddPointer{"Empty", 0, 0, "Erro numero 6 -> "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

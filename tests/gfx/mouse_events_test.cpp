@@ -1,8 +1,6 @@
 // The Mouse over a 640 x 480 Screen, driven as a user drives it: the host
 // mouse moves and clicks, the driver's interrupt calls the event handler,
 // and the application reads the queue.
-#include "gfx/mouse.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,6 +9,7 @@
 
 #include "gfx/graph_error.h"
 #include "gfx/linear_image.h"
+#include "gfx/mouse.h"
 #include "gfx/pointer_screen.h"
 #include "gfx/screen.h"
 #include "gfx/span_list.h"
@@ -154,12 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"DoubleClickWithinTheTime", "press release press release", {1, 2, 3, 2}},
         EventCase{"SecondPressTooLate", "press release wait 400 press release", {1, 2, 1, 2}},
         EventCase{"ThirdPressStartsAgain", "press release press release press", {1, 2, 3, 2, 1}},
-        EventCase{"HoldingAfterADoubleClickIsNoDrag", "press release press move 120 120 move 130 130",
+        EventCase{"HoldingAfterADoubleClickIsNoDrag",
+                  "press release press move 120 120 move 130 130",
                   {1, 2, 3}},
         EventCase{"DragAndItsEnd", "press move 110 110 move 120 120 release", {1, 4, 4, 5}},
         // Every event while the left button is held is part of its drag,
         // the other button's press and release included.
-        EventCase{"DragEndsOnlyWithItsButton", "press move 110 110 rpress rrelease release",
+        EventCase{"DragEndsOnlyWithItsButton",
+                  "press move 110 110 rpress rrelease release",
                   {1, 4, 4, 1, 4, 2, 5}},
         EventCase{"MovingWithoutButtonsQueuesNothing", "move 200 200 move 300 10", {}},
         EventCase{"DragThroughTheOrigin", "press move 0 0 move 5 5 release", {1, 4, 4, 5}}),

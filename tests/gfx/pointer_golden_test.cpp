@@ -42,8 +42,8 @@ platform::Frame ReadFrame(const fs::path& path) {
 
 TEST(PointerGolden, DemoPointerOverTheDemoPicture) {
   if (!fs::exists(kDemo / "Mouse.pcx")) GTEST_SKIP() << "the demo issue was not built";
-  const fs::path shots = fs::path(fixtures::HostTempDirectory()) /
-                         ("vz-pointer-golden-" + std::to_string(getpid()));
+  const fs::path shots =
+      fs::path(fixtures::HostTempDirectory()) / ("vz-pointer-golden-" + std::to_string(getpid()));
   fs::create_directories(shots);
   platform::MachineSettings settings = fixtures::HeadlessSettings();
   settings.shots_dir = shots.string();

@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PointerScreenTest, RowCountsAndLineLengthsSetTheRectangle) {
   pointer->ShowMouse();
   const int removals = target.removals;
-  std::vector<uint8_t> row(4, 1);
+  std::vector<uint8_t> row(5, 1);
   pointer->PutRow(row.data(), 6, 10, 4);  // 6..9: left of the pointer
   pointer->HLine(6, 11, 4, 1);
   pointer->VLine(11, 6, 4, 1);  // 6..9: above it

@@ -24,8 +24,8 @@ struct Call {
 std::vector<Call> calls;
 
 void RecordingHandler(platform::Registers& regs) {
-  calls.push_back({regs.ax, regs.bx, regs.cx, regs.dx, regs.si, regs.di,
-                   platform::InterruptsEnabled()});
+  calls.push_back(
+      {regs.ax, regs.bx, regs.cx, regs.dx, regs.si, regs.di, platform::InterruptsEnabled()});
 }
 
 platform::Registers Int33(uint16_t ax, uint16_t cx = 0, platform::FarPointer handler = {}) {
