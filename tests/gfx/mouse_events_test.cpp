@@ -166,6 +166,17 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"DragThroughTheOrigin", "press move 0 0 move 5 5 release", {1, 4, 4, 5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MouseTest, InputScriptClicksAndDoubleClicksArriveAsTheirKinds) {
+  machine.Restart(Settings(), "mouse 100 100\ndblclick 100 100\nwait 500\nclick 200 150\n");
+  Build();
+  for (int i = 0; i < 1000; ++i) {
+    platform::Idle();
+    platform::InterruptWindow();
+  }
+  EXPECT_EQ(Events(), (std::vector<std::string>{"1/0@100,100", "2/0@100,100", "3/0@100,100",
+                                                "2/0@100,100", "1/0@200,150", "2/0@200,150"}));
+}
+
 TEST_F(MouseTest, EventsCarryButtonPositionAndState) {
   Build();
   Act("move 50 60 rpress move 70 80 rrelease");
