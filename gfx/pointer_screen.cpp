@@ -42,11 +42,15 @@ void PointerScreen::MovePointer(int16_t x, int16_t y) {
   ShowPointer();
 }
 
+// The count changes with interrupts already disabled: taking them away is
+// itself a moment at which the mouse interrupt may run, and a handler that
+// found the count changed but the pointer not yet drawn (or removed) would
+// restore a stale SaveUnder and later save the pointer as its own background.
 void PointerScreen::ShowPointer() {
+  platform::InterruptsDisabled guard;
   ++ShowCount;
   if (ShowCount < 1) return;
   if (ShowCount > 1) ShowCount = 1;
-  platform::InterruptsDisabled guard;
   const auto x = static_cast<uint16_t>(PointerX);
   const auto y = static_cast<uint16_t>(PointerY);
   if (SaveUnder)
@@ -55,9 +59,9 @@ void PointerScreen::ShowPointer() {
 }
 
 void PointerScreen::HidePointer() {
+  platform::InterruptsDisabled guard;
   --ShowCount;
   if (ShowCount < 0) return;
-  platform::InterruptsDisabled guard;
   if (SaveUnder) {
     Target->CopyFrom(static_cast<uint16_t>(PointerX), static_cast<uint16_t>(PointerY), *SaveUnder,
                      0, 0, PointerImage->Width, PointerImage->Height);

@@ -289,6 +289,22 @@ TEST_F(MouseTest, SlowAndFastHostMotionEndAtTheSamePlace) {
   EXPECT_EQ(ScreenPixel(21, 240 - 21 / 4), kPointerColour);
 }
 
+TEST_F(MouseTest, AMouseInterruptAtShowMouseLeavesNoGhostPointer) {
+  Build();
+  pointer->HideMouse();
+  // The host mouse moves and its interrupt is due at the next window, which
+  // ShowMouse's own taking away of interrupts opens.
+  platform::HostMouseMove(200, 200);
+  pointer->ShowMouse();
+  EXPECT_EQ(ScreenPixel(200, 200), kPointerColour);
+  pointer->HideMouse();
+  size_t left = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) left += ScreenPixel(x, y) == kPointerColour;
+  }
+  EXPECT_EQ(left, 0u) << "pixels of the pointer stayed behind";
+}
+
 TEST_F(MouseTest, ButtonCountsOtherThanTwoOrThreeStillServeTwoButtons) {
   // A driver that answers the reset with 5 buttons.
   platform::RegisterIntService(0x33, [](platform::Registers& r, void*) {
