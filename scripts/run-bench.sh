@@ -56,3 +56,24 @@ hyperfine --warmup 3 --min-runs 20 --shell=none --style basic \
   -n xmp "xmp --load-only $work/BIG16.S3M" \
   -n openmpt123 "openmpt123 --info $work/BIG16.S3M" 2>&1 | grep -vE "Warning|^ *$"
 render BIG16.S3M "16 channels, S3M" "$work"
+
+echo
+echo "== through the emulated hardware: vzplay --device DAC-Mono, 8 channels, 22000 Hz"
+echo "   (one timer interrupt per output sample at 22,095 Hz; target 1000x real time)"
+cp "$build/demo-issue/TEMA2.MOD" "$work/TEMA2.MOD"
+hyperfine --warmup 3 --min-runs 20 --shell=none --style basic --export-json "$work/device.json" \
+  -n vzplay "$build/vzplay --device DAC-Mono -o $work/device.wav --rate 22000 $work/TEMA2.MOD" \
+  -n xmp "xmp -q -o $work/xmp.wav -f 22000 -m -b 8 -i nearest $work/TEMA2.MOD" \
+  -n openmpt123 "openmpt123 -q --force --render --samplerate 22000 --channels 1 --filter 1 $work/TEMA2.MOD" \
+  >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
+python3 "$root/scripts/bench_report.py" "$work/device.json" "vzplay=$work/device.wav" \
+  "xmp=$work/xmp.wav" "openmpt123=$work/TEMA2.MOD.wav"
+python3 - "$work/device.json" "$work/device.wav" <<'PY'
+import json, struct, sys
+run = next(r for r in json.load(open(sys.argv[1]))["results"] if r["command"] == "vzplay")
+data = open(sys.argv[2], "rb").read()
+music_s = struct.unpack("<I", data[40:44])[0] / (48000 * 4)
+interrupts = music_s * 22095
+print("  cost per timer interrupt, the whole machine and its mix included: %.0f ns"
+      % ((run["user"] + run["system"]) / interrupts * 1e9))
+PY

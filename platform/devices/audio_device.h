@@ -43,6 +43,11 @@ class AudioDevice {
   // model may forget every write older than the start of `first_frame`.
   virtual void Render(uint64_t first_frame, uint64_t end_frame, std::vector<float>& out) = 0;
 
+  // True while the output stays at its last level until something is
+  // written (a DAC; not a running oscillator). The mix lets a device that
+  // has held its level for a second sleep, and wakes it at the next change.
+  virtual bool HoldsLevel() const { return false; }
+
   // Machine time of the last write that changed the output, if any.
   virtual std::optional<MachineTicks> LastChange() const = 0;
 };

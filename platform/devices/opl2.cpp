@@ -91,9 +91,16 @@ class Opl2 : public PortDevice, public AudioDevice {
   }
 
   uint32_t TicksPerFrame() const override { return OplTicksPerFrame; }
+  // Only a chip nobody has written to is sure to be silent.
+  bool HoldsLevel() const override { return !last_change_ && writes_.empty(); }
   std::optional<MachineTicks> LastChange() const override { return last_change_; }
 
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
+    // A chip nobody has written to since power-on is silent: no need to run it.
+    if (!last_change_ && writes_.empty()) {
+      out.insert(out.end(), static_cast<size_t>(end - first), 0.0f);
+      return;
+    }
     uint64_t n = first;
     while (n < end) {
       // Registers written before a frame's start are in force for it.

@@ -29,6 +29,7 @@ class PrinterDac : public PortDevice, public AudioDevice {
 
   uint32_t TicksPerFrame() const override { return DacTicksPerFrame; }
   AudioPlace Place() const override { return place_; }
+  bool HoldsLevel() const override { return true; }
   std::optional<MachineTicks> LastChange() const override { return levels_.LastChange(); }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
     for (uint64_t n = first; n < end; ++n) {

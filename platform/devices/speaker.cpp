@@ -39,17 +39,29 @@ class Speaker : public AudioDevice {
   }
 
   uint32_t TicksPerFrame() const override { return SpeakerTicksPerFrame; }
+  // Off, or counting one-shots: nothing moves without a write. Channel 2
+  // in a periodic mode with the speaker on is a tone.
+  bool HoldsLevel() const override {
+    const State& s = states_.back();
+    return !s.data || (s.counter.Mode() != 2 && s.counter.Mode() != 3);
+  }
   std::optional<MachineTicks> LastChange() const override { return last_change_; }
 
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
     for (uint64_t n = first; n < end; ++n) {
       const MachineTicks from = n * SpeakerTicksPerFrame;
       int high = 0;
-      for (uint32_t c = 0; c < SpeakerTicksPerFrame; ++c) {
-        const MachineTicks t = from + c;
-        while (next_ < states_.size() && states_[next_].time <= t) ++next_;
-        const State& s = states_[next_ - 1];
-        if (s.data && s.counter.Output(t)) ++high;
+      while (next_ < states_.size() && states_[next_].time <= from) ++next_;
+      const bool one_state =
+          next_ >= states_.size() || states_[next_].time >= from + SpeakerTicksPerFrame;
+      // With the speaker data bit off for the whole frame the cone rests low.
+      if (!one_state || states_[next_ - 1].data) {
+        for (uint32_t c = 0; c < SpeakerTicksPerFrame; ++c) {
+          const MachineTicks t = from + c;
+          while (next_ < states_.size() && states_[next_].time <= t) ++next_;
+          const State& s = states_[next_ - 1];
+          if (s.data && s.counter.Output(t)) ++high;
+        }
       }
       // The cone swings between -0.5 and +0.5.
       const double x = double(high) / SpeakerTicksPerFrame - 0.5;

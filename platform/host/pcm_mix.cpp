@@ -22,6 +22,10 @@ namespace {
 constexpr MachineTicks PairWindowTicks = PitClockHz / 2;
 // The DC blocker's pole: a corner of about 5 Hz at 48 kHz.
 constexpr float DcPole = 0.99935f;
+// A device that holds its level this long has been blocked to silence.
+constexpr MachineTicks SleepAfterTicks = PitClockHz;
+// Frames of the held level a woken stream's resampler starts from.
+constexpr uint64_t WakePrimingFrames = 4096;
 
 struct Stream {
   AudioDevice* device;  // not touched once detached: it may be gone
@@ -34,6 +38,15 @@ struct Stream {
   std::vector<float> pending;  // host-rate frames not yet mixed
   std::vector<float> scratch;  // device-rate frames of one render
   bool detached = false;       // flushed; mixed until pending runs out
+  // A device holding one level for a while contributes nothing once its DC
+  // is blocked: it sleeps, and neither renders nor resamples until it
+  // changes. `level` is its last frame, to prime the resampler on waking.
+  bool asleep = false;
+  float level[2] = {0, 0};
+  uint64_t skip_out = 0;  // resampler frames to drop (before pending's end)
+  // The capacitor starts charged to the device's first level: a DAC at
+  // rest is no sound, not a thump at power-on.
+  bool dc_settled[2] = {false, false};
   float dc_in[2] = {0, 0};
   float dc_out[2] = {0, 0};
 
@@ -53,6 +66,10 @@ std::vector<float> mix_left, mix_right;
 
 uint64_t HostFrameAt(MachineTicks t) { return t * HostPcmRate / PitClockHz; }
 
+uint64_t HostFrameOfDeviceFrame(uint64_t frame, uint32_t ticks) {
+  return (frame * ticks * HostPcmRate + PitClockHz / 2) / PitClockHz;
+}
+
 void AddStream(const AttachedAudioDevice& attached) {
   auto s = std::make_unique<Stream>();
   s->device = attached.device;
@@ -63,10 +80,23 @@ void AddStream(const AttachedAudioDevice& attached) {
                                              attached.device->Channels());
   s->next_frame = FirstFrameAtOrAfter(std::max(attached.attached_at, restart_at), ticks);
   // The resampler's output starts at the first frame's moment.
-  s->pending_base = std::max<uint64_t>(
-      emitted, (s->next_frame * ticks * HostPcmRate + PitClockHz / 2) / PitClockHz);
+  s->pending_base = std::max<uint64_t>(emitted, HostFrameOfDeviceFrame(s->next_frame, ticks));
   streams.push_back(std::move(s));
 }
+
+// Appends resampler output to pending, dropping what skip_out says.
+void TakeOutput(Stream& s, const std::vector<float>& out) {
+  const size_t channels = static_cast<size_t>(s.channels);
+  size_t from = 0;
+  if (s.skip_out > 0) {
+    const size_t skip = static_cast<size_t>(std::min<uint64_t>(s.skip_out, out.size() / channels));
+    s.skip_out -= skip;
+    from = skip * channels;
+  }
+  s.pending.insert(s.pending.end(), out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+}
+
+std::vector<float> resampled;
 
 // Streams follow the device list: new devices get a stream, a device that
 // went away is flushed and mixed out.
@@ -78,7 +108,9 @@ void FollowDevices() {
       return d.device == s->device;
     });
     if (!present) {
-      s->resampler->Flush(s->pending);
+      resampled.clear();
+      s->resampler->Flush(resampled);
+      TakeOutput(*s, resampled);
       s->detached = true;
     }
   }
@@ -97,23 +129,79 @@ void OnDetach(AudioDevice* device) {
   for (auto& s : streams) {
     if (s->detached || s->device != device) continue;
     Render(*s, Now());
-    s->resampler->Flush(s->pending);
+    resampled.clear();
+    s->resampler->Flush(resampled);
+    TakeOutput(*s, resampled);
     s->detached = true;
   }
 }
 
+
+// A fresh resampler that has seen the held level for a while, so that the
+// stream goes on from its last level without a step; its output continues
+// pending where that ends.
+void Wake(Stream& s) {
+  const uint32_t ticks = s.device->TicksPerFrame();
+  const uint64_t start = s.next_frame > WakePrimingFrames ? s.next_frame - WakePrimingFrames : 0;
+  s.resampler = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate, s.channels);
+  const uint64_t base = HostFrameOfDeviceFrame(start, ticks);
+  const uint64_t end = s.available_end();
+  if (base >= end) {
+    // The gap holds the level too.
+    for (uint64_t k = end; k < base; ++k) {
+      for (int c = 0; c < s.channels; ++c) s.pending.push_back(s.level[c]);
+    }
+    s.skip_out = 0;
+  } else {
+    s.skip_out = end - base;
+  }
+  std::vector<float> priming;
+  for (uint64_t n = start; n < s.next_frame; ++n) {
+    for (int c = 0; c < s.channels; ++c) priming.push_back(s.level[c]);
+  }
+  resampled.clear();
+  s.resampler->Process(priming.data(), static_cast<size_t>(s.next_frame - start), resampled);
+  TakeOutput(s, resampled);
+  s.asleep = false;
+}
+
 void Render(Stream& s, MachineTicks until) {
-  const uint64_t end = FramesEndedBy(until, s.device->TicksPerFrame());
+  const uint32_t ticks = s.device->TicksPerFrame();
+  const uint64_t end = FramesEndedBy(until, ticks);
   if (end <= s.next_frame) return;
+  const std::optional<MachineTicks> last = s.device->LastChange();
+  const bool holding = s.device->HoldsLevel() &&
+                       (!last || *last + SleepAfterTicks < s.next_frame * ticks);
+  if (holding && !s.asleep && !s.scratch.empty()) {
+    // Its last level stays: let the resampler give out what it holds.
+    resampled.clear();
+    s.resampler->Flush(resampled);
+    TakeOutput(s, resampled);
+    s.asleep = true;
+  }
+  if (s.asleep && holding) {
+    s.next_frame = end;
+    return;
+  }
+  if (s.asleep) Wake(s);
   s.scratch.clear();
   s.device->Render(s.next_frame, end, s.scratch);
   s.last_change = s.device->LastChange();
   s.next_frame = end;
-  s.resampler->Process(s.scratch.data(), s.scratch.size() / static_cast<size_t>(s.channels),
-                       s.pending);
+  const size_t frames = s.scratch.size() / static_cast<size_t>(s.channels);
+  for (int c = 0; c < s.channels; ++c) {
+    s.level[c] = s.scratch[(frames - 1) * static_cast<size_t>(s.channels) + static_cast<size_t>(c)];
+  }
+  resampled.clear();
+  s.resampler->Process(s.scratch.data(), frames, resampled);
+  TakeOutput(s, resampled);
 }
 
 float DcBlock(Stream& s, int c, float x) {
+  if (!s.dc_settled[c]) {
+    s.dc_in[c] = x;
+    s.dc_settled[c] = true;
+  }
   const float y = x - s.dc_in[c] + DcPole * s.dc_out[c];
   s.dc_in[c] = x;
   s.dc_out[c] = y;
@@ -205,7 +293,7 @@ void MixDevicePcm(MachineTicks until) {
   // a live stream holds the mix back until its resampler has given out.
   uint64_t end = HostFrameAt(until);
   for (const auto& s : streams) {
-    if (!s->detached) end = std::min(end, s->available_end());
+    if (!s->detached && !s->asleep) end = std::min(end, s->available_end());
   }
   Emit(end, until);
   std::erase_if(streams, [](const auto& s) { return s->detached && s->available_end() <= emitted; });
@@ -214,7 +302,9 @@ void MixDevicePcm(MachineTicks until) {
 void FlushDevicePcm() {
   for (auto& s : streams) {
     if (!s->detached) {
-      s->resampler->Flush(s->pending);
+      resampled.clear();
+      s->resampler->Flush(resampled);
+      TakeOutput(*s, resampled);
       s->detached = true;
     }
   }

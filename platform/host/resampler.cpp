@@ -29,17 +29,18 @@ Resampler::Resampler(double in_rate, double out_rate, int channels)
 Resampler::~Resampler() { soxr_delete(soxr_); }
 
 void Resampler::Drain(const float* in, size_t frames, std::vector<float>& out) {
-  // Room for what this input gives plus the filter's content.
+  // Room for what this input gives plus the filter's content; the buffer
+  // only grows, so no call clears memory it will not use.
   const size_t room = static_cast<size_t>(double(frames) * ratio_) + 4096;
+  const size_t channels = static_cast<size_t>(channels_);
+  if (buffer_.size() < room * channels) buffer_.resize(room * channels);
   for (;;) {
-    const size_t old_size = out.size();
-    out.resize(old_size + room * static_cast<size_t>(channels_));
     size_t used = 0;
     size_t made = 0;
-    soxr_process(soxr_, in, frames, &used, out.data() + old_size, room, &made);
-    out.resize(old_size + made * static_cast<size_t>(channels_));
+    soxr_process(soxr_, in, frames, &used, buffer_.data(), room, &made);
+    out.insert(out.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(made * channels));
     if (in != nullptr) {
-      in += used * static_cast<size_t>(channels_);
+      in += used * channels;
       frames -= used;
       if (frames == 0 && made < room) return;
     } else if (made < room) {

@@ -26,6 +26,7 @@ class Resampler {
   void Drain(const float* in, size_t frames, std::vector<float>& out);
 
   soxr* soxr_;
+  std::vector<float> buffer_;  // one call's output
   int channels_;
   double ratio_;
 };
