@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
@@ -121,6 +124,40 @@ TEST(BadInput, ReaderWritesNothingIntoTheIssueDirectory) {
   size_t after = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++after;
   EXPECT_EQ(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BadInput, ConfigurationBytesOutsideTheirRangesEachGiveOneLineAndTheReaderGoesOn) {
+  struct Case {
+    std::array<uint8_t, 9> config;
+    std::vector<std::string> lines;  // on standard error, in this order
+  };
+  const Case cases[] = {
+      {{17, 7, 1, 7, 0, 0, 2, 1, 0}, {"vzine: vzine.ini: device byte 17 is outside 1..16\n"}},
+      {{2, 14, 1, 7, 0, 0, 2, 1, 0}, {"vzine: vzine.ini: rate row 14 is outside 1..13\n"}},
+      {{2, 7, 2, 9, 0, 0, 2, 1, 0},
+       {"vzine: vzine.ini: DMA channel 2 is not an 8-bit channel (0, 1, 3)\n",
+        "vzine: vzine.ini: IRQ 9 is not one a Sound Blaster uses (2, 3, 5, 7, 10)\n"}},
+      {{0, 0, 1, 7, 0, 0, 2, 1, 0},
+       {"vzine: vzine.ini: device byte 0 is outside 1..16\n",
+        "vzine: vzine.ini: rate row 0 is outside 1..13\n"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fixtures::IssueFiles issue = fixtures::SmallIssue();
+    issue.config = c.config;
+    fixtures::WriteIssue(dir.path(), issue);
+    const auto run = RunProgram("vzine", dir.path());
+    // Into the main menu, which waits for a key the empty script lacks.
+    EXPECT_EQ(run.exit_code, 124) << int(c.config[0]) << ": " << run.err;
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line;
+    EXPECT_EQ(run.err.substr(0, expected.size()), expected) << run.err;
+    EXPECT_EQ(run.err.find("vzine.ini", expected.size()), std::string::npos) << run.err;
+  }
 }
 
 }  // namespace
