@@ -44,8 +44,11 @@ TEST(SameSong, StmAndOktRenderAsTheMod) {
     reference = RenderSong(song, 22000, Reduction::StereoPlain);
   }
   ASSERT_FALSE(reference.empty());
-  const auto stm = player::StmFromMod(PlainSong());
-  const auto okt = player::OktFromMod(PlainSong());
+  // Through the MOD's bytes, as modconvert reads real files.
+  const auto mod = player::ReadModDescription(player::WriteMod(PlainSong()));
+  ASSERT_TRUE(mod.has_value());
+  const auto stm = player::StmFromMod(*mod);
+  const auto okt = player::OktFromMod(*mod);
   EXPECT_TRUE(stm.dropped.empty());
   EXPECT_TRUE(okt.dropped.empty());
   const struct {
