@@ -70,7 +70,9 @@ uint64_t HostFrameOfDeviceFrame(uint64_t frame, uint32_t ticks) {
   return (frame * ticks * HostPcmRate + PitClockHz / 2) / PitClockHz;
 }
 
-void AddStream(const AttachedAudioDevice& attached) {
+// `start`: the moment from which the stream renders the device (its attach,
+// or the last mix before its first change).
+void AddStream(const AttachedAudioDevice& attached, MachineTicks start) {
   auto s = std::make_unique<Stream>();
   s->device = attached.device;
   s->channels = attached.device->Channels();
@@ -78,7 +80,7 @@ void AddStream(const AttachedAudioDevice& attached) {
   const uint32_t ticks = attached.device->TicksPerFrame();
   s->resampler = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate,
                                              attached.device->Channels());
-  s->next_frame = FirstFrameAtOrAfter(std::max(attached.attached_at, restart_at), ticks);
+  s->next_frame = FirstFrameAtOrAfter(std::max({attached.attached_at, restart_at, start}), ticks);
   // The resampler's output starts at the first frame's moment.
   s->pending_base = std::max<uint64_t>(emitted, HostFrameOfDeviceFrame(s->next_frame, ticks));
   streams.push_back(std::move(s));
@@ -100,7 +102,7 @@ std::vector<float> resampled;
 
 // Streams follow the device list: new devices get a stream, a device that
 // went away is flushed and mixed out.
-void FollowDevices() {
+void FollowDevices(MachineTicks previous_mix) {
   const auto& devices = AudioDevices();
   for (auto& s : streams) {
     if (s->detached) continue;
@@ -114,11 +116,14 @@ void FollowDevices() {
       s->detached = true;
     }
   }
+  // A device that has never changed its output is silent: it gets a stream
+  // (rendering and resampling) only once it does, from the mix before the
+  // change on. Most of the machine's devices stay silent for a whole run.
   for (const auto& d : devices) {
     const bool known = std::any_of(streams.begin(), streams.end(), [&](const auto& s) {
       return !s->detached && s->device == d.device;
     });
-    if (!known) AddStream(d);
+    if (!known && d.device->LastChange()) AddStream(d, previous_mix);
   }
 }
 
@@ -284,8 +289,9 @@ void RemovePcmListener(int id) {
 }
 
 void MixDevicePcm(MachineTicks until) {
+  const MachineTicks previous_mix = last_until;
   last_until = until;
-  FollowDevices();
+  FollowDevices(previous_mix);
   for (auto& s : streams) {
     if (!s->detached) Render(*s, until);
   }

@@ -57,10 +57,10 @@ TEST_F(VzplayLive, PlaysTheFilesInTurnWithoutAStatusLineWhenNotOnATerminal) {
 TEST_F(VzplayLive, AtATerminalTheStatusLineShowsAndQEndsWithTheTerminalRestored) {
   const RunResult run =
       Shell("python3 " + Quote(std::string(VZ_SOURCE_DIR) + "/tests/sound/vzplay_pty.py") + " " +
-            Quote(ProgramPath("vzplay")) + " EIGHT.MOD +-q");
+            Quote(ProgramPath("vzplay")) + " EIGHT.MOD +q");
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("status_line=1 exit=0 restored=1"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("vol 63"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("volumes=63,72\n"), std::string::npos) << run.out;  // "+" is heard
 }
 
 TEST_F(VzplayLive, WithoutAnAudioDeviceItPlaysOnSilently) {

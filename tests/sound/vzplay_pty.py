@@ -2,7 +2,7 @@
 """Runs vzplay on a pseudo-terminal as a person at a terminal would: waits for
 the status line, presses keys, and checks that the terminal is back in its line
 mode afterwards. Prints what it saw; exits 0 when all held."""
-import os, pty, select, sys, termios, time
+import os, pty, re, select, sys, termios, time
 
 def main():
     vzplay, module, keys = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -29,13 +29,27 @@ def main():
     for key in keys:
         os.write(fd, key.encode())
         read_for(0.3)
-    _, status = os.waitpid(pid, 0)
+    # Wait for the end, reading all the while (a full terminal would stop the
+    # player); the last key is pressed again each second, as a person would.
+    status = None
+    end = time.time() + 15
+    while time.time() < end:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        read_for(1.0)
+        os.write(fd, keys[-1].encode())
+    else:
+        os.kill(pid, 9)
+        _, status = os.waitpid(pid, 0)
     # The line discipline is back in the mode a shell expects: lines and echo.
     lflag = termios.tcgetattr(fd)[3]
     restored = bool(lflag & termios.ICANON) and bool(lflag & termios.ECHO)
     code = os.waitstatus_to_exitcode(status)
     print("status_line=%d exit=%d restored=%d" % (status_line, code, restored))
-    print(seen.decode(errors="replace")[-300:])
+    text = seen.decode(errors="replace")
+    volumes = sorted({int(v) for v in re.findall(r"vol (\d+)", text)})
+    print("volumes=" + ",".join(str(v) for v in volumes))
     return 0 if status_line and code == 0 and restored else 1
 
 if __name__ == "__main__":
