@@ -4,9 +4,12 @@
 
 #include "platform/host/pcm_mix.h"
 #include "platform/machine_time.h"
+#include "platform/settings.h"
 #include "player/playing_time.h"
 #include "player/sequencer.h"
 #include "player/song.h"
+#include "sound/dma_ring.h"
+#include "sound/out_sb_dma.h"
 #include "sound/output_device.h"
 #include "sound/output_modules.h"
 #include "tools/vzplay/wav_writer.h"
@@ -66,6 +69,15 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
     result.frames += count;
   });
 
+  // The DMA outputs' ring, and the card's IRQ and channel as the machine
+  // has them (what vzine.ini tells the reader).
+  if (!sound::AllocateDmaRing()) {
+    platform::RemovePcmListener(listener);
+    result.error = "out of memory for the DMA ring";
+    return result;
+  }
+  sound::SbIrq = platform::Settings().sb_irq;
+  sound::SbDma = platform::Settings().sb_dma;
   sound::SelectDevice(sound::FindDevice(options.device));
   sound::MixRate = options.rate_hz;
   player::TempoAccumulator = 0;
