@@ -77,3 +77,15 @@ interrupts = music_s * 22095
 print("  cost per timer interrupt, the whole machine and its mix included: %.0f ns"
       % ((run["user"] + run["system"]) / interrupts * 1e9))
 PY
+
+echo
+echo "== through the emulated Sound Blaster by DMA: vzplay --device DMA-SB-Stereo (DSP 4.05),"
+echo "   8 channels, 22000 Hz, against xmp and openmpt123 rendering stereo"
+cp "$build/demo-issue/TEMA2.MOD" "$work/SBDMA.MOD"
+hyperfine --warmup 3 --min-runs 10 --shell=none --style basic --export-json "$work/sbdma.json" \
+  -n vzplay "$build/vzplay --device DMA-SB-Stereo --sb-dsp 4.05 --rate 22000 -o $work/sbdma.wav $work/SBDMA.MOD" \
+  -n xmp "xmp -q -o $work/xmp-stereo.wav -f 22000 -b 8 -i nearest $work/SBDMA.MOD" \
+  -n openmpt123 "openmpt123 -q --force --render --samplerate 22000 --filter 1 $work/SBDMA.MOD" \
+  >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
+python3 "$root/scripts/bench_report.py" "$work/sbdma.json" "vzplay=$work/sbdma.wav" \
+  "xmp=$work/xmp-stereo.wav" "openmpt123=$work/SBDMA.MOD.wav"
