@@ -80,12 +80,23 @@ int capture_listener = 0;
 int mix_hook = -1;
 std::string capture_path;
 
-void MixNow() { MixDevicePcm(Now()); }
+// Idle steps come much more often than the mix needs; mixing in steps of a
+// few milliseconds keeps its cost per call low and the latency small.
+constexpr MachineTicks MixStepTicks = MillisecondsToTicks(4);
+MachineTicks last_mix = 0;
+
+void MixNow() {
+  const MachineTicks now = Now();
+  if (now - last_mix < MixStepTicks && now >= last_mix) return;
+  last_mix = now;
+  MixDevicePcm(now);
+}
 
 }  // namespace
 
 void StartHostAudio() {
   ResetDevicePcm();
+  last_mix = 0;
   capture_path = Settings().wav_capture;
   if (!capture_path.empty()) {
     capturing = capture.Open(capture_path);
