@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/dos/console.h"
+#include "platform/host/audio_status.h"
 #include "platform/machine_time.h"
 #include "player/playing_time.h"
 #include "player/row_record.h"
@@ -235,6 +236,12 @@ int RunLive(const Options& options, const SongFiles& files) {
   }
   status.End();
   sound::StopOutput();
+  // The sound card found nothing to play now and then: the machine could
+  // not keep up (a loaded host, or a device stalled).
+  if (const uint64_t underruns = platform::LiveAudioUnderruns()) {
+    std::fprintf(stderr, "vzplay: %llu audio underruns (the sound stopped for a moment)\n",
+                 static_cast<unsigned long long>(underruns));
+  }
   return status_code;
 }
 
