@@ -191,6 +191,24 @@ FrameModel StereoByte(sound::StereoMode mode, bool b_side) {
   };
 }
 
+TEST_F(DeviceAudible, AnUnknownDeviceListsTheFourteenAndExitsTwo) {
+  const fs::path out = dir_ / "listing.txt";
+  const std::string command = kVzplay + " --device AdLib2 -o '" + (dir_ / "x.wav").string() +
+                              "' '" + (dir_ / "EIGHT.MOD").string() + "' 2>'" + out.string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("no output is called 'AdLib2'"), std::string::npos) << text;
+  for (const char* name : {"AdLib", "DAC-SB", "Mix-DAC-SB", "Mix2-DAC-SB", "DAC-Mono", "DAC-Stereo",
+                           "Mix-DAC-Stereo", "Mix2-DAC-Stereo", "SBlaster-Mono", "DMA-SB-Mono",
+                           "DMA-SB-Stereo", "Mix-DMA-SB-Stereo", "Mix2-DMA-SB-Stereo", "Speaker"}) {
+    EXPECT_NE(text.find(std::string("  ") + name + "\n"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "x.wav"));
+}
+
 std::vector<Case> Cases() {
   const uint16_t rate = sound::ActualTimerRate(RequestHz);  // 22095 Hz
   const uint16_t divisor = static_cast<uint16_t>(sound::TimerClockHz / rate);
