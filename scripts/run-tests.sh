@@ -68,7 +68,7 @@ run_ctest() {  # name, build directory, note for the verdict, extra ctest argume
 if [ -n "$asan" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest sanitizers "$asan" ", window and real-module scenarios left out" \
-    -E 'scenario\.(reader_window|window_smoke|real_mods)'
+    -E 'scenario\.([a-z_]*window[a-z_]*|real_mods)'
 fi
 if [ -n "$fuzz" ]; then
   echo "== fuzz: every target of $fuzz for ${fuzz_seconds}s"
