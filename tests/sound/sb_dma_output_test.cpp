@@ -266,7 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"Mono405", "DMA-SB-Mono", {0x0405}, 7},
                       StopCase{"Stereo405", "Mix2-DMA-SB-Stereo", {0x0405}, 7},
                       StopCase{"WrongIrq", "DMA-SB-Stereo", {0x0405, 0x220, 5}, 7},
-                      StopCase{"NoCard", "DMA-SB-Mono", {0x0302, 0}, 7}),
+                      StopCase{"NoCard", "DMA-SB-Mono", {0x0302, 0}, 7},
+                      // Versions no card had: played as their generation.
+                      StopCase{"Dsp000", "DMA-SB-Mono", {0x0000}, 7},
+                      StopCase{"Dsp1000", "DMA-SB-Stereo", {0x0A00}, 7}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SbOutputTest, Version4StereoStopSendsDaAndHearsTheLastInterrupt) {
