@@ -20,18 +20,18 @@
 
 namespace sound {
 
-extern uint16_t SbIrq;            // IRQ line of the card, configuration byte 4; 7
-extern uint16_t SbDma;            // its 8-bit DMA channel, configuration byte 3; 1
-extern uint8_t StereoMixMode;     // 0 plain, 1 Mix, 2 Mix2 (the default)
+extern uint16_t SbIrq;               // IRQ line of the card, configuration byte 4; 7
+extern uint16_t SbDma;               // its 8-bit DMA channel, configuration byte 3; 1
+extern uint8_t StereoMixMode;        // 0 plain, 1 Mix, 2 Mix2 (the default)
 extern uint8_t PendingTimeConstant;  // waiting to be sent at the next block start; 0 none
-extern uint16_t LastBlockLength;  // last length sent with 48h
-extern uint16_t LastSb16Length;   // last length sent with C6h
-extern uint16_t BlockFrames;      // frames taken into DmaRing since the last block start
+extern uint16_t LastBlockLength;     // last length sent with 48h
+extern uint16_t LastSb16Length;      // last length sent with C6h
+extern uint16_t BlockFrames;         // frames taken into DmaRing since the last block start
 extern std::atomic<uint8_t> StopRequest;
 extern std::atomic<uint8_t> StopAck;
-extern uint8_t TicksSinceIrq;     // timer interrupts since the card's last, up to 100
+extern uint8_t TicksSinceIrq;  // timer interrupts since the card's last, up to 100
 extern platform::InterruptHandler OldIrqVector;  // nil while the IRQ is not taken
-extern bool FilterReset;          // the block filler clears its filter states on its next run
+extern bool FilterReset;  // the block filler clears its filter states on its next run
 
 // Registers the four devices, most recently registered first in the list:
 // Mix2-DMA-SB-Stereo first, DMA-SB-Mono last.

@@ -10,18 +10,18 @@
 
 namespace sound {
 
-extern uint16_t SbBase;          // 220h until detection runs
-extern uint16_t SbPortSetting;   // a fixed base to try; 8000h and above: scan
-extern uint16_t DspTimeout;      // 5000 polls for ordinary writes and reads
-extern bool HighSpeedAllowed;    // 1 by default
-extern bool SbFound;             // a DSP answered the reset
-extern bool SbInitialised;       // InitSb has done its one-time part
-extern uint16_t DspVersion;      // major x 256 + minor
-extern bool HighSpeed;           // DspVersion >= 200h and HighSpeedAllowed
+extern uint16_t SbBase;         // 220h until detection runs
+extern uint16_t SbPortSetting;  // a fixed base to try; 8000h and above: scan
+extern uint16_t DspTimeout;     // 5000 polls for ordinary writes and reads
+extern bool HighSpeedAllowed;   // 1 by default
+extern bool SbFound;            // a DSP answered the reset
+extern bool SbInitialised;      // InitSb has done its one-time part
+extern uint16_t DspVersion;     // major x 256 + minor
+extern bool HighSpeed;          // DspVersion >= 200h and HighSpeedAllowed
 extern bool MixerFound;
 extern bool SbProFound;
 extern bool Sb16Found;
-extern uint8_t DspReady;         // polls left after the last wait, bytes ORed; 0: ran out
+extern uint8_t DspReady;  // polls left after the last wait, bytes ORed; 0: ran out
 extern platform::ShortString<80> DspIdent;
 // The DMA outputs' stereo flag; SetSbStereo sets it on a card with the Pro mixer.
 extern bool StereoOutput;

@@ -136,7 +136,8 @@ class DmaPorts : public PortDevice {
         break;
       case 13:  // master clear: as after a hardware reset
         CatchUpAll(index_);
-        for (uint8_t c = 0; c < 4; ++c) ChannelOf(static_cast<uint8_t>(index_ * 4 + c)).masked = true;
+        for (uint8_t c = 0; c < 4; ++c)
+          ChannelOf(static_cast<uint8_t>(index_ * 4 + c)).masked = true;
         ctl.flip_flop = false;
         ctl.status = 0;
         ctl.command = 0;
@@ -207,9 +208,14 @@ DmaChannelState DmaChannel(uint8_t channel) {
   CatchUp(channel);
   const Channel& ch = ChannelOf(channel);
   const bool tc = controllers[channel >> 2].status & (1u << (channel & 3));
-  return {ch.mode,         ch.masked,       page_registers[PagePort[channel]],
-          ch.base_address, ch.current_address, ch.base_count,
-          ch.current_count, tc};
+  return {ch.mode,
+          ch.masked,
+          page_registers[PagePort[channel]],
+          ch.base_address,
+          ch.current_address,
+          ch.base_count,
+          ch.current_count,
+          tc};
 }
 
 uint32_t DmaNextAddress(uint8_t channel) {

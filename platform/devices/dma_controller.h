@@ -18,14 +18,14 @@
 namespace platform {
 
 struct DmaChannelState {
-  uint8_t mode;              // as written to the mode register, channel bits cleared
+  uint8_t mode;  // as written to the mode register, channel bits cleared
   bool masked;
-  uint8_t page;              // page register
-  uint16_t base_address;     // as programmed (word address on channels 5-7)
+  uint8_t page;           // page register
+  uint16_t base_address;  // as programmed (word address on channels 5-7)
   uint16_t current_address;
-  uint16_t base_count;       // transfers - 1, as programmed
-  uint16_t current_count;    // counts down; FFFFh after the last transfer
-  bool terminal_count;       // reached since the status register was last read
+  uint16_t base_count;     // transfers - 1, as programmed
+  uint16_t current_count;  // counts down; FFFFh after the last transfer
+  bool terminal_count;     // reached since the status register was last read
 };
 
 // The state of channel 0..7 as it is now (the device on it brought up to

@@ -252,9 +252,9 @@ void SoundBlasterCatchUp() { dsp.playback.DmaCatchUp(); }
 SoundBlasterState CurrentSoundBlaster() {
   dsp.playback.DmaCatchUp();
   const SbPlayback& p = dsp.playback;
-  return {dsp.present,  dsp.speaker || Version4(), p.Active(),      p.Stalled(),
-          p.AutoInitialise(), p.HighSpeedActive(), p.Stereo(),        p.TimeConstant(),
-          p.BlockBytes(), p.BlocksEnded(),          dsp.irq_pending};
+  return {dsp.present,        dsp.speaker || Version4(), p.Active(),     p.Stalled(),
+          p.AutoInitialise(), p.HighSpeedActive(),       p.Stereo(),     p.TimeConstant(),
+          p.BlockBytes(),     p.BlocksEnded(),           dsp.irq_pending};
 }
 
 }  // namespace platform

@@ -38,8 +38,7 @@ void SbPlayback::SetTimeConstant(uint8_t tc) {
   Reschedule();
 }
 
-void SbPlayback::Start(uint32_t bytes, bool auto_initialise, bool high_speed,
-                       bool stereo_frames) {
+void SbPlayback::Start(uint32_t bytes, bool auto_initialise, bool high_speed, bool stereo_frames) {
   Advance(Now());
   if (event_) CancelEvent(event_);
   event_ = 0;

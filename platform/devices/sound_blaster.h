@@ -52,11 +52,11 @@ void SoundBlasterCatchUp();
 struct SoundBlasterState {
   bool present;
   bool speaker_on;
-  bool playing;           // a DMA transfer is running (or stalled)
-  bool stalled;           // waiting for its DMA channel to open
+  bool playing;  // a DMA transfer is running (or stalled)
+  bool stalled;  // waiting for its DMA channel to open
   bool auto_initialise;
   bool high_speed;
-  bool stereo;            // of the transfer: mixer switch or 4.xx stereo mode
+  bool stereo;  // of the transfer: mixer switch or 4.xx stereo mode
   uint8_t time_constant;
   uint32_t block_bytes;   // length of the current block
   uint32_t blocks_ended;  // since the machine started

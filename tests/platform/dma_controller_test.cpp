@@ -1,6 +1,7 @@
 // The DMA controllers through their ports: programming, current-count
 // readback, terminal count, auto-initialise and the page wrap.
 #include "platform/devices/dma_controller.h"
+
 #include "tests/platform/sb_machine.h"
 
 namespace core_test {

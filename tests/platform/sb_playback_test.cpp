@@ -172,7 +172,7 @@ TEST_F(SbPlaybackTest, ContinueCancelsAPendingExit) {
 TEST_F(SbPlaybackTest, Version4StereoFramesTakeLeftThenRight) {
   Ready(0x0405);
   Write(0x40);
-  Write(211);  // 22222 frames a second
+  Write(211);   // 22222 frames a second
   Write(0xC0);  // single-cycle
   Write(0x20);
   Length(7);

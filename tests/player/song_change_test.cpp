@@ -3,9 +3,9 @@
 // the same running output. The output must have let go of the old buffers.
 #include "platform/address_space.h"
 #include "platform/machine_time.h"
+#include "sound/dma_ring.h"
 #include "sound/output_device.h"
 #include "sound/output_modules.h"
-#include "sound/dma_ring.h"
 #include "sound/timer.h"
 #include "tests/player/sequencer_fixture.h"
 

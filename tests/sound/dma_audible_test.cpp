@@ -112,8 +112,8 @@ TEST_P(DmaAudible, FollowsItsReductionAtItsPitch) {
     const std::vector<double> got = LowPass8k(left ? captured.left : captured.right);
     const std::vector<double> ideal = LowPass8k(Ideal(played, c, left));
     const Alignment whole = BestAlignment(got, ideal, from, span + n, 4800);
-    std::printf("%-18s DSP %s %-5s correlation %.3f\n", c.device, c.dsp,
-                left ? "left" : "right", whole.correlation);
+    std::printf("%-18s DSP %s %-5s correlation %.3f\n", c.device, c.dsp, left ? "left" : "right",
+                whole.correlation);
     EXPECT_GE(whole.correlation, 0.95) << c.device << " " << c.dsp << (left ? " left" : " right");
 
     // Pitch: align the start and the end of a 1.6 s passage of the played

@@ -48,8 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
     Bases, SbScanTest,
     ::testing::Values(
         ScanCase{"CardAt240", 0x240, 0xFFFF, {0x210, 0x220, 0x230, 0x240}, true, 0x240},
-        ScanCase{"NoCard", 0, 0xFFFF,
-                 {0x210, 0x220, 0x230, 0x240, 0x250, 0x260, 0x270, 0x280}, false, 0x280},
+        ScanCase{"NoCard",
+                 0,
+                 0xFFFF,
+                 {0x210, 0x220, 0x230, 0x240, 0x250, 0x260, 0x270, 0x280},
+                 false,
+                 0x280},
         ScanCase{"FixedBase", 0x220, 0x220, {0x220}, true, 0x220},
         ScanCase{"FixedBaseWithoutCard", 0x240, 0x220, {0x220}, false, 0x220}),
     [](const auto& info) { return info.param.name; });

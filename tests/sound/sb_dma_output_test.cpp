@@ -40,14 +40,34 @@ TEST_F(SbOutputTest, ProgramDmaWritesInTheControllersOrder) {
     std::vector<std::pair<uint16_t, uint16_t>> writes;
   };
   const Case cases[] = {
-      {1, 0x03, 0x1234, 3499,
-       {{0x0A, 0x05}, {0x0C, 0}, {0x0B, 0x59}, {0x02, 0x34}, {0x02, 0x12}, {0x83, 0x03},
-        {0x03, 0xAB}, {0x03, 0x0D}, {0x0A, 0x01}}},
+      {1,
+       0x03,
+       0x1234,
+       3499,
+       {{0x0A, 0x05},
+        {0x0C, 0},
+        {0x0B, 0x59},
+        {0x02, 0x34},
+        {0x02, 0x12},
+        {0x83, 0x03},
+        {0x03, 0xAB},
+        {0x03, 0x0D},
+        {0x0A, 0x01}}},
       // A 16-bit channel gets a word address: page bit 0 on top, the page
       // register without it; the count unchanged.
-      {5, 0x03, 0x2000, 0x00FF,
-       {{0xD4, 0x05}, {0xD8, 0}, {0xD6, 0x59}, {0xC4, 0x00}, {0xC4, 0x90}, {0x8B, 0x02},
-        {0xC6, 0xFF}, {0xC6, 0x00}, {0xD4, 0x01}}},
+      {5,
+       0x03,
+       0x2000,
+       0x00FF,
+       {{0xD4, 0x05},
+        {0xD8, 0},
+        {0xD6, 0x59},
+        {0xC4, 0x00},
+        {0xC4, 0x90},
+        {0x8B, 0x02},
+        {0xC6, 0xFF},
+        {0xC6, 0x00},
+        {0xD4, 0x01}}},
       {2, 0x03, 0x1234, 99, {}},
       {4, 0x03, 0x1234, 99, {}},
   };
@@ -71,9 +91,9 @@ TEST_F(SbOutputTest, RatesAndTimeConstants) {
   const Case cases[] = {
       {"DMA-SB-Mono", true, false, 22000, 22222, 211},
       {"DMA-SB-Mono", true, false, 11000, 10989, 165},
-      {"DMA-SB-Mono", false, false, 22000, 21739, 210},  // DSP 1.xx: capped at 21800
-      {"DMA-SB-Mono", true, false, 3000, 4000, 6},       // the lowest rate
-      {"DMA-SB-Mono", true, false, 44100, 43478, 233},   // high speed: no cap
+      {"DMA-SB-Mono", false, false, 22000, 21739, 210},   // DSP 1.xx: capped at 21800
+      {"DMA-SB-Mono", true, false, 3000, 4000, 6},        // the lowest rate
+      {"DMA-SB-Mono", true, false, 44100, 43478, 233},    // high speed: no cap
       {"DMA-SB-Stereo", true, false, 22000, 21739, 233},  // Pro: bytes at twice the rate
       {"DMA-SB-Stereo", true, false, 44100, 21739, 233},
       {"DMA-SB-Stereo", true, true, 22000, 22222, 211},  // 4.xx: the constant is the frame rate
@@ -133,15 +153,21 @@ TEST_P(SbBlockTest, BlockCommandsByDspVersion) {
 INSTANTIATE_TEST_SUITE_P(
     Versions, SbBlockTest,
     ::testing::Values(
-        BlockCase{"Mono105", "DMA-SB-Mono", 0x0105,
-                  {0x40, 0xD2, 0x14, 0x61, 0x03}, {0x14, 0x61, 0x03}},
+        BlockCase{
+            "Mono105", "DMA-SB-Mono", 0x0105, {0x40, 0xD2, 0x14, 0x61, 0x03}, {0x14, 0x61, 0x03}},
         BlockCase{"Mono201", "DMA-SB-Mono", 0x0201, {0x40, 0xD3, 0x48, 0x75, 0x03, 0x91}, {0x91}},
-        BlockCase{"Mono405", "DMA-SB-Mono", 0x0405,
-                  {0xDA, 0x40, 0xD3, 0x45, 0x48, 0x75, 0x03, 0x91}, {0x91}},
-        BlockCase{"Stereo302", "DMA-SB-Stereo", 0x0302,
-                  {0x40, 0xE9, 0x48, 0xC3, 0x06, 0x91}, {0x91}},
-        BlockCase{"Stereo405", "DMA-SB-Stereo", 0x0405,
-                  {0xDA, 0x40, 0xD3, 0x45, 0xC6, 0x20, 0xEB, 0x06}, {0x45}}),
+        BlockCase{"Mono405",
+                  "DMA-SB-Mono",
+                  0x0405,
+                  {0xDA, 0x40, 0xD3, 0x45, 0x48, 0x75, 0x03, 0x91},
+                  {0x91}},
+        BlockCase{
+            "Stereo302", "DMA-SB-Stereo", 0x0302, {0x40, 0xE9, 0x48, 0xC3, 0x06, 0x91}, {0x91}},
+        BlockCase{"Stereo405",
+                  "DMA-SB-Stereo",
+                  0x0405,
+                  {0xDA, 0x40, 0xD3, 0x45, 0xC6, 0x20, 0xEB, 0x06},
+                  {0x45}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SbOutputTest, ProCardStereoSwitchIsSetAtStart) {
@@ -222,7 +248,8 @@ TEST_F(SbOutputTest, SlaveLineGetsEndOfInterruptOnBothControllers) {
   platform::PortTrace trace;
   WaitMs(45);
   const auto writes = PortsAndValues(trace);
-  const auto slave = std::find(writes.begin(), writes.end(), std::pair<uint16_t, uint16_t>{0xA0, 0x20});
+  const auto slave =
+      std::find(writes.begin(), writes.end(), std::pair<uint16_t, uint16_t>{0xA0, 0x20});
   ASSERT_NE(slave, writes.end());
   ASSERT_NE(slave + 1, writes.end());
   EXPECT_EQ(*(slave + 1), (std::pair<uint16_t, uint16_t>{0x20, 0x20})) << "then the master";
@@ -259,18 +286,18 @@ TEST_P(SbStopTest, StopEndsTheCardAndPutsEverythingBack) {
   EXPECT_EQ(platform::CurrentSoundBlaster().blocks_ended, ended) << "no more block interrupts";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, SbStopTest,
-    ::testing::Values(StopCase{"Mono105", "DMA-SB-Mono", {0x0105}, 7},
-                      StopCase{"Stereo302", "Mix-DMA-SB-Stereo", {0x0302}, 7},
-                      StopCase{"Mono405", "DMA-SB-Mono", {0x0405}, 7},
-                      StopCase{"Stereo405", "Mix2-DMA-SB-Stereo", {0x0405}, 7},
-                      StopCase{"WrongIrq", "DMA-SB-Stereo", {0x0405, 0x220, 5}, 7},
-                      StopCase{"NoCard", "DMA-SB-Mono", {0x0302, 0}, 7},
-                      // Versions no card had: played as their generation.
-                      StopCase{"Dsp000", "DMA-SB-Mono", {0x0000}, 7},
-                      StopCase{"Dsp1000", "DMA-SB-Stereo", {0x0A00}, 7}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cards, SbStopTest,
+                         ::testing::Values(StopCase{"Mono105", "DMA-SB-Mono", {0x0105}, 7},
+                                           StopCase{"Stereo302", "Mix-DMA-SB-Stereo", {0x0302}, 7},
+                                           StopCase{"Mono405", "DMA-SB-Mono", {0x0405}, 7},
+                                           StopCase{"Stereo405", "Mix2-DMA-SB-Stereo", {0x0405}, 7},
+                                           StopCase{
+                                               "WrongIrq", "DMA-SB-Stereo", {0x0405, 0x220, 5}, 7},
+                                           StopCase{"NoCard", "DMA-SB-Mono", {0x0302, 0}, 7},
+                                           // Versions no card had: played as their generation.
+                                           StopCase{"Dsp000", "DMA-SB-Mono", {0x0000}, 7},
+                                           StopCase{"Dsp1000", "DMA-SB-Stereo", {0x0A00}, 7}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(SbOutputTest, Version4StereoStopSendsDaAndHearsTheLastInterrupt) {
   UseCard({0x0405});
