@@ -30,6 +30,7 @@ void FileStream::Close() {
 }
 
 void FileStream::Read(void* buffer, uint32_t count) {
+  if (count == 0) return;  // nothing to read or to fill (an empty table may have no buffer)
   if (Status == StreamStatus::Ok) {
     uint32_t done = 0;
     const uint16_t error = platform::DosRead(handle_, buffer, count, done);

@@ -178,3 +178,21 @@ TEST_F(S3mTest, EarlyPatternsWithoutLengthWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Empty tables read nothing (and hand no buffer to the stream).
+TEST_F(S3mTest, NoOrdersNoInstrumentsNoPatterns) {
+  for (bool early : {false, true}) {
+    S3mDescription s3m = SmallS3m(early);
+    s3m.orders.clear();
+    s3m.instruments.clear();
+    s3m.patterns.clear();
+    Song song;
+    Load(song, s3m);
+    EXPECT_EQ(song.LoadStatus, LoadStatus::Loaded);
+    EXPECT_EQ(song.SongLength, 0);
+  }
+}
+
+}  // namespace
