@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/vzmake/diagnostics.h"
+#include "tools/vzmake/issue_build.h"
 #include "tools/vzmake/issue_check.h"
 
 namespace {
@@ -38,6 +39,23 @@ int Check(const std::string& dir) {
   return findings.HasErrors() ? 1 : 0;
 }
 
+int Build(const std::string& source, const std::string& out) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(source, error)) {
+    std::fprintf(stderr, "vzmake: %s: not a directory\n", source.c_str());
+    return 2;
+  }
+  const vzmake::Findings findings = vzmake::BuildIssue(source, out);
+  Print(findings);
+  if (findings.HasErrors()) {
+    std::fprintf(stderr, "vzmake: %s not built: %zu error(s)\n", out.c_str(),
+                 findings.ErrorCount());
+    return 1;
+  }
+  std::printf("%s built, %zu warning(s)\n", out.c_str(), findings.WarningCount());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +64,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && !std::strcmp(argv[1], "check")) return Check(argv[2]);
+  if (argc == 4 && !std::strcmp(argv[1], "build")) return Build(argv[2], argv[3]);
   std::fputs(kUsage, stderr);
   return 2;
 }
