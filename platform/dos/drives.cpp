@@ -168,6 +168,8 @@ ResolvedName ResolveDosName(std::string_view name) {
       parsed.components.back() != ".." && !parsed.trailing_separator) {
     last = parsed.components.back();
     parsed.components.pop_back();
+    // DOS reads "NAME." as "NAME": a final dot only says there is no extension.
+    if (last.size() > 1 && last.back() == '.') last.pop_back();
   }
   if (!WalkDirectories(root, dir, parsed.components)) {
     out.error = DosPathNotFound;
@@ -278,6 +280,25 @@ std::string DosMountHostDirectory(const std::string& host_path) {
     if (Roots()[d].empty()) {
       Roots()[d] = real;
       return drive_path(d);
+    }
+  }
+  return {};
+}
+
+std::string DosHostFileName(const std::string& host_path) {
+  const size_t slash = host_path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? std::string(".")
+                          : slash == 0               ? std::string("/")
+                                                     : host_path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+  if (name.empty()) return {};
+  const std::string drive = DosMountHostDirectory(dir);
+  if (drive.empty()) return {};
+  std::vector<DosDirEntry> entries;
+  if (ListDosDirectory(DriveRoot(drive[0] - 'A'), entries) != DosOk) return {};
+  for (const DosDirEntry& entry : entries) {
+    if (entry.host_name == name && (entry.attributes & AttrDirectory) == 0) {
+      return drive + entry.dos_name;
     }
   }
   return {};

@@ -89,4 +89,10 @@ std::string DosGetEnv(std::string_view name);
 // a readable directory.
 std::string DosMountHostDirectory(const std::string& host_path);
 
+// The DOS path of one host file where it lies: its directory mounted as with
+// DosMountHostDirectory, and the file's 8.3 name or alias there
+// ("D:\\LONGNA~1.MOD"). "" when the directory cannot be mounted or holds no
+// such file.
+std::string DosHostFileName(const std::string& host_path);
+
 }  // namespace platform

@@ -211,6 +211,31 @@ TEST_F(DosFiles, MountedDriveKeepsDotDotInside) {
   EXPECT_EQ(DosOpen("Q:\\X", OpenAccess::Read, h), DosPathNotFound);      // no such drive
 }
 
+TEST_F(DosFiles, HostFileNameIsTheFilesDosNameOnItsDirectorysDrive) {
+  Put("tunes/a long name.mod", "long");
+  Put("tunes/SHORT.MOD", "short");
+  Put("tunes/bare", "bare");
+  Put("tunes/sub/x.mod", "sub");
+  const std::string drive = DosMountHostDirectory((dir_ / "tunes").string());
+  ASSERT_FALSE(drive.empty());
+  const struct {
+    const char* host;
+    const char* dos;  // after the drive; "" = no such file
+  } cases[] = {
+      {"tunes/a long name.mod", "ALONGN~1.MOD"}, {"tunes/SHORT.MOD", "SHORT.MOD"},
+      {"tunes/bare", "BARE"},                    {"tunes/sub", ""},
+      {"tunes/missing.mod", ""},                 {"nowhere/x.mod", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string name = DosHostFileName((dir_ / c.host).string());
+    EXPECT_EQ(name, *c.dos ? drive + c.dos : std::string()) << c.host;
+  }
+  EXPECT_EQ(ReadAll(DosHostFileName((dir_ / "tunes/a long name.mod").string())), "long");
+  // A final dot only says "no extension".
+  EXPECT_EQ(ReadAll(drive + "BARE."), "bare");
+  EXPECT_EQ(ReadAll(drive + "bare."), "bare");
+}
+
 TEST_F(DosFiles, MountOfTildeMeansTheHomeDirectory) {
   Put("home/mods/tune.mod", "home");
   const char* saved = std::getenv("HOME");

@@ -221,6 +221,38 @@ TEST_F(VzplayCli, InfoKeepsAFileNameWithANewlineOnItsLine) {
   EXPECT_EQ(run.out.find("two\nlines"), std::string::npos) << run.out;
 }
 
+TEST_F(VzplayCli, FilesLoadWhereTheyLieWhateverTheirNames) {
+  // Names that are no 8.3 names, two that shorten to the same alias basis in
+  // one directory, a name without extension and one in a deep long directory:
+  // each must reach its own module, in the order given.
+  const fs::path deep = dir_ / std::string(120, 'd') / "Ünïcode sub dir";
+  fs::create_directories(deep);
+  const struct {
+    fs::path path;
+    bool eight;  // EIGHT.MOD, else the 4-channel effects fixture
+  } cases[] = {
+      {dir_ / "Long Name One.mod", true},   {dir_ / "Long Name Two.mod", false},
+      {dir_ / "noextension", true},         {dir_ / "mod.several.dots", false},
+      {deep / "ÄÖ song [remix].MoD", true}, {dir_ / "lower.mod", false},
+  };
+  std::string args = "--info";
+  for (const auto& c : cases) {
+    fs::copy_file(dir_ / (c.eight ? "EIGHT.MOD" : "effects fixture.mod"), c.path);
+    args += " '" + c.path.string() + "'";
+  }
+  const CliRun run = Vzplay(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> counts;
+  for (size_t at = run.out.find("ChannelCount: "); at != std::string::npos;
+       at = run.out.find("ChannelCount: ", at + 1)) {
+    counts.push_back(run.out.substr(at + 14, 1));
+  }
+  ASSERT_EQ(counts.size(), std::size(cases)) << run.out;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    EXPECT_EQ(counts[i], cases[i].eight ? "8" : "4") << cases[i].path;
+  }
+}
+
 // Share of the samples at full scale in a 16-bit WAV file.
 double ClippedShare(const std::string& wav) {
   size_t clipped = 0;

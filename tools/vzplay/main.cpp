@@ -142,10 +142,6 @@ int main(int argc, char** argv) {
       platform::Exit(2);
     }
     const vzplay::SongFiles files(options.files);
-    if (!files.Ready()) {
-      std::fprintf(stderr, "vzplay: cannot set up a directory for the module files\n");
-      platform::Exit(1);
-    }
     const int status = options.mode == vzplay::Mode::Info   ? RunInfo(options, files)
                        : options.mode == vzplay::Mode::Play ? vzplay::RunLive(options, files)
                                                             : RunRender(options, files);
