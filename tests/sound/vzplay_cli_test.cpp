@@ -287,6 +287,56 @@ TEST_F(VzplayCli, DefaultLevelDoesNotClipWhereTheReadersLevelDoes) {
   EXPECT_GT(ClippedShare(ReadFile(dir_ / "reader.wav")), 0.1);
 }
 
+TEST_F(VzplayCli, InfoNamesTheCommandsThePlayerIgnores) {
+  struct Cell {
+    uint8_t effect, param;
+  };
+  const struct {
+    const char* name;
+    std::vector<Cell> played;    // in pattern 0, which the orders play
+    std::vector<Cell> unplayed;  // in pattern 1, which no order names
+    const char* line;
+  } cases[] = {
+      // Zero parameters that do nothing anywhere, and commands this player plays.
+      {"PLAYED.MOD", {{0x9, 0x00}, {0xE, 0x30}, {0xE, 0x90}, {0xC, 0x20}, {0xE, 0xA2}}, {}, "none"},
+      {"SOME.MOD", {{0xE, 0x62}, {0x9, 0x10}, {0xE, 0xC0}}, {}, "9xx sample offset, E6x pattern loop, ECx note cut"},
+      {"OTHERS.MOD", {{0xE, 0xE2}, {0x7, 0x44}, {0xE, 0x93}, {0xE, 0xD1}}, {},
+       "7xx tremolo, E9x retrigger, EDx note delay, EEx pattern delay"},
+      {"UNPLAYED.MOD", {}, {{0x9, 0x10}, {0xE, 0xE2}}, "none"},
+  };
+  std::string args = "--info";
+  for (const auto& c : cases) {
+    player::ModDescription mod;
+    mod.title = c.name;
+    mod.orders = {0};
+    mod.patterns.emplace_back(4);
+    mod.patterns.emplace_back(4);
+    player::ModSample sample;
+    sample.data.assign(64, 40);
+    mod.samples.push_back(sample);
+    for (size_t i = 0; i < c.played.size(); ++i) {
+      mod.patterns[0].At(static_cast<int>(i), 0) = {1, 428, c.played[i].effect, c.played[i].param};
+    }
+    for (size_t i = 0; i < c.unplayed.size(); ++i) {
+      mod.patterns[1].At(static_cast<int>(i), 1) = {1, 428, c.unplayed[i].effect, c.unplayed[i].param};
+    }
+    ASSERT_TRUE(player::WriteModFile(mod, (dir_ / c.name).string()));
+    args += " " + File(c.name);
+  }
+  const CliRun run = Vzplay(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  size_t at = 0;
+  for (const auto& c : cases) {
+    at = run.out.find(std::string("Title: ") + c.name, at);
+    ASSERT_NE(at, std::string::npos) << c.name << " in\n" << run.out;
+    const size_t line = run.out.find("IgnoredCommands: ", at);
+    ASSERT_NE(line, std::string::npos) << c.name;
+    EXPECT_EQ(run.out.substr(line, run.out.find('\n', line) - line),
+              std::string("IgnoredCommands: ") + c.line)
+        << c.name;
+  }
+}
+
 TEST_F(VzplayCli, InfoOnAFullDiskIsAFailure) {
   const CliRun run = Vzplay("--info " + File("EIGHT.MOD") + " >/dev/full");
   EXPECT_NE(run.status, 0);

@@ -7,6 +7,7 @@
 
 #include "platform/dos/cp437.h"
 #include "player/song.h"
+#include "tools/vzplay/ignored_commands.h"
 
 namespace vzplay {
 
@@ -161,6 +162,8 @@ std::string InfoBlock(const std::string& file, const player::Song& song,
   std::snprintf(seconds, sizeof seconds, "%.2f", time->base_ticks / 50.0);
   line("PlayingTime", seconds);
   line("SongEnd", SongEndWords(time->end));
+  const std::string ignored = IgnoredCommands(song);
+  line("IgnoredCommands", ignored.empty() ? "none" : ignored);
   return out;
 }
 
