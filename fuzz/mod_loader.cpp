@@ -35,7 +35,10 @@ uint32_t ReadBack(const player::Song& song) {
       sum += static_cast<uint8_t>(bytes[0]) + static_cast<uint8_t>(bytes[run - 1]);
       position += run;
     }
-    if (position != static_cast<uint32_t>(header->Length)) std::abort();
+    // A load that ended before the sample data (a file cut in its patterns)
+    // leaves headers without data, which play as silence; data that is
+    // there covers the whole length.
+    if (header->Data != nullptr && position != static_cast<uint32_t>(header->Length)) std::abort();
   }
   return sum;
 }
