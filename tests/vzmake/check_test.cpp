@@ -174,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Table, VzmakeCheckDamage, testing::ValuesIn(kDamages),
 TEST(VzmakeCheck, WarnsWithoutFailing) {
   fixtures::IssueFiles files = GoodIssue();
   const std::string wide(64, 'w');
-  files.pages = Pages({Text(wide), {'a', 6, 0}, {'b'}});
+  // Line 2 ends in a font code whose parameter is the terminator (line 3 is
+  // the empty rest); line 5 holds only such a code, a deliberate switch.
+  files.pages = Pages({Text(wide), {'a', 6, 0}, {'b'}, {6}});
   fixtures::TempDir dir;
   fixtures::WriteIssue(dir.path(), files);
   const vzmake::Findings findings = vzmake::CheckIssue(dir.path());
@@ -182,6 +184,7 @@ TEST(VzmakeCheck, WarnsWithoutFailing) {
   const std::string listing = Listing(findings);
   EXPECT_NE(listing.find("line 1: warning: line is 64 cells wide"), std::string::npos) << listing;
   EXPECT_NE(listing.find("line 2: warning: font code at the end"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("line 5"), std::string::npos) << listing;
 }
 
 TEST(VzmakeCheck, ExitCodes) {

@@ -86,7 +86,8 @@ std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_che
     const char* what = b == CodeColour ? "colour" : b == CodeSpan ? "framed span" : "font";
     if (b == CodeSpan) ++spans;
     if (i + 1 == line.size()) {
-      if (split_check) {
+      // A line that holds nothing but the code is a deliberate switch.
+      if (split_check && line.size() > 1) {
         warning(std::string(what) +
                 " code at the end of the line takes the terminator as its parameter 0; "
                 "if more text was meant to follow, the line was split there");
