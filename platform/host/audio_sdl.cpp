@@ -27,7 +27,10 @@
 namespace platform {
 namespace {
 
-constexpr int kDeviceFrames = 256;  // SDL's buffer: about 5 ms at 48 kHz
+// SDL's buffer: 10 ms at 48 kHz. A whole number of milliseconds: SDL's disk
+// driver (the tests' sound card) sleeps whole milliseconds per buffer, and
+// 256 frames made it play 7 % fast.
+constexpr int kDeviceFrames = 480;
 // One frame in this many is taken twice or skipped while the ring is off
 // its target.
 constexpr size_t kAdjustEvery = 512;
