@@ -48,6 +48,9 @@ Picture DrawBackground() {
   p.pixels.assign(size_t{kWidth} * kHeight, kSky);
   SetColour(p, kWhite, 1, 1, 1);
   SetColour(p, kBlack, 0, 0, 0);
+  // The reader draws the selected menu entry in entry 255 on its grey menu
+  // face: a warm light yellow reads there (entry 0, the titles, stays black).
+  SetColour(p, 255, 1.0, 0.92, 0.45);
   const double sky_top[3] = {0.02, 0.02, 0.18}, sky_low[3] = {0.55, 0.12, 0.45};
   const double sun_top[3] = {1.0, 0.85, 0.2}, sun_low[3] = {0.95, 0.2, 0.35};
   const double hill_far[3] = {0.18, 0.06, 0.30}, hill_near[3] = {0.32, 0.10, 0.42};
