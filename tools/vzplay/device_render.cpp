@@ -1,11 +1,8 @@
 #include "tools/vzplay/device_render.h"
 
-#include <cmath>
-
 #include "platform/host/pcm_mix.h"
 #include "platform/machine_time.h"
 #include "platform/settings.h"
-#include "player/playing_time.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "sound/dma_ring.h"
@@ -15,12 +12,6 @@
 #include "tools/vzplay/wav_writer.h"
 
 namespace vzplay {
-namespace {
-
-constexpr uint32_t BaseTicksPerSecond = 50;
-constexpr uint32_t MaxBaseTicks = BaseTicksPerSecond * 3600 * 10;  // ten hours
-
-}  // namespace
 
 void RegisterOutputs() {
   sound::InitSpeakerOutput();
@@ -43,18 +34,12 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   RenderResult result;
   player::LoopAlways = 1;
   for (auto& level : player::ChannelVolumes) level = options.volume;
-  uint32_t target_ticks = MaxBaseTicks;
-  if (options.seconds) {
-    target_ticks = static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
-  } else if (!options.once) {
-    player::TempoAccumulator = 0;
-    const player::PlayingTime time = player::MeasurePlayingTime(song, MaxBaseTicks);
-    if (time.end == player::SongEnd::Stalled) {
-      result.error = "the song has no end or loop within ten hours; give --seconds";
-      return result;
-    }
-    target_ticks = time.base_ticks;
+  const std::optional<uint32_t> wanted = WantedBaseTicks(song, options);
+  if (!wanted) {
+    result.error = "the song has no end or loop within ten hours; give --seconds";
+    return result;
   }
+  const uint32_t target_ticks = *wanted;
 
   WavWriter wav(wav_path, 2, platform::HostPcmRate);
   if (!wav.Ok()) {

@@ -19,7 +19,9 @@ struct Ignored {
   bool zero_counts;  // the command does something with a zero parameter too
 };
 
-constexpr uint8_t E(int digit) { return static_cast<uint8_t>(ToByte(EffectCode::ExtendedE0) + digit); }
+constexpr uint8_t E(int digit) {
+  return static_cast<uint8_t>(ToByte(EffectCode::ExtendedE0) + digit);
+}
 
 // In the order they are listed. The E commands 1, 2, A, B have handlers.
 constexpr std::array<Ignored, 13> kIgnored = {{
@@ -56,7 +58,8 @@ std::string IgnoredCommands(const player::Song& song) {
         player::NoteCell cell;
         song.GetCell(order, row, channel, cell);
         for (size_t i = 0; i < kIgnored.size(); ++i) {
-          if (cell.Effect == kIgnored[i].code && Counts(kIgnored[i], cell.Parameter)) found[i] = true;
+          if (cell.Effect == kIgnored[i].code && Counts(kIgnored[i], cell.Parameter))
+            found[i] = true;
         }
       }
     }

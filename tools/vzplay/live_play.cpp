@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -12,19 +11,17 @@
 #include "platform/dos/console.h"
 #include "platform/host/audio_status.h"
 #include "platform/machine_time.h"
-#include "player/playing_time.h"
 #include "player/row_record.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_position.h"
 #include "sound/output_device.h"
+#include "tools/vzplay/render.h"
 #include "tools/vzplay/song_report.h"
 
 namespace vzplay {
 namespace {
 
-constexpr uint32_t BaseTicksPerSecond = 50;
-constexpr uint32_t MaxBaseTicks = BaseTicksPerSecond * 3600 * 10;
 // How often the loop looks at the keys and redraws the status line.
 constexpr uint32_t PollMs = 20;
 constexpr uint32_t StatusEveryPolls = 5;
@@ -84,13 +81,8 @@ class Player {
   }
 
  private:
-  uint32_t TargetTicks() {
-    if (options_.seconds) return static_cast<uint32_t>(std::ceil(*options_.seconds * 50));
-    if (options_.once) return MaxBaseTicks;
-    player::TempoAccumulator = 0;
-    const player::PlayingTime time = player::MeasurePlayingTime(song_, MaxBaseTicks);
-    return time.end == player::SongEnd::Stalled ? MaxBaseTicks : time.base_ticks;
-  }
+  // A song without end or loop plays until a key moves on.
+  uint32_t TargetTicks() { return WantedBaseTicks(song_, options_).value_or(MaxBaseTicks); }
 
   static uint32_t TicksOf(platform::MachineTicks ticks) {
     return static_cast<uint32_t>(ticks * BaseTicksPerSecond / platform::PitClockHz);

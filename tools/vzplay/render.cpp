@@ -15,8 +15,6 @@
 namespace vzplay {
 namespace {
 
-constexpr uint32_t BaseTicksPerSecond = 50;
-constexpr uint32_t MaxBaseTicks = BaseTicksPerSecond * 3600 * 10;  // ten hours
 constexpr uint32_t ProgressEveryTicks = BaseTicksPerSecond * 10;
 
 // One mixed buffer as 16-bit frames: stereo as the plain stereo outputs
@@ -44,24 +42,28 @@ class FrameReducer {
 
 }  // namespace
 
+std::optional<uint32_t> WantedBaseTicks(player::Song& song, const Options& options) {
+  if (options.seconds)
+    return static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
+  if (options.once) return MaxBaseTicks;
+  player::TempoAccumulator = 0;
+  const player::PlayingTime time = player::MeasurePlayingTime(song, MaxBaseTicks);
+  if (time.end == player::SongEnd::Stalled) return std::nullopt;
+  return time.base_ticks;
+}
+
 RenderResult RenderSong(player::Song& song, const Options& options, const std::string& wav_path,
                         const ProgressFn& progress) {
   RenderResult result;
   // Songs repeat as in the reader; --once stops at the repeat instead.
   player::LoopAlways = 1;
   for (auto& level : player::ChannelVolumes) level = options.volume;
-  uint32_t target_ticks = MaxBaseTicks;
-  if (options.seconds) {
-    target_ticks = static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
-  } else if (!options.once) {
-    player::TempoAccumulator = 0;
-    const player::PlayingTime time = player::MeasurePlayingTime(song, MaxBaseTicks);
-    if (time.end == player::SongEnd::Stalled) {
-      result.error = "the song has no end or loop within ten hours; give --seconds";
-      return result;
-    }
-    target_ticks = time.base_ticks;
+  const std::optional<uint32_t> wanted = WantedBaseTicks(song, options);
+  if (!wanted) {
+    result.error = "the song has no end or loop within ten hours; give --seconds";
+    return result;
   }
+  const uint32_t target_ticks = *wanted;
 
   WavWriter wav(wav_path, options.mono ? 1 : 2, options.rate_hz);
   if (!wav.Ok()) {

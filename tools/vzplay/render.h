@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "tools/vzplay/options.h"
@@ -12,6 +13,15 @@ class Song;
 }
 
 namespace vzplay {
+
+constexpr uint32_t BaseTicksPerSecond = 50;
+constexpr uint32_t MaxBaseTicks = BaseTicksPerSecond * 3600 * 10;  // ten hours
+
+// How many base ticks (1/50 s) of `song` the options ask for: --seconds, or
+// with --once as long as it takes to reach the loop (MaxBaseTicks), or else
+// its playing time. Nothing when the song has no end or loop within
+// MaxBaseTicks. Only while no song plays (it runs the sequencer).
+std::optional<uint32_t> WantedBaseTicks(player::Song& song, const Options& options);
 
 struct RenderResult {
   bool ok = false;
