@@ -71,7 +71,6 @@ class LiveAudio {
         // Overflow: the oldest block goes, so the delay cannot grow.
         read_ = (read_ + kDeviceFrames) % capacity_;
         fill_ -= kDeviceFrames;
-        ++dropped_blocks_;
       }
       ring_[2 * write_] = data[2 * i];
       ring_[2 * write_ + 1] = data[2 * i + 1];
@@ -185,7 +184,6 @@ class LiveAudio {
   double mean_fill_ = 0, reference_fill_ = 0;
   uint64_t callbacks_ = 0;
   int drift_ = 0;  // +1: skip a frame now and then, -1: repeat one
-  uint64_t dropped_blocks_ = 0;
   std::atomic<uint64_t> underruns_{0};
 };
 

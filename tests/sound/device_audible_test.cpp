@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@
 #include "sound/out_speaker.h"
 #include "sound/timer.h"
 #include "tests/sound/fixture_songs.h"
+#include "tests/sound/wav_compare.h"
 
 namespace fixtures {
 namespace {
@@ -33,27 +34,6 @@ namespace fs = std::filesystem;
 const std::string kVzplay = std::string(VZ_BINARY_DIR) + "/vzplay";
 constexpr uint16_t RequestHz = 22000;
 constexpr double Seconds = 3.0;
-constexpr double HostHz = 48000;
-
-struct Stereo {
-  std::vector<double> left, right;
-};
-
-Stereo ReadWav(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  Stereo s;
-  for (size_t i = 44; i + 3 < bytes.size(); i += 4) {
-    auto sample = [&](size_t at) {
-      return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
-                                  static_cast<uint8_t>(bytes[at + 1]) << 8) /
-             32768.0;
-    };
-    s.left.push_back(sample(i));
-    s.right.push_back(sample(i + 2));
-  }
-  return s;
-}
 
 // The device's ideal signal, one value per frame it played.
 using FrameModel = std::function<double(const sound::MixFrame&)>;
@@ -80,63 +60,17 @@ std::vector<double> AtHostRate(const std::vector<sound::MixFrame>& frames, uint1
                                const FrameModel& model) {
   std::vector<double> values;
   for (const auto& f : frames) values.push_back(model(f));
-  std::vector<double> out;
-  for (size_t k = 0;; ++k) {
-    const size_t n = static_cast<size_t>(double(k) * rate_hz / HostHz);
-    if (n >= values.size()) break;
-    out.push_back(values[n]);
-  }
-  return out;
-}
-
-double Correlation(const std::vector<double>& a, size_t a0, const std::vector<double>& b,
-                   size_t b0, size_t n) {
-  double ma = 0, mb = 0;
-  for (size_t i = 0; i < n; ++i) ma += a[a0 + i], mb += b[b0 + i];
-  ma /= double(n);
-  mb /= double(n);
-  double ab = 0, aa = 0, bb = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const double x = a[a0 + i] - ma, y = b[b0 + i] - mb;
-    ab += x * y;
-    aa += x * x;
-    bb += y * y;
-  }
-  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
-}
-
-// The same two-pole low-pass at 8 kHz for both signals: the host rate's
-// band limit and a step-held signal's images are not what is compared.
-std::vector<double> LowPass(std::vector<double> x) {
-  const double k = std::tan(M_PI * 8000.0 / HostHz), q = std::sqrt(0.5);
-  const double norm = 1 / (1 + k / q + k * k);
-  const double b0 = k * k * norm, a1 = 2 * (k * k - 1) * norm, a2 = (1 - k / q + k * k) * norm;
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  for (double& v : x) {
-    const double y = b0 * (v + 2 * x1 + x2) - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = v;
-    y2 = y1;
-    y1 = y;
-    v = y;
-  }
-  return x;
+  return HeldAtHostRate(values, rate_hz);
 }
 
 // The best correlation of the captured channel with the ideal signal over
 // lags of up to 100 ms (the song starts after the machine's own start), from
 // 0.2 s in (past the DC blocker's settling) for 2 s.
-double BestCorrelation(const std::vector<double>& captured_raw, const std::vector<double>& ideal_raw) {
-  const std::vector<double> captured = LowPass(captured_raw);
-  const std::vector<double> ideal = LowPass(ideal_raw);
-  const size_t from = static_cast<size_t>(0.2 * HostHz);
-  const size_t n = static_cast<size_t>(2.0 * HostHz);
-  double best = -1;
-  for (size_t lag = 0; lag < 4800; lag += 1) {
-    if (from + lag + n > captured.size() || from + n > ideal.size()) break;
-    best = std::max(best, Correlation(captured, from + lag, ideal, from, n));
-  }
-  return best;
+double BestCorrelation(const std::vector<double>& captured_raw,
+                       const std::vector<double>& ideal_raw) {
+  const size_t from = static_cast<size_t>(0.2 * CompareHostHz);
+  const size_t n = static_cast<size_t>(2.0 * CompareHostHz);
+  return BestAlignment(LowPass8k(captured_raw), LowPass8k(ideal_raw), from, n, 4799).correlation;
 }
 
 uint8_t MonoByte(const sound::MixFrame& f) { return sound::ToOutputByte(sound::MonoReduce(f)); }
@@ -167,14 +101,14 @@ class DeviceAudible : public testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  Stereo Render(const Case& c) {
+  StereoWav Render(const Case& c) {
     const fs::path wav = dir_ / "out.wav";
     const std::string command = kVzplay + " --device " + c.device + " " + c.machine +
                                 " --seconds 3 -o '" + wav.string() + "' '" +
                                 (dir_ / "EIGHT.MOD").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    return ReadWav(wav);
+    return ReadStereoWav(wav);
   }
 
   fs::path dir_;
@@ -215,7 +149,8 @@ std::vector<Case> Cases() {
   const FrameModel mono = [](const sound::MixFrame& f) { return double(MonoByte(f)); };
   // The speaker: high for what is left of the period after the low pulse.
   const FrameModel speaker_duty = [divisor](const sound::MixFrame& f) {
-    const uint16_t p = static_cast<uint16_t>((sound::SpeakerCurve[MonoByte(f)] - 1) * (divisor >> 1));
+    const uint16_t p =
+        static_cast<uint16_t>((sound::SpeakerCurve[MonoByte(f)] - 1) * (divisor >> 1));
     return 1.0 - double(p / 57 + 1) / divisor;
   };
   // The AdLib: the carrier's strength, level x 0.75 dB below full.
@@ -227,24 +162,30 @@ std::vector<Case> Cases() {
       {"DAC-Mono", "", {{false, mono}, {true, mono}}, 0.95},
       // One DAC for both bytes: it holds b all but an instant of each frame.
       {"DAC-Stereo", "", {{false, StereoByte(StereoMode::Plain, true)}}, 0.95},
-      {"DAC-Stereo", "--lpt-right 278",
+      {"DAC-Stereo",
+       "--lpt-right 278",
        {{false, StereoByte(StereoMode::Plain, false)}, {true, StereoByte(StereoMode::Plain, true)}},
        0.95},
-      {"Mix-DAC-Stereo", "--lpt-right 278",
+      {"Mix-DAC-Stereo",
+       "--lpt-right 278",
        {{false, StereoByte(StereoMode::Mix, false)}, {true, StereoByte(StereoMode::Mix, true)}},
        0.95},
-      {"Mix2-DAC-Stereo", "--lpt-right 278",
+      {"Mix2-DAC-Stereo",
+       "--lpt-right 278",
        {{false, StereoByte(StereoMode::Mix2, false)}, {true, StereoByte(StereoMode::Mix2, true)}},
        0.95},
       {"SBlaster-Mono", "", {{false, mono}, {true, mono}}, 0.95},
       // Group A from the printer port on the left, B from the DSP on the right.
-      {"DAC-SB", "",
+      {"DAC-SB",
+       "",
        {{false, StereoByte(StereoMode::Plain, false)}, {true, StereoByte(StereoMode::Plain, true)}},
        0.95},
-      {"Mix-DAC-SB", "",
+      {"Mix-DAC-SB",
+       "",
        {{false, StereoByte(StereoMode::Mix, false)}, {true, StereoByte(StereoMode::Mix, true)}},
        0.95},
-      {"Mix2-DAC-SB", "",
+      {"Mix2-DAC-SB",
+       "",
        {{false, StereoByte(StereoMode::Mix2, false)}, {true, StereoByte(StereoMode::Mix2, true)}},
        0.95},
       {"Speaker", "", {{false, speaker_duty}}, 0.8},
@@ -259,7 +200,7 @@ TEST_P(EachOutput, FollowsItsReduction) {
   const Case c = Cases()[GetParam()];
   const std::vector<sound::MixFrame> frames = MixedFrames(mod_, rate);
   ASSERT_GT(frames.size(), size_t{rate} * 2);
-  const Stereo captured = Render(c);
+  const StereoWav captured = Render(c);
   for (const Channel& ch : c.channels) {
     const double r = BestCorrelation(ch.right ? captured.right : captured.left,
                                      AtHostRate(frames, rate, ch.model));
