@@ -12,16 +12,19 @@
 namespace platform {
 namespace {
 
+// A device's own timer (the PIT's channel 0 fires at every output sample) is
+// a plain function: it runs without a std::function in between.
 struct Event {
   EventId id;
   MachineTicks when;
+  void (*call)();                // or, when null:
   std::function<void()> action;
 };
 
 struct ClockState {
   ClockMode mode = ClockMode::Virtual;
   MachineTicks now = 0;
-  std::vector<Event> events;  // few at a time: a linear scan beats a heap
+  std::vector<Event> events;  // few at a time, in no order: a linear scan beats a heap
   EventId next_id = 1;
   // Real time: machine time `now` corresponds to host time host_base +
   // (now + skipped) / PitClockHz.
@@ -57,15 +60,36 @@ ClockMode CurrentClockMode() { return clock_state.mode; }
 
 EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
   const EventId id = clock_state.next_id++;
-  clock_state.events.push_back({id, when, std::move(action)});
+  clock_state.events.push_back({id, when, nullptr, std::move(action)});
   return id;
 }
 
+EventId ScheduleCall(MachineTicks when, void (*call)()) {
+  const EventId id = clock_state.next_id++;
+  clock_state.events.push_back({id, when, call, {}});
+  return id;
+}
+
+namespace {
+
+// The order of the list carries nothing (ties go by id): the last event
+// takes the place of the one removed.
+void RemoveEventAt(size_t index) {
+  auto& events = clock_state.events;
+  if (index + 1 != events.size()) events[index] = std::move(events.back());
+  events.pop_back();
+}
+
+}  // namespace
+
 void CancelEvent(EventId id) {
   auto& events = clock_state.events;
-  events.erase(
-      std::remove_if(events.begin(), events.end(), [id](const Event& e) { return e.id == id; }),
-      events.end());
+  for (size_t i = 0; i < events.size(); ++i) {
+    if (events[i].id == id) {
+      RemoveEventAt(i);
+      return;
+    }
+  }
 }
 
 bool NextEventTime(MachineTicks& when) {
@@ -92,10 +116,16 @@ bool AdvanceTo(MachineTicks target, bool stop_when_blocked) {
     if (stop_when_blocked && InterruptRequestWaiting()) return false;
     const size_t index = EarliestDue(target);
     if (index == clock_state.events.size()) break;
-    Event event = std::move(clock_state.events[index]);
-    clock_state.events.erase(clock_state.events.begin() + static_cast<long>(index));
-    clock_state.now = std::max(clock_state.now, event.when);
-    event.action();
+    Event& due = clock_state.events[index];
+    clock_state.now = std::max(clock_state.now, due.when);
+    if (void (*call)() = due.call) {
+      RemoveEventAt(index);
+      call();
+    } else {
+      std::function<void()> action = std::move(due.action);
+      RemoveEventAt(index);
+      action();
+    }
     DeliverInterrupts();
   }
   clock_state.now = std::max(clock_state.now, target);

@@ -49,10 +49,11 @@ class InterruptFrame {
  public:
   InterruptFrame() : saved_flag_(interrupt_flag.load(std::memory_order_relaxed)) {
     interrupt_flag.store(false, std::memory_order_relaxed);
-    nesting.fetch_add(1, std::memory_order_relaxed);
+    // One thread writes: a load and a store, not a locked read-modify-write.
+    nesting.store(nesting.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
   ~InterruptFrame() {
-    nesting.fetch_sub(1, std::memory_order_relaxed);
+    nesting.store(nesting.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
     interrupt_flag.store(saved_flag_, std::memory_order_relaxed);
   }
   InterruptFrame(const InterruptFrame&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/devices/pic.h"
 
+#include <bit>
+
 #include "platform/internal/core_parts.h"
 #include "platform/ports.h"
 
@@ -20,12 +22,12 @@ class Pic8259 {
   // lower-priority (higher-numbered) level until its EOI. `extra` adds the
   // cascade request to line 2 without latching it.
   int Pending(uint8_t extra = 0) const {
-    const uint8_t requests = (irr_ | extra) & ~imr_;
-    for (int level = 0; level < 8; ++level) {
-      if (isr_ & Bit(level)) return -1;
-      if (requests & Bit(level)) return level;
-    }
-    return -1;
+    const unsigned requests = (irr_ | extra) & ~imr_ & 0xFFu;
+    // The highest-priority level that is in service or requested decides.
+    const unsigned either = requests | isr_;
+    if (requests == 0 || either == 0) return -1;
+    const int level = std::countr_zero(either);
+    return (isr_ & Bit(level)) ? -1 : level;
   }
 
   void Acknowledge(int level) {

@@ -33,7 +33,7 @@ void ScheduleChannel0() {
   if (channel0_event) CancelEvent(channel0_event);
   channel0_event = 0;
   MachineTicks when;
-  if (counters[0].NextTerminal(Now(), when)) channel0_event = ScheduleAt(when, Channel0Terminal);
+  if (counters[0].NextTerminal(Now(), when)) channel0_event = ScheduleCall(when, Channel0Terminal);
 }
 
 void NotifySpeaker(uint16_t port, uint8_t value) {

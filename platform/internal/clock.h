@@ -20,6 +20,8 @@ using EventId = uint64_t;  // 0 = no event
 // window or wait, if `when` already passed). Events due at the same time run
 // in the order they were scheduled.
 EventId ScheduleAt(MachineTicks when, std::function<void()> action);
+// The same for a plain function (cheaper: a device's periodic timer).
+EventId ScheduleCall(MachineTicks when, void (*call)());
 void CancelEvent(EventId id);  // unknown or already run: nothing happens
 
 // Earliest scheduled event time; false when nothing is scheduled.
