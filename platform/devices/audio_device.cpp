@@ -58,4 +58,25 @@ float LevelHistory::Average(MachineTicks from, MachineTicks to) {
   return static_cast<float>(area / double(to - from));
 }
 
+void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per_frame,
+                                std::vector<float>& out) {
+  if (end <= first) return;
+  size_t at = out.size();
+  out.resize(at + static_cast<size_t>(end - first));
+  uint64_t n = first;
+  while (n < end) {
+    // Frames before the one the next change falls in hold the level.
+    uint64_t held_end = end;
+    if (next_ < changes_.size()) held_end = std::min(end, changes_[next_].time / ticks_per_frame);
+    if (held_end > n) {
+      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), held_end - n, level_);
+      at += static_cast<size_t>(held_end - n);
+      n = held_end;
+      continue;
+    }
+    out[at++] = Average(n * ticks_per_frame, (n + 1) * ticks_per_frame);
+    ++n;
+  }
+}
+
 }  // namespace platform

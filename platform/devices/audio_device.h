@@ -87,6 +87,10 @@ class LevelHistory {
   // The mean level over [from, to), for spans in increasing order; forgets
   // the changes no later span can need.
   float Average(MachineTicks from, MachineTicks to);
+  // Appends Average over each frame first..end - 1 of `ticks_per_frame`
+  // clocks (the same values: a frame no change falls in is the level).
+  void AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per_frame,
+                    std::vector<float>& out);
   std::optional<MachineTicks> LastChange() const { return last_change_; }
   float Latest() const { return changes_.empty() ? level_ : changes_.back().level; }
 

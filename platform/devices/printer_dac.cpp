@@ -32,9 +32,7 @@ class PrinterDac : public PortDevice, public AudioDevice {
   bool HoldsLevel() const override { return true; }
   std::optional<MachineTicks> LastChange() const override { return levels_.LastChange(); }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
-    for (uint64_t n = first; n < end; ++n) {
-      out.push_back(levels_.Average(n * DacTicksPerFrame, (n + 1) * DacTicksPerFrame));
-    }
+    levels_.AppendFrames(first, end, DacTicksPerFrame, out);
   }
 
   uint16_t port() const { return port_; }
