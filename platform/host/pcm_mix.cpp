@@ -63,6 +63,7 @@ MachineTicks last_until = 0;
 MachineTicks restart_at = 0;  // after a flush, streams begin here
 std::vector<int16_t> out_frames;
 std::vector<float> mix_left, mix_right;
+std::vector<float> side_left, side_right;  // a stereo device heard on one side
 
 uint64_t HostFrameAt(MachineTicks t) { return t * HostPcmRate / PitClockHz; }
 
@@ -202,15 +203,37 @@ void Render(Stream& s, MachineTicks until) {
   TakeOutput(s, resampled);
 }
 
-float DcBlock(Stream& s, int c, float x) {
+// The high-pass over one channel of `n` frames at `in` (`stride` floats
+// apart), each output added into `left` and/or `right` (null: not there).
+void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, float* left,
+                 float* right) {
+  if (n == 0) return;
   if (!s.dc_settled[c]) {
-    s.dc_in[c] = x;
+    s.dc_in[c] = in[0];
     s.dc_settled[c] = true;
   }
-  const float y = x - s.dc_in[c] + DcPole * s.dc_out[c];
-  s.dc_in[c] = x;
-  s.dc_out[c] = y;
-  return y;
+  float last_in = s.dc_in[c];
+  float last_out = s.dc_out[c];
+  for (size_t j = 0; j < n; ++j) {
+    const float x = in[j * stride];
+    const float y = x - last_in + DcPole * last_out;
+    last_in = x;
+    last_out = y;
+    if (left) left[j] += y;
+    if (right) right[j] += y;
+  }
+  s.dc_in[c] = last_in;
+  s.dc_out[c] = last_out;
+}
+
+// x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
+// The rounding by hand and without branches (its direction is as good as
+// random), as std::round gives it.
+inline int16_t To16(float x) {
+  const float v = std::min(std::max(x * 32767.0f, -32768.0f), 32767.0f);
+  const int toward_zero = static_cast<int>(v);  // exact in this range
+  const float rest = v - static_cast<float>(toward_zero);
+  return static_cast<int16_t>(toward_zero + int(rest >= 0.5f) - int(rest <= -0.5f));
 }
 
 bool Sounding(const Stream& s, MachineTicks until) {
@@ -230,48 +253,48 @@ void Emit(uint64_t end, MachineTicks until) {
   mix_left.assign(count, 0.0f);
   mix_right.assign(count, 0.0f);
   for (auto& s : streams) {
-    const int channels = s->channels;
+    const size_t channels = static_cast<size_t>(s->channels);
     const AudioPlace place = s->place;
     const bool to_left = !paired || place != AudioPlace::RightOfPair;
     const bool to_right = !paired || place != AudioPlace::LeftOfPair;
-    for (size_t i = 0; i < count; ++i) {
-      const uint64_t k = emitted + i;
-      if (k < s->pending_base) continue;
-      const size_t at = static_cast<size_t>(k - s->pending_base) * static_cast<size_t>(channels);
-      if (at >= s->pending.size()) break;
-      if (channels == 2) {
-        const float l = DcBlock(*s, 0, s->pending[at]);
-        const float r = DcBlock(*s, 1, s->pending[at + 1]);
-        if (paired && place != AudioPlace::Centre) {
-          // A stereo device as one half of a pair is heard on its side only.
-          if (to_left) mix_left[i] += 0.5f * (l + r);
-          if (to_right) mix_right[i] += 0.5f * (l + r);
-        } else {
-          mix_left[i] += l;
-          mix_right[i] += r;
+    // The frames of emitted..end this stream holds.
+    const uint64_t first = std::max(emitted, s->pending_base);
+    const uint64_t last = std::min(end, s->available_end());
+    if (first < last) {
+      const size_t n = static_cast<size_t>(last - first);
+      const float* in = s->pending.data() + static_cast<size_t>(first - s->pending_base) * channels;
+      float* left = mix_left.data() + (first - emitted);
+      float* right = mix_right.data() + (first - emitted);
+      if (channels == 2 && paired && place != AudioPlace::Centre) {
+        // A stereo device as one half of a pair is heard on its side only.
+        side_left.assign(n, 0.0f);
+        side_right.assign(n, 0.0f);
+        DcBlockInto(*s, 0, in, 2, n, side_left.data(), nullptr);
+        DcBlockInto(*s, 1, in + 1, 2, n, side_right.data(), nullptr);
+        for (size_t j = 0; j < n; ++j) {
+          const float m = 0.5f * (side_left[j] + side_right[j]);
+          if (to_left) left[j] += m;
+          if (to_right) right[j] += m;
         }
+      } else if (channels == 2) {
+        DcBlockInto(*s, 0, in, 2, n, left, nullptr);
+        DcBlockInto(*s, 1, in + 1, 2, n, right, nullptr);
       } else {
-        const float x = DcBlock(*s, 0, s->pending[at]);
-        if (to_left) mix_left[i] += x;
-        if (to_right) mix_right[i] += x;
+        DcBlockInto(*s, 0, in, 1, n, to_left ? left : nullptr, to_right ? right : nullptr);
       }
     }
     // Drop what has been mixed.
     if (end > s->pending_base) {
       const size_t used = std::min(s->pending.size(),
-                                   static_cast<size_t>(end - s->pending_base) * static_cast<size_t>(channels));
+                                   static_cast<size_t>(end - s->pending_base) * channels);
       s->pending.erase(s->pending.begin(), s->pending.begin() + static_cast<std::ptrdiff_t>(used));
       s->pending_base = end;
     }
   }
   out_frames.resize(count * 2);
-  auto to16 = [](float x) {
-    const float v = std::round(x * 32767.0f);
-    return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
-  };
   for (size_t i = 0; i < count; ++i) {
-    out_frames[2 * i] = to16(mix_left[i]);
-    out_frames[2 * i + 1] = to16(mix_right[i]);
+    out_frames[2 * i] = To16(mix_left[i]);
+    out_frames[2 * i + 1] = To16(mix_right[i]);
   }
   emitted = end;
   for (const auto& [id, listener] : listeners) listener(out_frames.data(), count);
