@@ -1,7 +1,9 @@
 // The two 8237 DMA controllers and the page registers.
 #include "platform/devices/dma_controller.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/address_space.h"
 #include "platform/devices/internal/dma_request.h"
@@ -226,24 +228,45 @@ uint32_t DmaNextAddress(uint8_t channel) {
   return (page & 0xFE) << 16 | uint32_t{ch.current_address} << 1;
 }
 
-bool DmaReadCycle(uint8_t channel, uint8_t& value) {
+bool DmaReadCycle(uint8_t channel, uint8_t& value) { return DmaReadBlock(channel, &value, 1) == 1; }
+
+size_t DmaReadBlock(uint8_t channel, uint8_t* out, size_t max) {
   channel &= 7;
   Channel& ch = ChannelOf(channel);
-  if (ch.masked || channel == 4 || (ch.mode & TransferTypeMask) != ReadTransfer) return false;
-  value = MemoryByte(DmaNextAddress(channel));
-  ch.current_address =
-      static_cast<uint16_t>(ch.current_address + ((ch.mode & AddressDecrement) ? -1 : 1));
-  ch.current_count = static_cast<uint16_t>(ch.current_count - 1);
-  if (ch.current_count == 0xFFFF) {  // terminal count
-    controllers[channel >> 2].status |= static_cast<uint8_t>(1u << (channel & 3));
-    if (ch.mode & AutoInitialise) {
-      ch.current_address = ch.base_address;
-      ch.current_count = ch.base_count;
+  if (ch.masked || channel == 4 || (ch.mode & TransferTypeMask) != ReadTransfer) return 0;
+  const bool down = ch.mode & AddressDecrement;
+  size_t done = 0;
+  while (done < max) {
+    // One run: up to terminal count and to where the address counter wraps
+    // (within its page: the page register does not count).
+    size_t run = std::min<size_t>(max - done, size_t{ch.current_count} + 1);
+    run = std::min<size_t>(run, down ? size_t{ch.current_address} + 1 : 0x10000u - ch.current_address);
+    const uint32_t first = DmaNextAddress(channel);
+    const size_t step = channel < 4 ? 1 : 2;
+    if (!down && step == 1 && first + run <= AddressSpaceBytes) {
+      std::memcpy(out + done, RealPointer(static_cast<uint16_t>(first >> 4), first & 0x0F), run);
     } else {
-      ch.masked = true;
+      for (size_t i = 0; i < run; ++i) {
+        const uint32_t offset = static_cast<uint32_t>(i * step);
+        out[done + i] = MemoryByte(down ? first - offset : first + offset);
+      }
+    }
+    done += run;
+    const auto moved = static_cast<uint16_t>(run);
+    ch.current_address = static_cast<uint16_t>(down ? ch.current_address - moved : ch.current_address + moved);
+    ch.current_count = static_cast<uint16_t>(ch.current_count - moved);
+    if (ch.current_count == 0xFFFF) {  // terminal count
+      controllers[channel >> 2].status |= static_cast<uint8_t>(1u << (channel & 3));
+      if (ch.mode & AutoInitialise) {
+        ch.current_address = ch.base_address;
+        ch.current_count = ch.base_count;
+      } else {
+        ch.masked = true;
+        break;
+      }
     }
   }
-  return true;
+  return done;
 }
 
 }  // namespace platform

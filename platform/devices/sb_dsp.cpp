@@ -213,10 +213,18 @@ DspPorts dsp_ports;
 }  // namespace
 
 void SbOutput(MachineTicks time, uint8_t left, uint8_t right) {
-  dsp.dac_left = left;
-  dsp.dac_right = right;
-  if (!dsp.speaker && !Version4()) left = right = 0x80;
-  SbAnalogOutput(time, left, right);
+  SbLevel level{time, left, right};
+  SbOutputRun(&level, 1);
+}
+
+void SbOutputRun(SbLevel* levels, size_t count) {
+  if (count == 0) return;
+  dsp.dac_left = levels[count - 1].left;
+  dsp.dac_right = levels[count - 1].right;
+  if (!dsp.speaker && !Version4()) {
+    for (size_t i = 0; i < count; ++i) levels[i].left = levels[i].right = 0x80;
+  }
+  SbAnalogOutput(levels, count);
 }
 
 void SbRaiseIrq8() {

@@ -18,36 +18,87 @@ namespace {
 // byte's moment within a frame still shapes that frame.
 constexpr uint32_t SbTicksPerFrame = 27;
 
-float Level(uint8_t byte) { return (float(byte) - 128.0f) / 128.0f; }
+// A level change of the DAC pair, the bytes as signed offsets from 80h.
+struct Change {
+  MachineTicks time;
+  int16_t left;
+  int16_t right;
+};
+
+// Applied changes are dropped in batches so that appending stays cheap.
+constexpr size_t CompactAfter = 4096;
+
+// A frame's level is the DAC's averaged over the frame's 27 clocks, so a
+// byte's moment within a frame still counts: the integer sum of level times
+// clocks, scaled once.
+constexpr float FrameScale = 1.0f / (128.0f * SbTicksPerFrame);
 
 class SbAudio : public AudioDevice {
  public:
   uint32_t TicksPerFrame() const override { return SbTicksPerFrame; }
   int Channels() const override { return 2; }
   AudioPlace Place() const override { return AudioPlace::RightOfPair; }
-  std::optional<MachineTicks> LastChange() const override {
-    const auto l = left_.LastChange(), r = right_.LastChange();
-    if (l && r) return std::max(*l, *r);
-    return l ? l : r;
-  }
+  std::optional<MachineTicks> LastChange() const override { return last_change_; }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
     SoundBlasterCatchUp();
-    out.reserve(out.size() + 2 * (end - first));
-    for (uint64_t n = first; n < end; ++n) {
-      const MachineTicks from = n * SbTicksPerFrame, to = from + SbTicksPerFrame;
-      out.push_back(left_.Average(from, to));
-      out.push_back(right_.Average(from, to));
+    const size_t base = out.size();
+    out.resize(base + 2 * (end - first));
+    float* o = out.data() + base;
+    const Change* c = changes_.data();
+    const size_t count = changes_.size();
+    size_t next = next_;
+    int32_t left = left_, right = right_;
+    MachineTicks from = first * SbTicksPerFrame;
+    for (uint64_t n = first; n < end; ++n, from += SbTicksPerFrame, o += 2) {
+      const MachineTicks to = from + SbTicksPerFrame;
+      if (next == count || c[next].time >= to) {
+        o[0] = float(left * int32_t{SbTicksPerFrame}) * FrameScale;
+        o[1] = float(right * int32_t{SbTicksPerFrame}) * FrameScale;
+        continue;
+      }
+      int32_t area_left = 0, area_right = 0;
+      MachineTicks at = from;
+      for (; next < count && c[next].time < to; ++next) {
+        if (c[next].time > at) {
+          const auto span = static_cast<int32_t>(c[next].time - at);
+          area_left += left * span;
+          area_right += right * span;
+          at = c[next].time;
+        }
+        left = c[next].left;
+        right = c[next].right;
+      }
+      const auto span = static_cast<int32_t>(to - at);
+      o[0] = float(area_left + left * span) * FrameScale;
+      o[1] = float(area_right + right * span) * FrameScale;
+    }
+    left_ = left;
+    right_ = right;
+    next_ = next;
+    if (next_ >= CompactAfter) {
+      changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
+      next_ = 0;
     }
   }
 
-  void Set(MachineTicks t, uint8_t left, uint8_t right) {
-    left_.Set(t, Level(left));
-    right_.Set(t, Level(right));
+  void Add(const SbLevel* levels, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const auto left = static_cast<int16_t>(levels[i].left - 128);
+      const auto right = static_cast<int16_t>(levels[i].right - 128);
+      if (left == latest_left_ && right == latest_right_) continue;
+      changes_.push_back({levels[i].time, left, right});
+      latest_left_ = left;
+      latest_right_ = right;
+      last_change_ = levels[i].time;
+    }
   }
 
  private:
-  LevelHistory left_{0.0f};
-  LevelHistory right_{0.0f};
+  int32_t left_ = 0, right_ = 0;  // in force before changes_[next_]
+  int16_t latest_left_ = 0, latest_right_ = 0;
+  std::vector<Change> changes_;  // oldest first
+  size_t next_ = 0;              // first change not yet applied
+  std::optional<MachineTicks> last_change_;
 };
 
 SbAudio* audio = nullptr;
@@ -68,9 +119,11 @@ void StopSbOutput() {
   audio = nullptr;
 }
 
-void SbAnalogOutput(MachineTicks time, uint8_t left, uint8_t right) {
-  if (audio) audio->Set(time, left, right);
-  if (listener) listener({time, left, right});
+void SbAnalogOutput(const SbLevel* levels, size_t count) {
+  if (audio) audio->Add(levels, count);
+  if (listener) {
+    for (size_t i = 0; i < count; ++i) listener({levels[i].time, levels[i].left, levels[i].right});
+  }
 }
 
 void SetSoundBlasterListener(std::function<void(const SbDacLevel&)> l) { listener = std::move(l); }

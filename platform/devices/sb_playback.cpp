@@ -1,6 +1,8 @@
 // DMA playback of the Sound Blaster DSP, in machine time.
 #include "platform/devices/internal/sb_card.h"
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 
@@ -65,26 +67,6 @@ void SbPlayback::DmaChannelReady() {
   Reschedule();
 }
 
-// One byte from the channel into the DAC; false when the channel gives none.
-bool SbPlayback::TakeByte(MachineTicks when) {
-  uint8_t value;
-  if (!DmaReadCycle(dma_channel_, value)) {
-    stalled_ = true;
-    return false;
-  }
-  const bool right = (stereo_frames_ || mixer_stereo_) && (byte_count_ & 1);
-  if (stereo_frames_ || mixer_stereo_) {
-    (right ? right_ : left_) = value;
-  } else {
-    left_ = right_ = value;
-  }
-  ++byte_count_;
-  ++done_;
-  if (!stereo_frames_ || right) SbOutput(when, left_, right_);
-  if (done_ >= block_bytes_) EndBlock();
-  return true;
-}
-
 void SbPlayback::EndBlock() {
   ++blocks_ended_;
   done_ = 0;
@@ -96,15 +78,50 @@ void SbPlayback::EndBlock() {
   SbRaiseIrq8();
 }
 
+uint64_t SbPlayback::PeriodsEndedBy(MachineTicks until) const {
+  // The last period index k with PeriodTime(k) <= until.
+  if (until < epoch_) return 0;
+  const uint64_t period = 256u - time_constant_;
+  return ((until - epoch_ + 1) * MicrosPerSecond - 1) / (period * PitClockHz);
+}
+
+// The bytes of the periods due, pulled from the channel in runs (up to the
+// block's end, a stall, or the run buffer's size) and handed to the DAC as
+// one run of levels each.
 void SbPlayback::Advance(MachineTicks until) {
+  const uint32_t per_period = stereo_frames_ ? 2 : 1;
+  const bool stereo = stereo_frames_ || mixer_stereo_;
+  // Bytes of period periods_ already taken: a stereo frame can straddle the
+  // end of an auto-initialised block, its second byte the next block's first.
+  uint32_t phase = 0;
   while (active_ && !stalled_) {
-    const MachineTicks when = PeriodTime(periods_ + 1);
-    if (when > until) break;
-    ++periods_;
-    const int bytes = stereo_frames_ ? 2 : 1;
-    for (int i = 0; i < bytes && active_; ++i) {
-      if (!TakeByte(when)) return;
+    const uint64_t due = PeriodsEndedBy(until);
+    const uint64_t bytes_due = (due - periods_) * per_period + (phase ? per_period - phase : 0);
+    if (bytes_due == 0) break;
+    const uint64_t want = std::min<uint64_t>(bytes_due, RunBytes);
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(want, block_bytes_ - done_));
+    const size_t got = DmaReadBlock(dma_channel_, run_bytes_.data(), chunk);
+    size_t levels = 0;
+    for (size_t i = 0; i < got; ++i) {
+      const uint8_t value = run_bytes_[i];
+      if (phase == 0) ++periods_;
+      phase = (phase + 1) % per_period;
+      const bool right = stereo && (byte_count_ & 1);
+      if (!stereo) {
+        left_ = right_ = value;
+      } else {
+        (right ? right_ : left_) = value;
+      }
+      ++byte_count_;
+      if (!stereo_frames_ || right) run_levels_[levels++] = {PeriodTime(periods_), left_, right_};
     }
+    done_ += static_cast<uint32_t>(got);
+    SbOutputRun(run_levels_.data(), levels);
+    if (got < chunk) {
+      stalled_ = true;
+      return;
+    }
+    if (done_ >= block_bytes_) EndBlock();
   }
 }
 

@@ -7,6 +7,7 @@
 // the channel is unmasked the device is told, so a device that found it
 // masked can go on.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -26,5 +27,9 @@ void AttachDmaRequester(uint8_t channel, DmaRequester* device);
 // device on a 16-bit channel sees only the low data lines). False, with
 // nothing moved, when the channel is masked or not programmed for a read.
 bool DmaReadCycle(uint8_t channel, uint8_t& value);
+// Up to `max` read cycles in a row into `out`, as that many DmaReadCycle
+// calls would make them: the count made, fewer when the channel masks itself
+// at terminal count (without auto-initialise) or is closed.
+size_t DmaReadBlock(uint8_t channel, uint8_t* out, size_t max);
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 // what they tell each other: the DSP's command side (sb_dsp.cpp), its DMA
 // playback (sb_playback.cpp) and the mixer chip (sb_mixer.cpp).
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/devices/internal/dma_request.h"
@@ -21,12 +23,21 @@ struct SbConfig {
 void StartSbMixer(const SbConfig& config);
 bool SbMixerStereo();  // register 0Eh bit 1, on the cards that have it
 
-// The DSP's output stage: the DAC levels now, through the speaker switch.
+// The DAC levels from `time` on, unsigned 8-bit.
+struct SbLevel {
+  MachineTicks time;
+  uint8_t left;
+  uint8_t right;
+};
+
+// The DSP's output stage: the DAC levels, through the speaker switch; a run
+// of them in time order (DMA playback hands over a run at a time).
 void SbOutput(MachineTicks time, uint8_t left, uint8_t right);
+void SbOutputRun(SbLevel* levels, size_t count);
 // What leaves the card (sb_output.cpp): to the mix and the test listener.
 void StartSbOutput();
 void StopSbOutput();
-void SbAnalogOutput(MachineTicks time, uint8_t left, uint8_t right);
+void SbAnalogOutput(const SbLevel* levels, size_t count);
 // The block-end interrupt of the DSP.
 void SbRaiseIrq8();
 
@@ -56,8 +67,11 @@ class SbPlayback : public DmaRequester {
   void DmaChannelReady() override;
 
  private:
+  // Bytes pulled from the channel in one go, and the levels they make.
+  static constexpr size_t RunBytes = 1024;
+
   void Advance(MachineTicks until);
-  bool TakeByte(MachineTicks when);
+  uint64_t PeriodsEndedBy(MachineTicks until) const;
   void EndBlock();
   MachineTicks PeriodTime(uint64_t index) const;
   void Reschedule();
@@ -80,6 +94,8 @@ class SbPlayback : public DmaRequester {
   uint8_t right_ = 0x80;
   uint32_t blocks_ended_ = 0;
   EventId event_ = 0;
+  std::array<uint8_t, RunBytes> run_bytes_{};
+  std::array<SbLevel, RunBytes> run_levels_{};
 };
 
 }  // namespace platform
