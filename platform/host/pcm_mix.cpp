@@ -27,12 +27,44 @@ constexpr MachineTicks SleepAfterTicks = PitClockHz;
 // Frames of the held level a woken stream's resampler starts from.
 constexpr uint64_t WakePrimingFrames = 4096;
 
+PcmConversion conversion = PcmConversion::BandLimited;
+
+// A stream's rate conversion, of the kind the mix was set to when it began.
+class Converter {
+ public:
+  Converter(uint32_t ticks, int channels) {
+    if (conversion == PcmConversion::Area) {
+      area_ = std::make_unique<AreaResampler>(ticks, HostPcmRate, channels);
+    } else {
+      soxr_ = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate, channels);
+    }
+  }
+  void Process(const float* in, size_t frames, std::vector<float>& out) {
+    if (area_) {
+      area_->Process(in, frames, out);
+    } else {
+      soxr_->Process(in, frames, out);
+    }
+  }
+  void Flush(std::vector<float>& out) {
+    if (area_) {
+      area_->Flush(out);
+    } else {
+      soxr_->Flush(out);
+    }
+  }
+
+ private:
+  std::unique_ptr<Resampler> soxr_;
+  std::unique_ptr<AreaResampler> area_;
+};
+
 struct Stream {
   AudioDevice* device;  // not touched once detached: it may be gone
   int channels = 1;
   AudioPlace place = AudioPlace::Centre;
   std::optional<MachineTicks> last_change;  // the device's, as of the last render
-  std::unique_ptr<Resampler> resampler;
+  std::unique_ptr<Converter> resampler;
   uint64_t next_frame = 0;     // device frame to render next
   uint64_t pending_base = 0;   // host frame index of pending[0]
   std::vector<float> pending;  // host-rate frames not yet mixed
@@ -79,8 +111,7 @@ void AddStream(const AttachedAudioDevice& attached, MachineTicks start) {
   s->channels = attached.device->Channels();
   s->place = attached.device->Place();
   const uint32_t ticks = attached.device->TicksPerFrame();
-  s->resampler = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate,
-                                             attached.device->Channels());
+  s->resampler = std::make_unique<Converter>(ticks, attached.device->Channels());
   s->next_frame = FirstFrameAtOrAfter(std::max({attached.attached_at, restart_at, start}), ticks);
   // The resampler's output starts at the first frame's moment.
   s->pending_base = std::max<uint64_t>(emitted, HostFrameOfDeviceFrame(s->next_frame, ticks));
@@ -149,7 +180,7 @@ void OnDetach(AudioDevice* device) {
 void Wake(Stream& s) {
   const uint32_t ticks = s.device->TicksPerFrame();
   const uint64_t start = s.next_frame > WakePrimingFrames ? s.next_frame - WakePrimingFrames : 0;
-  s.resampler = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate, s.channels);
+  s.resampler = std::make_unique<Converter>(ticks, s.channels);
   const uint64_t base = HostFrameOfDeviceFrame(start, ticks);
   const uint64_t end = s.available_end();
   if (base >= end) {
@@ -346,6 +377,7 @@ void FlushDevicePcm() {
 
 void ResetDevicePcm() {
   SetAudioDetachHook(OnDetach);
+  conversion = PcmConversion::BandLimited;
   streams.clear();
   emitted = 0;
   last_until = 0;
@@ -353,5 +385,7 @@ void ResetDevicePcm() {
 }
 
 uint64_t MixedFrames() { return emitted; }
+
+void SetPcmConversion(PcmConversion c) { conversion = c; }
 
 }  // namespace platform

@@ -31,4 +31,14 @@ void FlushDevicePcm();
 // Host frames handed to the listeners since the mix started.
 uint64_t MixedFrames();
 
+// How a device's frames become host frames, for the streams that begin after
+// the call (FlushDevicePcm begins them afresh). BandLimited (libsoxr, high
+// quality) is the default, and what live play and the VZ_WAV capture use.
+// Area takes each device frame as its level held over its span and averages
+// those levels over each host frame's span: several times cheaper, for
+// offline renders; it lets more of a device's images above 20 kHz through,
+// and some fold back (docs/sound-devices.md has the figures).
+enum class PcmConversion { BandLimited, Area };
+void SetPcmConversion(PcmConversion conversion);
+
 }  // namespace platform

@@ -1,4 +1,4 @@
-// libsoxr behind the mix. Measured against libsamplerate for 74,574 Hz to
+// libsoxr behind the mix, and the area averaging of offline renders. Measured against libsamplerate for 74,574 Hz to
 // 48,000 Hz mono (docs/sound-devices.md): soxr's HQ setting gives a 1 kHz sine
 // at 121.6 dB SNR and leaves -140 dB of a 30 kHz tone, in 1.2 ms per second of
 // audio; libsamplerate's fastest sinc needs 7.9 ms for 108.6 dB and -103 dB.
@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "platform/machine_time.h"
 
 namespace platform {
 
@@ -54,5 +56,58 @@ void Resampler::Process(const float* in, size_t frames, std::vector<float>& out)
 }
 
 void Resampler::Flush(std::vector<float>& out) { Drain(nullptr, 0, out); }
+
+AreaResampler::AreaResampler(uint32_t ticks_per_frame, uint32_t out_rate, int channels)
+    : in_span_(uint64_t{ticks_per_frame} * out_rate), out_span_(PitClockHz), channels_(channels) {}
+
+void AreaResampler::Process(const float* in, size_t frames, std::vector<float>& out) {
+  const float scale = 1.0f / float(out_span_);
+  // Each output frame gets a whole number of units from each input frame
+  // that overlaps it; an input frame reaches into at most a few of them.
+  out.reserve(out.size() + static_cast<size_t>((frames * in_span_) / out_span_ + 2) *
+                               static_cast<size_t>(channels_));
+  uint64_t filled = filled_;
+  if (channels_ == 2) {
+    float left = sum_[0], right = sum_[1];
+    for (size_t n = 0; n < frames; ++n, in += 2) {
+      uint64_t rest = in_span_;
+      while (filled + rest >= out_span_) {
+        const auto take = float(out_span_ - filled);
+        out.push_back((left + in[0] * take) * scale);
+        out.push_back((right + in[1] * take) * scale);
+        rest -= out_span_ - filled;
+        left = right = 0;
+        filled = 0;
+      }
+      left += in[0] * float(rest);
+      right += in[1] * float(rest);
+      filled += rest;
+    }
+    sum_[0] = left;
+    sum_[1] = right;
+  } else {
+    float sum = sum_[0];
+    for (size_t n = 0; n < frames; ++n, ++in) {
+      uint64_t rest = in_span_;
+      while (filled + rest >= out_span_) {
+        out.push_back((sum + in[0] * float(out_span_ - filled)) * scale);
+        rest -= out_span_ - filled;
+        sum = 0;
+        filled = 0;
+      }
+      sum += in[0] * float(rest);
+      filled += rest;
+    }
+    sum_[0] = sum;
+  }
+  filled_ = filled;
+}
+
+void AreaResampler::Flush(std::vector<float>& out) {
+  if (filled_ == 0) return;
+  for (int c = 0; c < channels_; ++c) out.push_back(sum_[c] / float(filled_));
+  filled_ = 0;
+  sum_[0] = sum_[1] = 0;
+}
 
 }  // namespace platform

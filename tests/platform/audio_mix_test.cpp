@@ -57,8 +57,13 @@ class AudioMixTest : public ::testing::Test {
   int listener_ = 0;
 };
 
-TEST_F(AudioMixTest, ADevicesSineArrivesAtTheHostRateOnTheMachinesTimeLine) {
+// Both conversions put a device's frames on the same time line.
+class AudioMixConversionTest : public AudioMixTest,
+                               public ::testing::WithParamInterface<platform::PcmConversion> {};
+
+TEST_P(AudioMixConversionTest, ADevicesSineArrivesAtTheHostRateOnTheMachinesTimeLine) {
   Start();
+  platform::SetPcmConversion(GetParam());
   SineDevice sine(1000);
   platform::AttachAudioDevice(&sine);
   const MachineTicks attached = platform::Now();
@@ -79,6 +84,10 @@ TEST_F(AudioMixTest, ADevicesSineArrivesAtTheHostRateOnTheMachinesTimeLine) {
   }
   EXPECT_LT(worst, 0.01);
 }
+
+INSTANTIATE_TEST_SUITE_P(Conversions, AudioMixConversionTest,
+                         ::testing::Values(platform::PcmConversion::BandLimited,
+                                           platform::PcmConversion::Area));
 
 // Writes a 500 Hz square wave of bytes lo/hi to `port` for `ms`, and with
 // `other` set the least step 80h/81h to that port at the same moments.

@@ -46,7 +46,9 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
     result.error = wav.error();
     return result;
   }
-  // The mix so far is the machine's silence before the song: start afresh.
+  // The mix so far is the machine's silence before the song: start afresh,
+  // with the cheap conversion of offline renders (docs/sound-devices.md).
+  platform::SetPcmConversion(platform::PcmConversion::Area);
   platform::MixDevicePcm(platform::Now());
   platform::FlushDevicePcm();
   const int listener = platform::AddPcmListener([&](const int16_t* frames, size_t count) {
