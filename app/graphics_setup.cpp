@@ -17,12 +17,7 @@ constexpr uint16_t kPictureX = 90;
 constexpr uint16_t kPictureY = 30;
 constexpr uint16_t kFadeInSteps = 30;
 
-struct Rgb {
-  uint8_t r, g, b;
-};
-
-// The 16 article text colours, 6-bit components.
-constexpr std::array<Rgb, 16> kTextColours{{
+constexpr std::array<Colour, 16> kTextColours{{
     {0, 0, 0},
     {0, 0, 33},
     {0, 33, 0},
@@ -43,9 +38,11 @@ constexpr std::array<Rgb, 16> kTextColours{{
 
 }  // namespace
 
+const std::array<Colour, 16>& TextColours() { return kTextColours; }
+
 void SetTextPalette(gfx::Palette& palette, uint8_t base) {
   for (size_t i = 0; i < kTextColours.size(); ++i) {
-    const Rgb& c = kTextColours[i];
+    const Colour& c = kTextColours[i];
     // The base class's SetColor writes the table only, so the screen keeps
     // the picture's colours in these entries until an article fades them in.
     palette.gfx::Palette::SetColor(static_cast<uint8_t>(base + i), c.r, c.g, c.b);
