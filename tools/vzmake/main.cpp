@@ -3,6 +3,9 @@
 //
 //   vzmake check DIR               exit 0: the reader reads it; 1: defects
 //   vzmake build SRC_DIR OUT_DIR   exit 0: built; 1: refused (nothing written)
+//   vzmake html [--force] DIR OUT_DIR
+//                                  exit 0: the site is written; 1: not written,
+//                                  or written as far as a damaged issue reads
 //
 // Usage errors exit 2. Findings go to standard error, one per line.
 #include <cstdio>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "tools/vzmake/diagnostics.h"
+#include "tools/vzmake/html_site.h"
 #include "tools/vzmake/issue_build.h"
 #include "tools/vzmake/issue_check.h"
 
@@ -18,7 +22,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: vzmake check DIR\n"
     "       vzmake build SRC_DIR OUT_DIR\n"
-    "Checks an issue directory, or builds one from its sources (docs/making-an-issue.md).\n";
+    "       vzmake html [--force] DIR OUT_DIR\n"
+    "Checks an issue directory, builds one from its sources, or writes an issue as a\n"
+    "static web site (--force replaces an existing OUT_DIR); docs/making-an-issue.md.\n";
 
 void Print(const vzmake::Findings& findings) {
   for (const vzmake::Finding& f : findings.All()) {
@@ -56,6 +62,28 @@ int Build(const std::string& source, const std::string& out) {
   return 0;
 }
 
+int Html(const std::string& dir, const std::string& out, bool force) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) {
+    std::fprintf(stderr, "vzmake: %s: not a directory\n", dir.c_str());
+    return 2;
+  }
+  const vzmake::SiteResult result = vzmake::WriteSite(dir, out, force);
+  const vzmake::Findings& findings = result.findings;
+  Print(findings);
+  if (!result.written) {
+    std::fprintf(stderr, "vzmake: %s not written\n", out.c_str());
+    return 1;
+  }
+  if (findings.HasErrors()) {
+    std::fprintf(stderr, "vzmake: %s written as far as %s reads: %zu error(s)\n", out.c_str(),
+                 dir.c_str(), findings.ErrorCount());
+    return 1;
+  }
+  std::printf("%s written, %zu warning(s)\n", out.c_str(), findings.WarningCount());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +93,10 @@ int main(int argc, char** argv) {
   }
   if (argc == 3 && !std::strcmp(argv[1], "check")) return Check(argv[2]);
   if (argc == 4 && !std::strcmp(argv[1], "build")) return Build(argv[2], argv[3]);
+  if (argc >= 4 && !std::strcmp(argv[1], "html")) {
+    const bool force = !std::strcmp(argv[2], "--force");
+    if (argc == 4 + force) return Html(argv[2 + force], argv[3 + force], force);
+  }
   std::fputs(kUsage, stderr);
   return 2;
 }
