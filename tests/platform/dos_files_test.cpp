@@ -279,8 +279,17 @@ TEST_F(DosFiles, EnvironmentAndDiskFree) {
   EXPECT_EQ(DosGetEnv("TMP"), "C:\\VAR\\TMP");
   unsetenv("TMPDIR");
   EXPECT_GT(DosDiskFree(), 0u);
-  EXPECT_EQ(DosDiskFree(0), DosDiskFree(3));  // the current drive is C:
-  EXPECT_EQ(DosDiskFree(17), 0u);             // no drive Q:
+  EXPECT_EQ(DosDiskFree(17), 0u);  // no drive Q:
+  // The current drive is C:. Other programs write to the same file system
+  // while this runs, so the two are compared in a moment when C: reads the
+  // same before and after: a drive 0 that were not C: never agrees.
+  bool agreed = false;
+  for (int attempt = 0; attempt < 1000 && !agreed; ++attempt) {
+    const uint64_t before = DosDiskFree(3);
+    const uint64_t current = DosDiskFree(0);
+    agreed = current == before && DosDiskFree(3) == before;
+  }
+  EXPECT_TRUE(agreed) << "drive 0 never read as C: does";
 }
 
 TEST_F(DosFiles, DeviceInfoMarksThePrinter) {

@@ -4,7 +4,8 @@
 # pointer is drawn where a headless run with "mouse X Y" draws it.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+xvfb=$2/tests/support/xvfb.sh
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
 [ -d "$build/demo-issue" ] || { echo "SKIP: the demo issue was not built"; exit 77; }
 
@@ -44,7 +45,7 @@ sleep 4.5
 xdotool mousemove --window "\$window" $((x * scale + scale / 2)) $((y * scale + scale / 2))
 wait \$reader
 SESSION
-  timeout 90 xvfb-run -a -s "-screen 0 1600x1200x24" bash "$work/session$scale.sh" || {
+  timeout 90 "$xvfb" 1600x1200x24 bash "$work/session$scale.sh" || {
     echo "the reader failed in the window at scale $scale:"; cat "$work/window$scale.log"; exit 1; }
   [ -s "$work/window$scale/pointer.png" ] || {
     echo "no screenshot at scale $scale"; cat "$work/window$scale.log"; exit 1; }

@@ -10,7 +10,8 @@
 # menu; the main menu dragged by its title bar; Esc.
 set -euo pipefail
 build=$1
-command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+xvfb=$2/tests/support/xvfb.sh
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 command -v xdotool >/dev/null || { echo "SKIP: xdotool is not installed"; exit 77; }
 [ -d "$build/demo-issue" ] || { echo "SKIP: the demo issue was not built"; exit 77; }
 
@@ -108,7 +109,7 @@ at $((first + ${#steps[@]} * pitch + 500))
 xdotool key Escape
 wait "$reader"
 SESSION
-(cd "$work/window" && timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" \
+(cd "$work/window" && timeout 120 "$xvfb" 1024x768x24 \
   bash session.sh "$build" "$first" "$pitch") || {
   echo "the reader failed in the window:"; cat "$work/window/run.log"; exit 1; }
 

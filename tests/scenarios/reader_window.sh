@@ -5,7 +5,8 @@
 # with status 143, not as if the window had been closed (0).
 set -euo pipefail
 build=$1
-command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+xvfb=$2/tests/support/xvfb.sh
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 [ -d "$build/demo-issue" ] || { echo "SKIP: the demo issue was not built"; exit 77; }
 
 work=$(mktemp -d)
@@ -22,7 +23,7 @@ cd "$work"
 VZ_HEADLESS=1 VZ_INPUT="$work/input.txt" VZ_SHOTS="$work/headless" \
   "$build/vzine" >"$work/headless.log" 2>&1
 SDL_AUDIODRIVER=dummy VZ_INPUT="$work/input.txt" VZ_SHOTS="$work/window" \
-  timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" "$build/vzine" >"$work/window.log" 2>&1 || {
+  timeout 60 "$xvfb" 1024x768x24 "$build/vzine" >"$work/window.log" 2>&1 || {
   echo "the reader failed in the window:"; cat "$work/window.log"; exit 1; }
 
 for f in headless window; do
@@ -42,7 +43,7 @@ kill -TERM "$pid"
 wait "$pid"
 STOP
 status=0
-SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
+SDL_AUDIODRIVER=dummy timeout 60 "$xvfb" 1024x768x24 \
   bash "$work/stop.sh" "$build/vzine" </dev/null >"$work/stop.log" 2>&1 || status=$?
 if [ "$status" -ne 143 ]; then
   echo "SIGTERM to the reader in a window: status $status, expected 143"

@@ -4,16 +4,16 @@
 # frame; keys and pointer from window events; closing the window ends the run.
 set -euo pipefail
 build=$1
-command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is not installed"; exit 77; }
+xvfb=$2/tests/support/xvfb.sh
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 [ -x "$build/test_platform" ] || { echo "SKIP: test_platform was not built"; exit 77; }
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! VZ_WINDOW_TEST=1 SDL_AUDIODRIVER=dummy timeout 120 \
-    xvfb-run -a -s "-screen 0 1600x1200x24" \
-    "$build/test_platform" --gtest_filter='VideoWindow.*:VideoWindowClose.*' >"$log" 2>&1; then
+    "$xvfb" 1600x1200x24 "$build/test_platform" --gtest_filter='VideoWindow.*:VideoWindowClose.*' >"$log" 2>&1; then
   cat "$log"
-  if grep -q "cannot open display\|Xvfb failed" "$log"; then
+  if grep -q "Xvfb failed to start" "$log"; then
     echo "SKIP: Xvfb did not start"; exit 77
   fi
   exit 1
