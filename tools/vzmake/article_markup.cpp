@@ -1,8 +1,10 @@
 #include "tools/vzmake/article_markup.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "tools/vzmake/line_rules.h"
+#include "tools/vzmake/markup_escape.h"
 #include "tools/vzmake/source_text.h"
 
 namespace vzmake {
@@ -36,6 +38,18 @@ struct LineEncoder {
       out.push_back(CodeNoJustify);
       return;
     }
+    if (IsRawEscape(code)) {
+      std::vector<uint8_t> bytes;
+      std::string why;
+      if (!ParseRawEscape(code, bytes, why)) {
+        Refuse(why);
+      } else if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end()) {
+        Refuse("byte 00 in {" + code + "} would end the line there; a line ends at its line end");
+      } else {
+        out.insert(out.end(), bytes.begin(), bytes.end());
+      }
+      return;
+    }
     const char kind = code.empty() ? 0 : code[0];
     const uint8_t byte = kind == 'c' ? CodeColour : kind == 'f' ? CodeFont : kind == 'b' ? CodeSpan : 0;
     int value = -1;
@@ -45,7 +59,7 @@ struct LineEncoder {
     const auto parsed = std::from_chars(first, last, value);
     if (byte == 0 || code.size() < 2 || code[1] != ' ' || parsed.ec != std::errc() ||
         parsed.ptr != last) {
-      Refuse("unknown code {" + code + "}: use {c N}, {f N}, {b N} or {n}");
+      Refuse("unknown code {" + code + "}: use {c N}, {f N}, {b N}, {n} or {x HH}");
       return;
     }
     const int top = byte == CodeFont ? MaxFont : MaxColour;

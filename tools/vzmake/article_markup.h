@@ -2,7 +2,9 @@
 // in braces for the renderer's control codes:
 //   {c N}  text colour N (0..15)      {b N}  opens or closes a framed span
 //   {f N}  font N (0..5)              {n}    no justification after it
-//   {{     a literal "{"
+//   {{     a literal "{"              {x HH ...}  the bytes HH as they are
+// The raw bytes are what no other markup shows: blank-cell control bytes,
+// a code whose parameter is out of range, a byte with no text character.
 // A parameter 0 is stored as the line's terminator, so it can only be the
 // last code of a line.
 #pragma once

@@ -1,7 +1,6 @@
 #include "tools/vzmake/issue_build.h"
 
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,9 +8,9 @@
 #include "app/config_record.h"
 #include "app/data_check.h"
 #include "platform/host/replacement_file.h"
-#include "tools/vzmake/article_markup.h"
 #include "tools/vzmake/issue_files.h"
 #include "tools/vzmake/menu_source.h"
+#include "tools/vzmake/pages_build.h"
 #include "tools/vzmake/pages_check.h"
 #include "tools/vzmake/picture_source.h"
 #include "tools/vzsetup/config_file.h"
@@ -20,65 +19,6 @@ namespace vzmake {
 namespace {
 
 namespace fs = std::filesystem;
-
-void AppendEntry(std::vector<uint8_t>& out, const std::string& text, uint32_t offset) {
-  std::string field = text;
-  field.resize(EntryTextBytes, ' ');
-  std::string number = std::to_string(offset);
-  number.insert(0, EntryOffsetBytes - number.size(), ' ');
-  out.insert(out.end(), field.begin(), field.end());
-  out.insert(out.end(), number.begin(), number.end());
-}
-
-// VZINE.CMP: the header's size follows from the counts, so every offset is
-// known before the articles are placed; an article named twice is stored
-// once.
-bool BuildPages(const MenuSource& menu, const fs::path& source, Findings& findings,
-                std::vector<uint8_t>& pages) {
-  size_t header_bytes = 2 + menu.main.size() * EntryBytes + 1;
-  for (const MenuEntry& main : menu.main) {
-    if (!main.section.empty()) header_bytes += 2 + main.section.size() * EntryBytes;
-  }
-  std::vector<uint8_t> articles;
-  std::map<std::string, uint32_t> offsets;
-  bool ok = true;
-  auto place = [&](const MenuEntry& entry) -> uint32_t {
-    if (entry.article.empty()) return 0;
-    if (auto found = offsets.find(entry.article); found != offsets.end()) return found->second;
-    const std::string name = "articles/" + entry.article;
-    std::string error;
-    const auto text = ReadWholeFile(source / "articles" / entry.article, error);
-    if (!text) {
-      findings.Add(Severity::Error, "structure.txt", name + ": " + error).line = entry.line;
-      ok = false;
-      return offsets[entry.article] = 0;
-    }
-    std::vector<uint8_t> stored;
-    if (!EncodeArticle(std::string(text->begin(), text->end()), name, findings, stored)) {
-      ok = false;
-      return offsets[entry.article] = 0;
-    }
-    const auto offset = static_cast<uint32_t>(header_bytes + articles.size());
-    articles.insert(articles.end(), stored.begin(), stored.end());
-    return offsets[entry.article] = offset;
-  };
-
-  pages = {0, static_cast<uint8_t>(menu.main.size())};
-  for (const MenuEntry& main : menu.main) {
-    AppendEntry(pages, main.text, main.section.empty() ? place(main) : 0);
-  }
-  uint8_t sections = 0;
-  for (const MenuEntry& main : menu.main) sections += main.section.empty() ? 0 : 1;
-  pages.push_back(sections);
-  for (size_t k = 0; k < menu.main.size(); ++k) {
-    if (menu.main[k].section.empty()) continue;
-    pages.push_back(static_cast<uint8_t>(k + 1));
-    pages.push_back(static_cast<uint8_t>(menu.main[k].section.size()));
-    for (const MenuEntry& sub : menu.main[k].section) AppendEntry(pages, sub.text, place(sub));
-  }
-  pages.insert(pages.end(), articles.begin(), articles.end());
-  return ok;
-}
 
 struct OutputFile {
   std::string name;
@@ -122,6 +62,31 @@ bool WriteAll(const fs::path& out, const std::vector<OutputFile>& files,
   return true;
 }
 
+bool ValidConfig(const fs::path& path) {
+  const vzsetup::ConfigFileRead read = vzsetup::ReadConfigFile(path.string());
+  return read.result == vzsetup::ConfigFileRead::Result::Read && read.problem.empty() &&
+         !app::ValidateConfig(read.record);
+}
+
+// The sources' own vzine.ini (an extracted issue's), taken as it is when valid.
+std::optional<std::vector<uint8_t>> SourceConfig(const fs::path& source, Findings& findings) {
+  std::error_code error;
+  if (!fs::exists(source / "vzine.ini", error)) return std::nullopt;
+  const vzsetup::ConfigFileRead read = vzsetup::ReadConfigFile((source / "vzine.ini").string());
+  std::optional<std::string> why;
+  if (read.result != vzsetup::ConfigFileRead::Result::Read || !read.problem.empty()) {
+    why = read.problem.empty() ? "cannot be read" : read.problem;
+  } else {
+    why = app::ValidateConfig(read.record);
+  }
+  if (why) {
+    findings.Error("vzine.ini", *why);
+    return std::nullopt;
+  }
+  std::string read_error;
+  return ReadWholeFile(source / "vzine.ini", read_error);
+}
+
 }  // namespace
 
 Findings BuildIssue(const fs::path& source, const fs::path& out) {
@@ -147,6 +112,7 @@ Findings BuildIssue(const fs::path& source, const fs::path& out) {
 
   std::vector<uint8_t> pages;
   BuildPages(menu, source, findings, pages);
+  const auto own_config = SourceConfig(source, findings);
   const auto background =
       LoadBackground((source / menu.background).string(), menu.background, findings);
   std::optional<Picture> pointer;
@@ -164,8 +130,8 @@ Findings BuildIssue(const fs::path& source, const fs::path& out) {
   }
 
   std::vector<OutputFile> files{{"VZINE.CMP", std::move(pages)},
-                                {"Mouse.pcx", PcxFileOf(*pointer)},
-                                {"vbzine.inf", PcxFileOf(*background)}};
+                                {"Mouse.pcx", StoredPicture(source / menu.pointer, *pointer)},
+                                {"vbzine.inf", StoredPicture(source / menu.background, *background)}};
   std::vector<uint8_t> sums;
   for (const OutputFile& file : files) {
     const uint16_t crc = app::Crc16Xmodem(0, file.bytes.data(), file.bytes.size());
@@ -178,11 +144,10 @@ Findings BuildIssue(const fs::path& source, const fs::path& out) {
     findings.Error(out.string(), "cannot make the output directory: " + error.message());
     return findings;
   }
-  const vzsetup::ConfigFileRead existing = vzsetup::ReadConfigFile((out / "vzine.ini").string());
-  const bool keep = existing.result == vzsetup::ConfigFileRead::Result::Read &&
-                    existing.problem.empty();
+  const bool keep = ValidConfig(out / "vzine.ini");
+  if (!keep && own_config) files.push_back({"vzine.ini", *own_config});
   app::ConfigRecord config;  // no music, 16000 Hz, whole samples
-  WriteAll(out, files, keep ? nullptr : &config, findings);
+  WriteAll(out, files, keep || own_config ? nullptr : &config, findings);
   return findings;
 }
 

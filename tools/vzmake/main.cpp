@@ -6,6 +6,9 @@
 //   vzmake html [--force] DIR OUT_DIR
 //                                  exit 0: the site is written; 1: not written,
 //                                  or written as far as a damaged issue reads
+//   vzmake extract [--force] DIR SRC_DIR
+//                                  exit 0: sources written; 1: the issue has
+//                                  defects (sources written as far as they go)
 //
 // Usage errors exit 2. Findings go to standard error, one per line.
 #include <cstdio>
@@ -13,6 +16,7 @@
 #include <string>
 
 #include "tools/vzmake/diagnostics.h"
+#include "tools/vzmake/extract_issue.h"
 #include "tools/vzmake/html_site.h"
 #include "tools/vzmake/issue_build.h"
 #include "tools/vzmake/issue_check.h"
@@ -23,8 +27,10 @@ constexpr const char* kUsage =
     "usage: vzmake check DIR\n"
     "       vzmake build SRC_DIR OUT_DIR\n"
     "       vzmake html [--force] DIR OUT_DIR\n"
-    "Checks an issue directory, builds one from its sources, or writes an issue as a\n"
-    "static web site (--force replaces an existing OUT_DIR); docs/making-an-issue.md.\n";
+    "       vzmake extract [--force] DIR SRC_DIR\n"
+    "Checks an issue directory, builds one from its sources, writes an issue as a\n"
+    "static web site, or turns one back into sources that build makes into the same\n"
+    "files (--force replaces an existing OUT_DIR or SRC_DIR); docs/making-an-issue.md.\n";
 
 void Print(const vzmake::Findings& findings) {
   for (const vzmake::Finding& f : findings.All()) {
@@ -84,6 +90,19 @@ int Html(const std::string& dir, const std::string& out, bool force) {
   return 0;
 }
 
+int Extract(const std::string& dir, const std::string& sources, bool force) {
+  const vzmake::ExtractResult result = vzmake::ExtractIssue(dir, sources, force);
+  Print(result.findings);
+  if (result.refused) return 2;
+  if (!result.written) {
+    std::fprintf(stderr, "vzmake: %s not written\n", sources.c_str());
+    return 1;
+  }
+  std::printf("%s written; %s: %zu error(s), %zu warning(s)\n", sources.c_str(), dir.c_str(),
+              result.findings.ErrorCount(), result.findings.WarningCount());
+  return result.findings.HasErrors() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +115,10 @@ int main(int argc, char** argv) {
   if (argc >= 4 && !std::strcmp(argv[1], "html")) {
     const bool force = !std::strcmp(argv[2], "--force");
     if (argc == 4 + force) return Html(argv[2 + force], argv[3 + force], force);
+  }
+  if (argc >= 4 && !std::strcmp(argv[1], "extract")) {
+    const bool force = !std::strcmp(argv[2], "--force");
+    if (argc == 4 + (force ? 1 : 0)) return Extract(argv[argc - 2], argv[argc - 1], force);
   }
   std::fputs(kUsage, stderr);
   return 2;

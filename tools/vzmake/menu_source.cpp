@@ -1,5 +1,9 @@
 #include "tools/vzmake/menu_source.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "tools/vzmake/markup_escape.h"
 #include "tools/vzmake/pages_check.h"
 #include "tools/vzmake/source_text.h"
 
@@ -12,16 +16,20 @@ std::string Trim(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> words;
+  for (size_t i = s.find_first_not_of(" \t"); i != std::string::npos;
+       i = s.find_first_not_of(" \t", i)) {
+    const size_t end = s.find_first_of(" \t", i);
+    words.push_back(s.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
 // An entry text in code page 437, or false with the reason.
 bool EntryText(const std::string& utf8, std::string& cp437, std::string& why) {
-  cp437.clear();
-  for (size_t i = 0; i < utf8.size();) {
-    char32_t code = 0;
-    NextCodePoint(utf8, i, code);
-    uint8_t byte = 0;
-    if (!TextByte(code, byte, why)) return false;
-    cp437.push_back(static_cast<char>(byte));
-  }
+  if (!DecodeEscapedText(utf8, cp437, why)) return false;
   if (cp437.empty()) {
     why = "an entry needs a text";
     return false;
@@ -31,6 +39,86 @@ bool EntryText(const std::string& utf8, std::string& cp437, std::string& why) {
     return false;
   }
   return true;
+}
+
+// "ARTICLE", "@FIELD" or "ARTICLE @FIELD" after an entry's "=".
+bool EntryTarget(const std::string& right, MenuEntry& entry, std::string& why) {
+  size_t at = right.find(" @");
+  at = right.rfind('@', 0) == 0 ? 0 : at == std::string::npos ? at : at + 1;
+  entry.article = Trim(right.substr(0, at));
+  if (at == std::string::npos) return true;
+  std::string field;
+  if (!DecodeEscapedText(right.substr(at + 1), field, why)) return false;
+  if (field.size() > EntryOffsetBytes) {
+    why = "offset field of " + std::to_string(field.size()) + " bytes; it has 11";
+    return false;
+  }
+  field.insert(0, EntryOffsetBytes - field.size(), ' ');
+  entry.field = field;
+  return true;
+}
+
+bool Gap(const std::string& rest, std::vector<uint8_t>& bytes, std::string& why) {
+  if (Trim(rest).empty()) {
+    why = "expected \"gap HH HH ...\"";
+    return false;
+  }
+  return ParseRawEscape("x " + rest, bytes, why);
+}
+
+bool SectionOrder(const std::string& rest, std::vector<uint8_t>& order, std::string& why) {
+  for (const std::string& word : Words(rest)) {
+    int value = 0;
+    const auto parsed = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (parsed.ec != std::errc() || parsed.ptr != word.data() + word.size() || value < 1 ||
+        value > MaxMainEntries) {
+      why = "\"" + word + "\" is no main entry number (1 to 20)";
+      return false;
+    }
+    order.push_back(static_cast<uint8_t>(value));
+  }
+  if (order.empty()) why = "expected \"sections N N ...\"";
+  return !order.empty();
+}
+
+// What the whole file must agree on once every line is read.
+void CheckWhole(MenuSource& menu, const std::string& file, Findings& findings) {
+  if (menu.main.empty()) findings.Error(file, "no \"main\" entry: the main menu needs 1 to 20");
+  if (menu.background.empty()) findings.Error(file, "no \"background = FILE\" line");
+  if (menu.pointer.empty()) findings.Error(file, "no \"pointer = FILE\" line");
+  for (size_t k = 0; k < menu.main.size(); ++k) {
+    const MenuEntry& entry = menu.main[k];
+    auto warn = [&](std::string why) {
+      findings.Add(Severity::Warning, file, std::move(why)).line = entry.line;
+    };
+    if (k + 1 == menu.main.size()) {
+      if (!entry.article.empty() || !entry.section.empty()) {
+        warn("the last main entry ends the reader, so its article or section is never shown");
+      }
+    } else if (!entry.article.empty() && !entry.section.empty()) {
+      warn("this entry opens its section, so its own article is never shown");
+    }
+  }
+  if (!menu.section_order.empty()) {
+    std::vector<uint8_t> owners, listed = menu.section_order;
+    for (size_t k = 0; k < menu.main.size(); ++k) {
+      if (!menu.main[k].section.empty()) owners.push_back(static_cast<uint8_t>(k + 1));
+    }
+    std::sort(listed.begin(), listed.end());
+    if (listed != owners) {
+      findings.Add(Severity::Error, file,
+                   "\"sections\" must list each main entry with \"sub\" lines once")
+          .line = menu.section_order_line;
+    }
+  }
+  for (size_t i = 0; i < menu.layout.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (!menu.layout[i].article.empty() && menu.layout[i].article == menu.layout[j].article) {
+        findings.Add(Severity::Error, file, "article " + menu.layout[i].article + " listed twice")
+            .line = menu.layout[i].line;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -56,6 +144,7 @@ MenuSource ParseMenu(const std::string& text, const std::string& file, Findings&
     const size_t eq = rest.find('=');
     const std::string left = Trim(rest.substr(0, eq));
     const std::string right = eq == std::string::npos ? "" : Trim(rest.substr(eq + 1));
+    std::string why;
 
     if (kind == "background" || kind == "pointer") {
       if (!left.empty() || right.empty()) {
@@ -66,6 +155,30 @@ MenuSource ParseMenu(const std::string& text, const std::string& file, Findings&
       (kind == "background" ? menu.background_line : menu.pointer_line) = number;
       continue;
     }
+    if (kind == "article") {
+      const std::vector<std::string> words = Words(rest);
+      if (words.empty() || words.size() > 2 || (words.size() == 2 && words[1] != "bare")) {
+        refuse("expected \"article FILE\" or \"article FILE bare\"");
+        continue;
+      }
+      menu.layout.push_back({words[0], words.size() == 2, {}, number});
+      continue;
+    }
+    if (kind == "gap") {
+      StoredPiece gap{"", false, {}, number};
+      if (!Gap(rest, gap.bytes, why)) {
+        refuse(why);
+      } else {
+        menu.layout.push_back(std::move(gap));
+      }
+      continue;
+    }
+    if (kind == "sections") {
+      menu.section_order.clear();
+      menu.section_order_line = number;
+      if (!SectionOrder(rest, menu.section_order, why)) refuse(why);
+      continue;
+    }
     if (kind != "main" && kind != "sub") {
       refuse("expected \"main TEXT [= ARTICLE]\", \"sub TEXT = ARTICLE\", "
              "\"background = FILE\" or \"pointer = FILE\"");
@@ -73,9 +186,7 @@ MenuSource ParseMenu(const std::string& text, const std::string& file, Findings&
     }
     MenuEntry entry;
     entry.line = number;
-    entry.article = right;
-    std::string why;
-    if (!EntryText(left, entry.text, why)) {
+    if (!EntryText(left, entry.text, why) || !EntryTarget(right, entry, why)) {
       refuse(why);
       continue;
     }
@@ -93,7 +204,7 @@ MenuSource ParseMenu(const std::string& text, const std::string& file, Findings&
     }
     if (menu.main.empty()) {
       refuse("a \"sub\" entry before any \"main\" entry");
-    } else if (entry.article.empty()) {
+    } else if (entry.article.empty() && !entry.field) {
       refuse("a section entry needs its article: \"sub TEXT = ARTICLE\"");
     } else if (menu.main.back().section.size() == MaxSectionArticles) {
       refuse("a 10th article in the section of \"" + Trim(menu.main.back().text) +
@@ -102,23 +213,7 @@ MenuSource ParseMenu(const std::string& text, const std::string& file, Findings&
       menu.main.back().section.push_back(entry);
     }
   }
-
-  if (menu.main.empty()) findings.Error(file, "no \"main\" entry: the main menu needs 1 to 20");
-  if (menu.background.empty()) findings.Error(file, "no \"background = FILE\" line");
-  if (menu.pointer.empty()) findings.Error(file, "no \"pointer = FILE\" line");
-  for (size_t k = 0; k < menu.main.size(); ++k) {
-    const MenuEntry& entry = menu.main[k];
-    auto warn = [&](std::string why) {
-      findings.Add(Severity::Warning, file, std::move(why)).line = entry.line;
-    };
-    if (k + 1 == menu.main.size()) {
-      if (!entry.article.empty() || !entry.section.empty()) {
-        warn("the last main entry ends the reader, so its article or section is never shown");
-      }
-    } else if (!entry.article.empty() && !entry.section.empty()) {
-      warn("this entry opens its section, so its own article is never shown");
-    }
-  }
+  CheckWhole(menu, file, findings);
   return menu;
 }
 

@@ -168,3 +168,14 @@ std::vector<uint8_t> PcxFileOf(const Picture& picture) {
 }
 
 }  // namespace vzmake
+
+namespace vzmake {
+
+std::vector<uint8_t> StoredPicture(const std::filesystem::path& path, const Picture& picture) {
+  std::string error;
+  auto bytes = ReadWholeFile(path, error);
+  if (bytes && KindOf(*bytes) == Kind::Pcx) return std::move(*bytes);
+  return PcxFileOf(picture);
+}
+
+}  // namespace vzmake

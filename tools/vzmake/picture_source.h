@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,5 +31,9 @@ std::optional<Picture> LoadPointer(const std::string& path, const std::string& n
 
 // The picture as the PCX file the reader loads.
 std::vector<uint8_t> PcxFileOf(const Picture& picture);
+
+// What the issue stores for a picture loaded from `path`: a PCX source as it
+// is (it rebuilds an extracted issue byte for byte), a PNG one encoded.
+std::vector<uint8_t> StoredPicture(const std::filesystem::path& path, const Picture& picture);
 
 }  // namespace vzmake
