@@ -40,7 +40,8 @@ const fs::path& Scratch() {
 
 void Write(const fs::path& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 // One main entry, "Sair", opening nothing.
@@ -92,7 +93,8 @@ bool SameFiles(const fs::path& a, const fs::path& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const fs::path issue = Scratch() / "issue", sources = Scratch() / "src", again = Scratch() / "out";
+  const fs::path issue = Scratch() / "issue", sources = Scratch() / "src",
+                 again = Scratch() / "out";
   std::error_code error;
   for (const fs::path& dir : {issue, sources, again}) fs::remove_all(dir, error);
   fs::create_directories(issue);
@@ -112,4 +114,3 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!check.HasErrors() && (built.HasErrors() || !SameFiles(issue, again))) std::abort();
   return 0;
 }
-

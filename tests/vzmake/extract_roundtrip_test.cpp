@@ -137,12 +137,11 @@ const RoundTrip kRoundTrips[] = {
      }},
     {"gaps_order_and_sharing",
      [](const fs::path& dir) {
-       WritePages(dir, {{{"Segundo", 2}, {"Secao"}, {"Com secao", 0}, {"Sair"}},
-                        {{3, {{"Primeiro", 0}, {"De novo", 2}}}, {2, {{"Meio", 3}}}},
-                        {Article({Text("um"), Text("dois")}, {255, 'x'}),
-                         Text("lixo entre artigos"),
-                         Article({Text("tres")}),
-                         Article({Text("quatro")}, {255})}});
+       WritePages(dir,
+                  {{{"Segundo", 2}, {"Secao"}, {"Com secao", 0}, {"Sair"}},
+                   {{3, {{"Primeiro", 0}, {"De novo", 2}}}, {2, {{"Meio", 3}}}},
+                   {Article({Text("um"), Text("dois")}, {255, 'x'}), Text("lixo entre artigos"),
+                    Article({Text("tres")}), Article({Text("quatro")}, {255})}});
      }},
     {"offset_inside_an_article",
      [](const fs::path& dir) {
@@ -227,10 +226,9 @@ TEST(VzmakeExtract, UnusualLayoutIsSpelledOut) {
   kRoundTrips[5].write(issue.path());
   ASSERT_TRUE(vzmake::ExtractIssue(issue.path(), work.path(), false).written);
   const std::string menu = ReadText(work.path() / "structure.txt");
-  for (const char* line :
-       {"\nsections 3 2\n", "\narticle 01-primeiro.txt bare\ngap 78 6C 69 78 6F",
-        "\narticle 03-meio.txt bare\n", "main Com secao = 01-primeiro.txt @",
-        "sub De novo = 02-segundo.txt\n"}) {
+  for (const char* line : {"\nsections 3 2\n", "\narticle 01-primeiro.txt bare\ngap 78 6C 69 78 6F",
+                           "\narticle 03-meio.txt bare\n", "main Com secao = 01-primeiro.txt @",
+                           "sub De novo = 02-segundo.txt\n"}) {
     EXPECT_NE(menu.find(line), std::string::npos) << line << "\n" << menu;
   }
 }

@@ -108,21 +108,37 @@ struct DamageCase {
 };
 
 const DamageCase kDamages[] = {
-    {"article_cut", [](fixtures::IssueFiles& f) { f.pages.resize(f.pages.size() - 6); }, {},
-     "articles/01-artigo.txt", "linha um\nlinha d\n"},
-    {"header_cut", [](fixtures::IssueFiles& f) { f.pages.resize(100); }, {}, "structure.txt",
+    {"article_cut",
+     [](fixtures::IssueFiles& f) { f.pages.resize(f.pages.size() - 6); },
+     {},
+     "articles/01-artigo.txt",
+     "linha um\nlinha d\n"},
+    {"header_cut",
+     [](fixtures::IssueFiles& f) { f.pages.resize(100); },
+     {},
+     "structure.txt",
      "main Artigo = @145\n"},
-    {"offset_outside", [](fixtures::IssueFiles& f) { f.pages[2 + 60 + 8] = '9'; }, {},
-     "structure.txt", "main Artigo = @945\n"},
-    {"background_not_a_picture", [](fixtures::IssueFiles& f) { f.background = {10, 1, 2}; }, {},
-     "structure.txt", "background = background.pcx\n"},
-    {"files_missing", {},
+    {"offset_outside",
+     [](fixtures::IssueFiles& f) { f.pages[2 + 60 + 8] = '9'; },
+     {},
+     "structure.txt",
+     "main Artigo = @945\n"},
+    {"background_not_a_picture",
+     [](fixtures::IssueFiles& f) {
+       f.background = {10, 1, 2};
+     },
+     {},
+     "structure.txt",
+     "background = background.pcx\n"},
+    {"files_missing",
+     {},
      [](const fs::path& dir) {
        fs::remove(dir / "VBZINE.INF");
        fs::remove(dir / "MOUSE.PCX");
        fs::remove(dir / "vzine.ini");
      },
-     "structure.txt", "# pointer.pcx: the issue has no such picture\n"},
+     "structure.txt",
+     "# pointer.pcx: the issue has no such picture\n"},
 };
 
 class VzmakeExtractDamage : public testing::TestWithParam<DamageCase> {};

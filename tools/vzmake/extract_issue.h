@@ -10,7 +10,7 @@
 namespace vzmake {
 
 struct ExtractResult {
-  Findings findings;   // the check's, then any failure to write the sources
+  Findings findings;  // the check's, then any failure to write the sources
   bool written = false;
   bool refused = false;  // the sources' directory was not usable: nothing written
 };

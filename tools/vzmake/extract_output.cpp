@@ -63,8 +63,8 @@ bool StagedDirectory::Commit() {
   }
   fs::rename(staging_, target_, error);
   if (error) {
-    error_ = "cannot rename " + staging_.string() + " to " + target_.string() + ": " +
-             error.message();
+    error_ =
+        "cannot rename " + staging_.string() + " to " + target_.string() + ": " + error.message();
     if (!old.empty()) fs::rename(old, target_, error);
     return false;
   }
@@ -80,7 +80,8 @@ std::string UnusableTarget(const fs::path& issue, const fs::path& target, bool f
   if (!fs::is_directory(status)) return target.string() + " exists and is not a directory";
   const fs::path inside = fs::weakly_canonical(issue, error);
   const fs::path outer = fs::weakly_canonical(target, error);
-  const auto [end, unused] = std::mismatch(outer.begin(), outer.end(), inside.begin(), inside.end());
+  const auto [end, unused] =
+      std::mismatch(outer.begin(), outer.end(), inside.begin(), inside.end());
   if (end == outer.end()) return target.string() + " holds the issue itself";
   if (!force && !fs::is_empty(target, error)) {
     return target.string() + " is not empty (--force replaces it)";

@@ -32,7 +32,7 @@ class StagedDirectory {
 
 // Why `target` cannot take the sources of the issue in `issue` (it is a
 // file, it holds the issue, or it is not empty without `force`), or "".
-std::string UnusableTarget(const std::filesystem::path& issue,
-                           const std::filesystem::path& target, bool force);
+std::string UnusableTarget(const std::filesystem::path& issue, const std::filesystem::path& target,
+                           bool force);
 
 }  // namespace vzmake

@@ -29,12 +29,12 @@ struct ArticleFile {
 };
 
 struct StoredPages {
-  bool header_read = false;            // false: the entries stop where the header broke
+  bool header_read = false;  // false: the entries stop where the header broke
   std::vector<StoredMain> main;
   std::vector<uint8_t> section_order;  // owners as the records are stored
   std::vector<StoredPiece> layout;     // the articles' area in file order
   std::vector<ArticleFile> articles;
-  std::vector<std::string> notes;      // what the menu file should say about it
+  std::vector<std::string> notes;  // what the menu file should say about it
 };
 
 StoredPages TakePagesApart(std::span<const uint8_t> pages);

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
 }
@@ -115,15 +116,16 @@ PictureSource ExtractPointer(const std::optional<std::vector<uint8_t>>& bytes,
   std::string error;
   const std::optional<Picture> picture = DecodePcx(*bytes, error);
   if (!picture) return extractor.Undecodable(*bytes, error);
-  const std::array<uint8_t, 768> palette =
-      background_palette ? *background_palette : picture->palette ? *picture->palette : Greys();
-  return extractor.Run(
-      *bytes, *picture, palette, true,
-      [&](const std::string& path, const std::string& name, Findings& findings)
-          -> std::optional<Picture> {
-        if (!background_palette) return std::nullopt;  // no background to build it against
-        return LoadPointer(path, name, *background_palette, findings);
-      });
+  const std::array<uint8_t, 768> palette = background_palette ? *background_palette
+                                           : picture->palette ? *picture->palette
+                                                              : Greys();
+  return extractor.Run(*bytes, *picture, palette, true,
+                       [&](const std::string& path, const std::string& name,
+                           Findings& findings) -> std::optional<Picture> {
+                         if (!background_palette)
+                           return std::nullopt;  // no background to build it against
+                         return LoadPointer(path, name, *background_palette, findings);
+                       });
 }
 
 }  // namespace vzmake

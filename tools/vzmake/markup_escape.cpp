@@ -14,7 +14,9 @@ int HexDigit(char c) {
 
 }  // namespace
 
-bool IsRawEscape(std::string_view body) { return body.size() >= 2 && body[0] == 'x' && body[1] == ' '; }
+bool IsRawEscape(std::string_view body) {
+  return body.size() >= 2 && body[0] == 'x' && body[1] == ' ';
+}
 
 bool ParseRawEscape(std::string_view body, std::vector<uint8_t>& bytes, std::string& why) {
   bytes.clear();
@@ -28,7 +30,8 @@ bool ParseRawEscape(std::string_view body, std::vector<uint8_t>& bytes, std::str
       continue;
     }
     const size_t end = body.find(' ', i);
-    const std::string_view hex = body.substr(i, end == std::string_view::npos ? body.npos : end - i);
+    const std::string_view hex =
+        body.substr(i, end == std::string_view::npos ? body.npos : end - i);
     if (hex.size() != 2 || HexDigit(hex[0]) < 0 || HexDigit(hex[1]) < 0) {
       why = "\"" + std::string(hex) + "\" in {" + std::string(body) +
             "} is no byte: write two hex digits, such as {x 07} or {x 03 C8}";

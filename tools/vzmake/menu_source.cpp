@@ -106,8 +106,9 @@ void CheckWhole(MenuSource& menu, const std::string& file, Findings& findings) {
     }
     std::sort(listed.begin(), listed.end());
     if (listed != owners) {
-      findings.Add(Severity::Error, file,
-                   "\"sections\" must list each main entry with \"sub\" lines once")
+      findings
+          .Add(Severity::Error, file,
+               "\"sections\" must list each main entry with \"sub\" lines once")
           .line = menu.section_order_line;
     }
   }
@@ -180,8 +181,9 @@ MenuSource ParseMenu(const std::string& text, const std::string& file, Findings&
       continue;
     }
     if (kind != "main" && kind != "sub") {
-      refuse("expected \"main TEXT [= ARTICLE]\", \"sub TEXT = ARTICLE\", "
-             "\"background = FILE\" or \"pointer = FILE\"");
+      refuse(
+          "expected \"main TEXT [= ARTICLE]\", \"sub TEXT = ARTICLE\", "
+          "\"background = FILE\" or \"pointer = FILE\"");
       continue;
     }
     MenuEntry entry;

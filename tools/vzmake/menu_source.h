@@ -39,9 +39,9 @@ struct MenuEntry {
 
 // One piece of the stored articles' area, in file order.
 struct StoredPiece {
-  std::string article;        // "" for a gap
-  bool bare = false;          // the article's end marker without its 0
-  std::vector<uint8_t> bytes; // a gap's bytes
+  std::string article;         // "" for a gap
+  bool bare = false;           // the article's end marker without its 0
+  std::vector<uint8_t> bytes;  // a gap's bytes
   uint32_t line = 0;
 };
 

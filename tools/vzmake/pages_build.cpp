@@ -81,8 +81,9 @@ class PagesBuilder {
   uint32_t Place(const MenuEntry& entry) {
     if (auto found = offsets_.find(entry.article); found != offsets_.end()) return found->second;
     if (!menu_.layout.empty()) {
-      findings_.Add(Severity::Error, "structure.txt",
-                    "articles/" + entry.article + " has no \"article\" line, which places it")
+      findings_
+          .Add(Severity::Error, "structure.txt",
+               "articles/" + entry.article + " has no \"article\" line, which places it")
           .line = entry.line;
       ok_ = false;
       return offsets_[entry.article] = 0;
@@ -100,9 +101,10 @@ class PagesBuilder {
     const uint32_t offset = stored ? Place(entry) : 0;
     if (entry.field && stored && ok_ &&
         static_cast<uint32_t>(app::DecimalOrZero(*entry.field)) != offset) {
-      findings_.Add(Severity::Error, "structure.txt",
-                    "offset field \"" + app::TrimBoth(*entry.field) + "\" is not where articles/" +
-                        entry.article + " is stored (" + std::to_string(offset) + ")")
+      findings_
+          .Add(Severity::Error, "structure.txt",
+               "offset field \"" + app::TrimBoth(*entry.field) + "\" is not where articles/" +
+                   entry.article + " is stored (" + std::to_string(offset) + ")")
           .line = entry.line;
       ok_ = false;
     }
