@@ -257,6 +257,34 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
   s.dc_out[c] = last_out;
 }
 
+// The same for both channels of a stereo stream into left and right: one
+// loop, so that the two filters' chains of dependent operations overlap.
+void DcBlockStereoInto(Stream& s, const float* in, size_t n, float* __restrict left,
+                       float* __restrict right) {
+  if (n == 0) return;
+  for (int c = 0; c < 2; ++c) {
+    if (!s.dc_settled[c]) {
+      s.dc_in[c] = in[c];
+      s.dc_settled[c] = true;
+    }
+  }
+  float in_l = s.dc_in[0], out_l = s.dc_out[0];
+  float in_r = s.dc_in[1], out_r = s.dc_out[1];
+  for (size_t j = 0; j < n; ++j) {
+    const float xl = in[2 * j], xr = in[2 * j + 1];
+    out_l = xl - in_l + DcPole * out_l;
+    out_r = xr - in_r + DcPole * out_r;
+    in_l = xl;
+    in_r = xr;
+    left[j] += out_l;
+    right[j] += out_r;
+  }
+  s.dc_in[0] = in_l;
+  s.dc_out[0] = out_l;
+  s.dc_in[1] = in_r;
+  s.dc_out[1] = out_r;
+}
+
 // x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
 // The rounding by hand and without branches (its direction is as good as
 // random), as std::round gives it.
@@ -308,8 +336,7 @@ void Emit(uint64_t end, MachineTicks until) {
           if (to_right) right[j] += m;
         }
       } else if (channels == 2) {
-        DcBlockInto(*s, 0, in, 2, n, left, nullptr);
-        DcBlockInto(*s, 1, in + 1, 2, n, right, nullptr);
+        DcBlockStereoInto(*s, in, n, left, right);
       } else {
         DcBlockInto(*s, 0, in, 1, n, to_left ? left : nullptr, to_right ? right : nullptr);
       }
