@@ -10,9 +10,17 @@ std::vector<PortTrace*> live_traces;
 
 }  // namespace
 
-PortTrace::PortTrace() { live_traces.push_back(this); }
+bool port_traces_live = false;
 
-PortTrace::~PortTrace() { std::erase(live_traces, this); }
+PortTrace::PortTrace() {
+  live_traces.push_back(this);
+  port_traces_live = true;
+}
+
+PortTrace::~PortTrace() {
+  std::erase(live_traces, this);
+  port_traces_live = !live_traces.empty();
+}
 
 std::vector<PortAccess> PortTrace::Writes() const {
   std::vector<PortAccess> writes;

@@ -39,13 +39,13 @@ void DetachPorts(PortDevice* device) {
 // interrupt at the boundary after the in/out instruction.
 uint8_t In8(uint16_t port) {
   const uint8_t value = Read(port);
-  RecordPortAccess({Now(), port, value, false, 8});
+  if (port_traces_live) RecordPortAccess({Now(), port, value, false, 8});
   InterruptWindow();
   return value;
 }
 
 void Out8(uint16_t port, uint8_t value) {
-  RecordPortAccess({Now(), port, value, true, 8});
+  if (port_traces_live) RecordPortAccess({Now(), port, value, true, 8});
   Write(port, value);
   InterruptWindow();
 }
@@ -55,13 +55,13 @@ void Out8(uint16_t port, uint8_t value) {
 uint16_t In16(uint16_t port) {
   const uint16_t value =
       static_cast<uint16_t>(Read(port) | (Read(static_cast<uint16_t>(port + 1)) << 8));
-  RecordPortAccess({Now(), port, value, false, 16});
+  if (port_traces_live) RecordPortAccess({Now(), port, value, false, 16});
   InterruptWindow();
   return value;
 }
 
 void Out16(uint16_t port, uint16_t value) {
-  RecordPortAccess({Now(), port, value, true, 16});
+  if (port_traces_live) RecordPortAccess({Now(), port, value, true, 16});
   Write(port, value & 0xFF);
   Write(static_cast<uint16_t>(port + 1), value >> 8);
   InterruptWindow();

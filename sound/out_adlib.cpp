@@ -47,7 +47,7 @@ OutputFilterState filter;
 
 void AdlibHandler() {
   RunSampleHandler([] {
-    OutputIdle = 0;
+    SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
     if (OutputFilter) m = OutputFilterStep(m, filter);
     const uint8_t level = ToOutputByte(m) >> 3;

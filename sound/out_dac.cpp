@@ -19,7 +19,7 @@ StereoState stereo_state[3];  // plain, Mix, Mix2: each handler its own mid valu
 
 void DacMonoHandler() {
   RunSampleHandler([] {
-    OutputIdle = 0;
+    SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
     if (OutputFilter) m = OutputFilterStep(m, mono_filter);
     platform::Out8(DacPort, ToOutputByte(m));
@@ -29,7 +29,7 @@ void DacMonoHandler() {
 template <StereoMode Mode>
 void DacStereoHandler() {
   RunSampleHandler([] {
-    OutputIdle = 0;
+    SetOutputIdle(0);
     const StereoPair p = StereoReduce(TakeFrame(), Mode, stereo_state[static_cast<int>(Mode)]);
     platform::Out8(DacLeftPort, ToOutputByte(p.a));
     platform::Out8(DacRightPort, ToOutputByte(p.b));

@@ -16,7 +16,7 @@ template <StereoMode Mode>
 void DacSbHandler() {
   RunSampleHandler([] {
     WriteDspDirect(0x10, DacCommandPolls);
-    OutputIdle = 0;
+    SetOutputIdle(0);
     const StereoPair p = StereoReduce(TakeFrame(), Mode, states[static_cast<int>(Mode)]);
     platform::Out8(DacPort, ToOutputByte(p.a));
     WriteDspDirect(ToOutputByte(p.b), DacDataPolls);

@@ -13,7 +13,7 @@ OutputFilterState filter;
 void SbMonoHandler() {
   RunSampleHandler([] {
     WriteDspDirect(0x10, DacCommandPolls);
-    OutputIdle = 0;
+    SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
     if (OutputFilter) m = OutputFilterStep(m, filter);
     WriteDspDirect(ToOutputByte(m), DacDataPolls);

@@ -57,7 +57,7 @@ void SpeakerHandler() {
   // interrupt whatever the rest of the handler costs.
   platform::Out8(0x42, held_count);
   RunSampleHandler([] {
-    OutputIdle = 0;
+    SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
     if (OutputFilter) m = OutputFilterStep(m, filter);
     held_count = SpeakerPulses[ToOutputByte(m)];

@@ -12,13 +12,18 @@ namespace sound {
 // at its own point (the Sound Blaster outputs send their command first),
 // reduces the frame at FramePointer, advances it and writes the hardware.
 // With no frame to play nothing is written: the hardware keeps its value.
+// OutputIdle is stored relaxed here: the handler and the foreground that
+// reads it run on one thread, and a locked store at every sample costs more
+// than the rest of a handler.
+inline void SetOutputIdle(uint8_t idle) { OutputIdle.store(idle, std::memory_order_relaxed); }
+
 template <typename Step>
 inline void RunSampleHandler(Step&& step) {
   platform::Cli();
   if (FramesLeft == 0) {
     FramesLeft = NextBuffer();
     if (FramesLeft == 0) {
-      OutputIdle = 1;
+      SetOutputIdle(1);
       TimerTickAccounting();
       return;
     }

@@ -31,12 +31,6 @@ const std::vector<AttachedAudioDevice>& AudioDevices() { return devices; }
 
 void SetAudioDetachHook(void (*hook)(AudioDevice* device)) { detach_hook = hook; }
 
-void LevelHistory::Set(MachineTicks t, float level) {
-  if (level == Latest()) return;
-  changes_.push_back({t, level});
-  last_change_ = t;
-}
-
 float LevelHistory::Average(MachineTicks from, MachineTicks to) {
   if (to <= from) return level_;
   double area = 0;

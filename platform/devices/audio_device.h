@@ -83,7 +83,11 @@ constexpr uint64_t FramesEndedBy(MachineTicks t, uint32_t ticks_per_frame) {
 class LevelHistory {
  public:
   explicit LevelHistory(float initial = 0.0f) : level_(initial) {}
-  void Set(MachineTicks t, float level);
+  void Set(MachineTicks t, float level) {
+    if (level == Latest()) return;
+    changes_.push_back({t, level});
+    last_change_ = t;
+  }
   // The mean level over [from, to), for spans in increasing order; forgets
   // the changes no later span can need.
   float Average(MachineTicks from, MachineTicks to);

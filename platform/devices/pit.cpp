@@ -14,6 +14,7 @@ namespace {
 
 std::array<PitCounter, 3> counters;
 EventId channel0_event = 0;
+MachineTicks channel0_due = 0;  // when channel0_event is to run
 uint8_t control_port_b = 0;  // port 61h bits 0..3 as last written
 std::function<void(const SpeakerWrite&)> speaker_listener;
 
@@ -24,16 +25,26 @@ void ScheduleChannel0();
 
 void Channel0Terminal() {
   channel0_event = 0;
-  counters[0].Refresh(Now());
+  PitCounter& counter = counters[0];
+  counter.Refresh(Now());
   RaiseIrq(0);
+  // Every write to channel 0 reschedules, so on time the programming is the
+  // one this terminal count was found under (or the count that took effect
+  // at it): the next comes one period on. The gate of channel 0 stays high.
+  if (Now() == channel0_due && counter.PeriodicAndRunning()) {
+    channel0_due += counter.Reload();
+    channel0_event = ScheduleCall(channel0_due, Channel0Terminal);
+    return;
+  }
   ScheduleChannel0();
 }
 
 void ScheduleChannel0() {
   if (channel0_event) CancelEvent(channel0_event);
   channel0_event = 0;
-  MachineTicks when;
-  if (counters[0].NextTerminal(Now(), when)) channel0_event = ScheduleCall(when, Channel0Terminal);
+  if (counters[0].NextTerminal(Now(), channel0_due)) {
+    channel0_event = ScheduleCall(channel0_due, Channel0Terminal);
+  }
 }
 
 void NotifySpeaker(uint16_t port, uint8_t value) {

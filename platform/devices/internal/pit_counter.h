@@ -36,6 +36,7 @@ class PitCounter {
   bool Loaded() const { return loaded_; }
   MachineTicks Start() const { return start_; }
   bool Gate() const { return gate_; }
+  bool PeriodicAndRunning() const { return Periodic() && Running(); }
 
  private:
   bool Periodic() const { return mode_ == 2 || mode_ == 3; }
