@@ -43,4 +43,5 @@ def main():
             print("  vzplay / %s = %.2f" % (name, ours / rate))
 
 
-main()
+if __name__ == "__main__":
+    main()

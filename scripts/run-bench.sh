@@ -58,24 +58,42 @@ hyperfine --warmup 3 --min-runs 20 --shell=none --style basic \
 render BIG16.S3M "16 channels, S3M" "$work"
 
 echo
-echo "== through the emulated hardware: vzplay --device DAC-Mono, 8 channels, 22000 Hz"
-echo "   (one timer interrupt per output sample at 22,095 Hz; target 1000x real time)"
+echo "== through the emulated hardware: the ten timer-driven outputs (vzplay --device NAME),"
+echo "   8 channels, 22000 Hz: one timer interrupt per output sample at 22,095 Hz"
+echo "   (target for DAC-Mono: 1000x real time); xmp and openmpt123 render mono in the same run"
 cp "$build/demo-issue/TEMA2.MOD" "$work/TEMA2.MOD"
+devices="DAC-Mono Speaker DAC-Stereo Mix-DAC-Stereo Mix2-DAC-Stereo DAC-SB Mix-DAC-SB Mix2-DAC-SB SBlaster-Mono AdLib"
+device_runs=()
+for device in $devices; do
+  device_runs+=(-n "$device" "$build/vzplay --device $device -o $work/$device.wav --rate 22000 $work/TEMA2.MOD")
+done
 hyperfine --warmup 3 --min-runs 20 --shell=none --style basic --export-json "$work/device.json" \
-  -n vzplay "$build/vzplay --device DAC-Mono -o $work/device.wav --rate 22000 $work/TEMA2.MOD" \
+  "${device_runs[@]}" \
   -n xmp "xmp -q -o $work/xmp.wav -f 22000 -m -b 8 -i nearest $work/TEMA2.MOD" \
   -n openmpt123 "openmpt123 -q --force --render --samplerate 22000 --channels 1 --filter 1 $work/TEMA2.MOD" \
   >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
-python3 "$root/scripts/bench_report.py" "$work/device.json" "vzplay=$work/device.wav" \
-  "xmp=$work/xmp.wav" "openmpt123=$work/TEMA2.MOD.wav"
-python3 - "$work/device.json" "$work/device.wav" <<'PY'
-import json, struct, sys
-run = next(r for r in json.load(open(sys.argv[1]))["results"] if r["command"] == "vzplay")
-data = open(sys.argv[2], "rb").read()
-music_s = struct.unpack("<I", data[40:44])[0] / (48000 * 4)
-interrupts = music_s * 22095
-print("  cost per timer interrupt, the whole machine and its mix included: %.0f ns"
-      % ((run["user"] + run["system"]) / interrupts * 1e9))
+python3 - "$root/scripts" "$work/device.json" "$work" "$work/xmp.wav" "$work/TEMA2.MOD.wav" <<'PY'
+import json, sys
+sys.path.insert(0, sys.argv[1])
+from bench_report import wav_seconds
+runs = {r["command"]: r for r in json.load(open(sys.argv[2]))["results"]}
+def cpu(name):
+    return runs[name]["user"] + runs[name]["system"]
+peers = {"xmp": sys.argv[4], "openmpt123": sys.argv[5]}
+peer_rate = {name: wav_seconds(wav) / cpu(name) for name, wav in peers.items()}
+for name, rate in peer_rate.items():
+    print("  %-16s %7.4f %11.0fx" % (name, cpu(name), rate))
+print("  %-16s %7s %12s %7s %12s %17s" % ("output", "cpu s", "x real time", "/ xmp", "/ openmpt123",
+                                         "ns per interrupt"))
+for name in runs:
+    if name in peers:
+        continue
+    music = wav_seconds("%s/%s.wav" % (sys.argv[3], name))
+    rate = music / cpu(name)
+    # The whole process (machine, mix, resampler, WAV) over the interrupts taken.
+    ns = cpu(name) / (music * 22095) * 1e9
+    print("  %-16s %7.4f %11.0fx %7.2f %12.2f %17.0f" % (name, cpu(name), rate, rate / peer_rate["xmp"],
+                                                        rate / peer_rate["openmpt123"], ns))
 PY
 
 echo
