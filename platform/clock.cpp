@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,8 +18,8 @@ namespace {
 struct Event {
   EventId id;
   MachineTicks when;
-  void (*call)();                // or, when null:
-  std::function<void()> action;
+  void (*call)();                                // or, when null:
+  std::unique_ptr<std::function<void()>> action;  // (the entry stays 32 bytes)
 };
 
 struct ClockState {
@@ -41,12 +42,14 @@ ClockState clock_state;
 constexpr MachineTicks MaxLag = PitClockHz / 10;
 
 size_t EarliestDue(MachineTicks limit) {
-  size_t best = clock_state.events.size();
-  for (size_t i = 0; i < clock_state.events.size(); ++i) {
-    const Event& e = clock_state.events[i];
+  const size_t count = clock_state.events.size();
+  const Event* events = clock_state.events.data();
+  size_t best = count;
+  for (size_t i = 0; i < count; ++i) {
+    const Event& e = events[i];
     if (e.when > limit) continue;
-    if (best == clock_state.events.size() || e.when < clock_state.events[best].when ||
-        (e.when == clock_state.events[best].when && e.id < clock_state.events[best].id)) {
+    if (best == count || e.when < events[best].when ||
+        (e.when == events[best].when && e.id < events[best].id)) {
       best = i;
     }
   }
@@ -60,13 +63,14 @@ ClockMode CurrentClockMode() { return clock_state.mode; }
 
 EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
   const EventId id = clock_state.next_id++;
-  clock_state.events.push_back({id, when, nullptr, std::move(action)});
+  clock_state.events.push_back(
+      {id, when, nullptr, std::make_unique<std::function<void()>>(std::move(action))});
   return id;
 }
 
 EventId ScheduleCall(MachineTicks when, void (*call)()) {
   const EventId id = clock_state.next_id++;
-  clock_state.events.push_back({id, when, call, {}});
+  clock_state.events.push_back({id, when, call, nullptr});
   return id;
 }
 
@@ -122,9 +126,9 @@ bool AdvanceTo(MachineTicks target, bool stop_when_blocked) {
       RemoveEventAt(index);
       call();
     } else {
-      std::function<void()> action = std::move(due.action);
+      const std::unique_ptr<std::function<void()>> action = std::move(due.action);
       RemoveEventAt(index);
-      action();
+      (*action)();
     }
     DeliverInterrupts();
   }

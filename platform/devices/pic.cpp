@@ -160,6 +160,8 @@ void PicRequest(uint8_t line) {
 }
 
 int PicAcknowledge() {
+  // The usual answer, at once (a masked line may keep its request set).
+  if (!master.UnmaskedRequest() && !slave.UnmaskedRequest()) return -1;
   const int level = master.Pending(CascadeRequest());
   if (level < 0) return -1;
   if (level == CascadeLine) {

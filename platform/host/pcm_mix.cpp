@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/devices/audio_device.h"
 #include "platform/host/internal/host_audio.h"
 #include "platform/host/internal/resampler.h"
@@ -295,6 +299,36 @@ inline int16_t To16(float x) {
   return static_cast<int16_t>(toward_zero + int(rest >= 0.5f) - int(rest <= -0.5f));
 }
 
+// Left and right of `count` frames to interleaved 16-bit, as To16 gives
+// each; with SSE2 four frames at a time.
+void ToFrames16(const float* left, const float* right, size_t count, int16_t* out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128 scale = _mm_set1_ps(32767.0f);
+  const __m128 lowest = _mm_set1_ps(-32768.0f);
+  const __m128 highest = _mm_set1_ps(32767.0f);
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 minus_half = _mm_set1_ps(-0.5f);
+  auto round4 = [&](__m128 x) {
+    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_mul_ps(x, scale), lowest), highest);
+    __m128i n = _mm_cvttps_epi32(v);
+    const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(n));
+    n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(rest, half)));        // a true lane is -1
+    return _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(rest, minus_half)));
+  };
+  for (; i + 4 <= count; i += 4) {
+    const __m128i l = round4(_mm_loadu_ps(left + i));
+    const __m128i r = round4(_mm_loadu_ps(right + i));
+    const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(l, l), _mm_packs_epi32(r, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), pairs);
+  }
+#endif
+  for (; i < count; ++i) {
+    out[2 * i] = To16(left[i]);
+    out[2 * i + 1] = To16(right[i]);
+  }
+}
+
 bool Sounding(const Stream& s, MachineTicks until) {
   return s.last_change && *s.last_change + PairWindowTicks >= until;
 }
@@ -350,10 +384,7 @@ void Emit(uint64_t end, MachineTicks until) {
     }
   }
   out_frames.resize(count * 2);
-  for (size_t i = 0; i < count; ++i) {
-    out_frames[2 * i] = To16(mix_left[i]);
-    out_frames[2 * i + 1] = To16(mix_right[i]);
-  }
+  ToFrames16(mix_left.data(), mix_right.data(), count, out_frames.data());
   emitted = end;
   for (const auto& [id, listener] : listeners) listener(out_frames.data(), count);
 }
