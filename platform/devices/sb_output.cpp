@@ -48,12 +48,13 @@ class SbAudio : public AudioDevice {
     const size_t count = changes_.size();
     size_t next = next_;
     int32_t left = left_, right = right_;
+    float held_left = float(left) * (1.0f / 128.0f), held_right = float(right) * (1.0f / 128.0f);
     MachineTicks from = first * SbTicksPerFrame;
     for (uint64_t n = first; n < end; ++n, from += SbTicksPerFrame, o += 2) {
       const MachineTicks to = from + SbTicksPerFrame;
       if (next == count || c[next].time >= to) {
-        o[0] = float(left * int32_t{SbTicksPerFrame}) * FrameScale;
-        o[1] = float(right * int32_t{SbTicksPerFrame}) * FrameScale;
+        o[0] = held_left;
+        o[1] = held_right;
         continue;
       }
       int32_t area_left = 0, area_right = 0;
@@ -71,6 +72,8 @@ class SbAudio : public AudioDevice {
       const auto span = static_cast<int32_t>(to - at);
       o[0] = float(area_left + left * span) * FrameScale;
       o[1] = float(area_right + right * span) * FrameScale;
+      held_left = float(left) * (1.0f / 128.0f);
+      held_right = float(right) * (1.0f / 128.0f);
     }
     left_ = left;
     right_ = right;
@@ -82,15 +85,23 @@ class SbAudio : public AudioDevice {
   }
 
   void Add(const SbLevel* levels, size_t count) {
+    const size_t base = changes_.size();
+    changes_.resize(base + count);
+    Change* c = changes_.data() + base;
+    int16_t latest_left = latest_left_, latest_right = latest_right_;
     for (size_t i = 0; i < count; ++i) {
+      // Written always, kept when it changes the level (no branch to miss).
       const auto left = static_cast<int16_t>(levels[i].left - 128);
       const auto right = static_cast<int16_t>(levels[i].right - 128);
-      if (left == latest_left_ && right == latest_right_) continue;
-      changes_.push_back({levels[i].time, left, right});
-      latest_left_ = left;
-      latest_right_ = right;
-      last_change_ = levels[i].time;
+      *c = {levels[i].time, left, right};
+      c += (left != latest_left) | (right != latest_right);
+      latest_left = left;
+      latest_right = right;
     }
+    latest_left_ = latest_left;
+    latest_right_ = latest_right;
+    changes_.resize(static_cast<size_t>(c - changes_.data()));
+    if (changes_.size() > base) last_change_ = changes_.back().time;
   }
 
  private:

@@ -89,8 +89,11 @@ uint64_t SbPlayback::PeriodsEndedBy(MachineTicks until) const {
 // block's end, a stall, or the run buffer's size) and handed to the DAC as
 // one run of levels each.
 void SbPlayback::Advance(MachineTicks until) {
-  const uint32_t per_period = stereo_frames_ ? 2 : 1;
+  const uint64_t per_period = stereo_frames_ ? 2 : 1;
   const bool stereo = stereo_frames_ || mixer_stereo_;
+  // A period in PIT clocks, as a whole part and millionths.
+  const uint64_t period_units = (256u - time_constant_) * uint64_t{PitClockHz};
+  const uint64_t step = period_units / MicrosPerSecond, step_rest = period_units % MicrosPerSecond;
   // Bytes of period periods_ already taken: a stereo frame can straddle the
   // end of an auto-initialised block, its second byte the next block's first.
   uint32_t phase = 0;
@@ -101,20 +104,48 @@ void SbPlayback::Advance(MachineTicks until) {
     const uint64_t want = std::min<uint64_t>(bytes_due, RunBytes);
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(want, block_bytes_ - done_));
     const size_t got = DmaReadBlock(dma_channel_, run_bytes_.data(), chunk);
-    size_t levels = 0;
-    for (size_t i = 0; i < got; ++i) {
-      const uint8_t value = run_bytes_[i];
-      if (phase == 0) ++periods_;
-      phase = (phase + 1) % per_period;
-      const bool right = stereo && (byte_count_ & 1);
-      if (!stereo) {
-        left_ = right_ = value;
-      } else {
-        (right ? right_ : left_) = value;
+    // The time of period periods_, counted on from there.
+    const uint64_t units = periods_ * period_units;
+    MachineTicks time = epoch_ + units / MicrosPerSecond;
+    uint64_t rest = units % MicrosPerSecond;
+    auto next_period = [&] {
+      ++periods_;
+      time += step;
+      rest += step_rest;
+      if (rest >= MicrosPerSecond) {
+        rest -= MicrosPerSecond;
+        ++time;
       }
-      ++byte_count_;
-      if (!stereo_frames_ || right) run_levels_[levels++] = {PeriodTime(periods_), left_, right_};
+    };
+    size_t levels = 0;
+    SbLevel* out = run_levels_.data();
+    const uint8_t* bytes = run_bytes_.data();
+    if (!stereo) {
+      for (size_t i = 0; i < got; ++i) {
+        next_period();
+        out[levels++] = {time, bytes[i], bytes[i]};
+      }
+      if (got > 0) left_ = right_ = bytes[got - 1];
+    } else if (stereo_frames_) {
+      // Two bytes a period, the level pair complete at the right one.
+      for (size_t i = 0; i < got; ++i) {
+        if (phase == 0) next_period();
+        phase ^= 1;
+        const bool right = byte_count_ & 1;
+        (right ? right_ : left_) = bytes[i];
+        ++byte_count_;
+        if (right) out[levels++] = {time, left_, right_};
+      }
+    } else {
+      // The mixer's stereo switch: the bytes alternate between the channels.
+      for (size_t i = 0; i < got; ++i) {
+        next_period();
+        (byte_count_ & 1 ? right_ : left_) = bytes[i];
+        ++byte_count_;
+        out[levels++] = {time, left_, right_};
+      }
     }
+    if (!stereo) byte_count_ += static_cast<uint32_t>(got);
     done_ += static_cast<uint32_t>(got);
     SbOutputRun(run_levels_.data(), levels);
     if (got < chunk) {

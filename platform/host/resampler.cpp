@@ -64,17 +64,20 @@ void AreaResampler::Process(const float* in, size_t frames, std::vector<float>& 
   const float scale = 1.0f / float(out_span_);
   // Each output frame gets a whole number of units from each input frame
   // that overlaps it; an input frame reaches into at most a few of them.
-  out.reserve(out.size() + static_cast<size_t>((frames * in_span_) / out_span_ + 2) *
-                               static_cast<size_t>(channels_));
+  const size_t channels = static_cast<size_t>(channels_);
+  const size_t base = out.size();
+  out.resize(base + static_cast<size_t>((filled_ + frames * in_span_) / out_span_) * channels);
+  float* o = out.data() + base;
   uint64_t filled = filled_;
-  if (channels_ == 2) {
+  if (channels == 2) {
     float left = sum_[0], right = sum_[1];
     for (size_t n = 0; n < frames; ++n, in += 2) {
       uint64_t rest = in_span_;
       while (filled + rest >= out_span_) {
         const auto take = float(out_span_ - filled);
-        out.push_back((left + in[0] * take) * scale);
-        out.push_back((right + in[1] * take) * scale);
+        o[0] = (left + in[0] * take) * scale;
+        o[1] = (right + in[1] * take) * scale;
+        o += 2;
         rest -= out_span_ - filled;
         left = right = 0;
         filled = 0;
@@ -90,7 +93,7 @@ void AreaResampler::Process(const float* in, size_t frames, std::vector<float>& 
     for (size_t n = 0; n < frames; ++n, ++in) {
       uint64_t rest = in_span_;
       while (filled + rest >= out_span_) {
-        out.push_back((sum + in[0] * float(out_span_ - filled)) * scale);
+        *o++ = (sum + in[0] * float(out_span_ - filled)) * scale;
         rest -= out_span_ - filled;
         sum = 0;
         filled = 0;
