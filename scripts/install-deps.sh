@@ -28,6 +28,7 @@ test_packages=(
   xvfb xauth xdotool        # real-window tests under a virtual X server, its pointer moved
   openmpt123 xmp            # reference players for the real-module checks
   python3                   # module timing comparison
+  chromium                  # vzmake html's pages shot and read in a real browser
 )
 
 # make bench: Google Benchmark and whole-program timings against peers.

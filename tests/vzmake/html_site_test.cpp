@@ -79,14 +79,14 @@ TEST(VzmakeHtml, MenusLinkEveryArticleAndArticlesLinkTheirNeighbours) {
   const fs::path site = dir.path() / "site";
 
   const std::string index = Read(site / "index.html");
-  EXPECT_NE(index.find("<a href=\"a01.html\">Boas-vindas</a>"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"a01.html\" autofocus>Boas-vindas</a>"), std::string::npos);
   EXPECT_NE(index.find("<a href=\"s02.html\">Dois artigos</a>"), std::string::npos);
   EXPECT_NE(index.find("<a href=\"a04.html\">&lt;Tags&gt;</a>"), std::string::npos);
   EXPECT_NE(index.find("<li><span>Sair</span></li>"), std::string::npos) << "the end entry";
   EXPECT_NE(index.find("src=\"background.png\""), std::string::npos);
 
   const std::string section = Read(site / "s02.html");
-  EXPECT_NE(section.find("<a href=\"a02.html\">Cores e fontes</a>"), std::string::npos);
+  EXPECT_NE(section.find("<a href=\"a02.html\" autofocus>Cores e fontes</a>"), std::string::npos);
   EXPECT_NE(section.find("<a href=\"a03.html\">Molduras</a>"), std::string::npos);
   EXPECT_NE(section.find("<a href=\"index.html\">Retornar ao Menu Anterior</a>"),
             std::string::npos);

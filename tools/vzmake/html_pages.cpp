@@ -69,20 +69,29 @@ std::string MenuWindow(const SiteIssue& issue, app::Colour face, const std::stri
   for (const auto& item : items_cp437) longest = std::max(longest, item.first.size());
   const size_t w = 8 * longest + 20, h = 21 * items_cp437.size() + 30;
   const app::Colour light = app::ColourStep(face, 15);
-  const app::Colour button = app::ColourStep(light, -30);
+  const app::Colour button = app::ColourStep(light, -30);  // also the window's dark edge
+  const app::Colour button_light = app::ColourStep(button, 25);
   const std::string title_colour = issue.background ? Css(*issue.background->palette, 0) : "#000";
   const std::string selected = issue.background ? Css(*issue.background->palette, 255) : "#fcfcfc";
-  std::string out =
-      "<nav class=\"menu\" style=\"width:" + std::to_string(w) + "px;height:" + std::to_string(h) +
-      "px;background:" + Css(face) + ";border-color:" + Css(light) + " " + Css(button) + " " +
-      Css(button) + " " + Css(light) + ";--text:" + Css(face) + ";--selected:" + selected +
-      ";--light:" + Css(app::ColourStep(button, 25)) +
-      ";--dark:" + Css(app::ColourStep(app::ColourStep(button, 25), -30)) +
-      ";--button:" + Css(button) + "\">\n<h1 style=\"width:" + std::to_string(w - 9) +
-      "px;color:" + title_colour + "\">" + MenuTextHtml(title_cp437) + "</h1>\n<ol>\n";
+  std::string out = "<nav class=\"menu\" style=\"width:" + std::to_string(w) +
+                    "px;height:" + std::to_string(h) + "px;--face:" + Css(face) +
+                    ";--light:" + Css(light) + ";--dark:" + Css(button) +
+                    ";--bface:" + Css(button) + ";--blight:" + Css(button_light) +
+                    ";--bdark:" + Css(app::ColourStep(button_light, -30)) + ";--text:" + Css(face) +
+                    ";--selected:" + selected + "\">\n<h1 style=\"width:" + std::to_string(w - 9) +
+                    "px;color:" + title_colour + "\">" + MenuTextHtml(title_cp437) +
+                    "</h1>\n<ol style=\"width:" + std::to_string(w - 10) + "px\">\n";
+  // The reader opens a menu on its first entry: the first link takes the
+  // focus, so Enter opens it and the arrows' part is Tab's.
+  bool first = true;
   for (const auto& [text, href] : items_cp437) {
-    out += href.empty() ? "<li><span>" + MenuTextHtml(text) + "</span></li>\n"
-                        : "<li><a href=\"" + href + "\">" + MenuTextHtml(text) + "</a></li>\n";
+    if (href.empty()) {
+      out += "<li><span>" + MenuTextHtml(text) + "</span></li>\n";
+      continue;
+    }
+    out += "<li><a href=\"" + href + "\"" + (first ? " autofocus" : "") + ">" + MenuTextHtml(text) +
+           "</a></li>\n";
+    first = false;
   }
   return out + "</ol>\n</nav>\n";
 }
@@ -110,27 +119,36 @@ std::string StyleSheet() {
   css += R"(html,body{margin:0;background:#000;color:)" + Css(colours[15]) + R"(}
 body{padding:8px;font:16px/16px vz0,monospace}
 body.menus{padding:0}
+/* The reader's raised outlines: two pixels of light edge at the top and
+   left, two of dark at the bottom and right, meeting in steps, not
+   diagonals. */
+.menu,.menu a,.menu span,.page{background:
+linear-gradient(var(--dark),var(--dark)) left 0 bottom 0/100% 1px no-repeat,
+linear-gradient(var(--dark),var(--dark)) right 0 bottom 1px/calc(100% - 1px) 1px no-repeat,
+linear-gradient(var(--dark),var(--dark)) right 0 top 0/1px 100% no-repeat,
+linear-gradient(var(--dark),var(--dark)) right 1px bottom 0/1px calc(100% - 1px) no-repeat,
+linear-gradient(var(--light),var(--light)) left 0 top 0/100% 2px no-repeat,
+linear-gradient(var(--light),var(--light)) left 0 top 0/2px 100% no-repeat,
+var(--face)}
 a{color:inherit}
 .screen{position:relative;width:640px;height:480px;overflow:hidden;background:#000}
 .screen>img{position:absolute;image-rendering:pixelated}
-.menu{position:absolute;left:0;top:0;box-sizing:border-box;border:2px solid}
-.menu h1{position:absolute;left:3px;top:3px;height:16px;box-sizing:border-box;margin:0;
+.menu{position:absolute;left:0;top:0}
+.menu h1{position:absolute;left:5px;top:5px;height:16px;box-sizing:border-box;margin:0;
 border:1px solid #000;padding:0 0 0 4px;font:16px/16px vz0;white-space:pre}
-.menu ol{position:absolute;left:3px;top:23px;margin:0;padding:0;list-style:none}
+.menu ol{position:absolute;left:5px;top:25px;margin:0;padding:0;list-style:none}
 .menu li{height:21px}
-.menu a,.menu span{display:block;box-sizing:border-box;height:19px;padding:0 0 0 3px;
-border:2px solid;border-color:var(--light) var(--dark) var(--dark) var(--light);
-background:var(--button);color:var(--text);text-decoration:none;white-space:pre;font:16px/15px vz0}
-.menu a:hover,.menu a:focus{border-color:var(--dark) var(--light) var(--light) var(--dark);
-color:var(--selected);outline:none}
+.menu a,.menu span{--face:var(--bface);--light:var(--blight);--dark:var(--bdark);display:block;
+height:19px;padding:2px 0 0 5px;box-sizing:border-box;color:var(--text);text-decoration:none;
+white-space:pre;font:16px/16px vz0;overflow:hidden}
+.menu a:hover,.menu a:focus{--light:var(--bdark);--dark:var(--blight);color:var(--selected);
+outline:none}
 .nav{margin:0 0 8px;white-space:pre}
 .nav a{margin-right:16px}
-.page{position:relative;width:486px;height:480px;box-sizing:border-box;margin:0 0 8px;
-border:2px solid;border-color:)" +
-         Css(light) + " " + Css(dark) + " " + Css(dark) + " " + Css(light) +
-         ";background:" + Css(kPageFace) + R"(}
-.page::before{content:"";position:absolute;left:2px;top:2px;right:2px;bottom:2px;border:1px solid #000}
-.text{position:absolute;left:3px;top:3px;width:477px;height:470px;box-sizing:border-box;
+.page{position:relative;width:486px;height:480px;margin:0 0 8px;--face:)" +
+         Css(kPageFace) + ";--light:" + Css(light) + ";--dark:" + Css(dark) + R"(}
+.page::before{content:"";position:absolute;left:4px;top:4px;right:4px;bottom:4px;border:1px solid #000}
+.text{position:absolute;left:5px;top:5px;width:477px;height:470px;box-sizing:border-box;
 padding:2px 0 0 2px;overflow:hidden}
 .l{height:16px;font-size:16px;line-height:16px;white-space:pre;text-shadow:1px 1px 0 #000;
 font-kerning:none;font-variant-ligatures:none}
