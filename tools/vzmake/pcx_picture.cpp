@@ -48,7 +48,10 @@ std::optional<Picture> DecodePcx(std::span<const uint8_t> bytes, std::string& er
   std::vector<uint8_t> line(h.BytesPerLine);
   PcxLineDecoder decoder(line);
   std::span<const uint8_t> data = bytes.subspan(PcxHeaderBytes, data_end - PcxHeaderBytes);
-  picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+  // A run codes at most 63 pixels in 2 bytes: a header promising more than
+  // the data can hold fails below, so it must not size the buffer first.
+  picture.pixels.reserve(
+      std::min(static_cast<size_t>(picture.width) * picture.height, data.size() * 32 + 64));
   for (int row = 0; row < picture.height; ++row) {
     decoder.StartLine();
     data = data.subspan(decoder.Feed(data));
