@@ -51,7 +51,11 @@ void StartHostBackend() {
   window_open = false;
   if (!Settings().headless) {
     std::string error;
+#ifdef __EMSCRIPTEN__
+    active_display = MakeWebDisplay();
+#else
     active_display = MakeSdlDisplay(error);
+#endif
     window_open = active_display != nullptr;
     if (!active_display) {
       std::fprintf(stderr, "vzine: no window (%s); the screen is kept for shots only\n",

@@ -20,6 +20,8 @@ class DisplayBackend {
 std::unique_ptr<DisplayBackend> MakeHeadlessDisplay();
 // nullptr, with the reason in `error`, when no window can be opened.
 std::unique_ptr<DisplayBackend> MakeSdlDisplay(std::string& error);
+// The web page's canvas (the web build's window).
+std::unique_ptr<DisplayBackend> MakeWebDisplay();
 
 // The running backend; nullptr while the machine is stopped.
 DisplayBackend* ActiveDisplay();

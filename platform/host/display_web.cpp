@@ -1,0 +1,144 @@
+// The web page's screen and input: the card's frame drawn into the page's
+// canvas, and the keys and mouse the page gathers from DOM events (web/
+// vzine.js queues them; each idle step takes them). The canvas holds the
+// mode's own pixels; the page scales it by whole numbers.
+//
+// The program's loops wait inside the machine, so every host sleep hands
+// control back to the browser and resumes after it (ASYNCIFY): the machine's
+// sleeps all end in nanosleep, which this file provides.
+#include <emscripten.h>
+
+#include <cstring>
+#include <ctime>
+
+#include "platform/devices/video_card.h"
+#include "platform/host/host_input.h"
+#include "platform/host/internal/display.h"
+#include "platform/host/internal/display_frame.h"
+#include "platform/host/png_file.h"
+#include "platform/internal/key_names.h"
+
+namespace {
+
+// Host time of the last return from the browser: a virtual clock never
+// sleeps, so the idle steps give the browser a turn now and then.
+double last_yield_ms = 0;
+constexpr double kYieldEveryMs = 25;
+
+}  // namespace
+
+extern "C" int nanosleep(const struct timespec* request, struct timespec* remaining) {
+  emscripten_sleep(static_cast<unsigned>(request->tv_sec * 1000 + request->tv_nsec / 1'000'000));
+  last_yield_ms = emscripten_get_now();
+  if (remaining != nullptr) *remaining = {};
+  return 0;
+}
+
+// The page's side (web/vzine.js): Module.vzHost.
+EM_JS(void, vz_web_draw, (const uint8_t* rgba, int width, int height), {
+  Module.vzHost.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, vz_web_shot, (const char* name), { Module.vzHost.shot(UTF8ToString(name)); });
+EM_JS(int, vz_web_frame_due, (), { return Module.vzHost.frameDue() ? 1 : 0; });
+// The next queued input event: its kind, two numbers, and a key's name
+// written into `name` (at most 31 bytes). 0 when none is queued.
+EM_JS(int, vz_web_next_event, (int* numbers, char* name), {
+  const event = Module.vzHost.nextEvent();
+  if (!event) return 0;
+  HEAP32[numbers >> 2] = event.a | 0;
+  HEAP32[(numbers >> 2) + 1] = event.b | 0;
+  stringToUTF8(event.name || "", name, 32);
+  return event.kind;
+});
+
+namespace platform {
+namespace {
+
+enum EventKind { kKey = 1, kMove = 2, kButton = 3, kReleaseButtons = 4 };
+
+class WebDisplay : public DisplayBackend {
+ public:
+  bool Refresh() override {
+    TakeEvents();
+    if (vz_web_frame_due() != 0) {
+      const VideoCard* card = ActiveVideoCard();
+      if (card != nullptr && watcher_.Changed(*card)) Draw(*card);
+    }
+    if (emscripten_get_now() - last_yield_ms > kYieldEveryMs) {
+      emscripten_sleep(0);
+      last_yield_ms = emscripten_get_now();
+    }
+    return true;  // a page is never closed from inside
+  }
+
+  bool Shot(const std::string& path, std::string& error) override {
+    const VideoCard* card = ActiveVideoCard();
+    if (card == nullptr) {
+      error = "no video card";
+      return false;
+    }
+    Draw(*card);
+    watcher_.Changed(*card);
+    // The page keeps what its canvas shows under the shot's name.
+    const size_t slash = path.find_last_of('/');
+    vz_web_shot(path.substr(slash == std::string::npos ? 0 : slash + 1).c_str());
+    return WritePngFile(path, frame_, error);
+  }
+
+ private:
+  void TakeEvents() {
+    int numbers[2];
+    char name[32];
+    for (;;) {
+      const int kind = vz_web_next_event(numbers, name);
+      if (kind == 0) return;
+      switch (kind) {
+        case kKey: {
+          KeyCode key;
+          if (KeyFromName(name, key)) HostKey(key.ascii, key.scan);
+          break;
+        }
+        case kMove:
+          if (numbers[0] != HostMouse().x || numbers[1] != HostMouse().y) {
+            HostMouseMove(numbers[0], numbers[1]);
+          }
+          break;
+        case kButton:
+          HostMouseButton(numbers[0] != 0, numbers[1] != 0);
+          break;
+        case kReleaseButtons:
+          if (HostMouse().left) HostMouseButton(false, false);
+          if (HostMouse().right) HostMouseButton(true, false);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  // Palette to RGBA once per frame: one lookup of the 256 colours, then a
+  // word per pixel.
+  void Draw(const VideoCard& card) {
+    ComposeFrame(card, frame_);
+    rgba_.resize(size_t(frame_.width) * frame_.height * 4);
+    const uint8_t* in = frame_.rgb.data();
+    uint8_t* out = rgba_.data();
+    for (size_t i = 0, n = size_t(frame_.width) * frame_.height; i < n; ++i) {
+      std::memcpy(out, in, 3);
+      out[3] = 0xFF;
+      in += 3;
+      out += 4;
+    }
+    vz_web_draw(rgba_.data(), frame_.width, frame_.height);
+  }
+
+  FrameWatcher watcher_;
+  Frame frame_;
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace
+
+std::unique_ptr<DisplayBackend> MakeWebDisplay() { return std::make_unique<WebDisplay>(); }
+
+}  // namespace platform

@@ -1,0 +1,454 @@
+// The page around the reader (vzine.js, vzine.wasm): gets the issue's files
+// into the virtual file system, starts the program in /issue, and is its
+// host: the canvas, the keys and mouse, the audio worklet, the files it
+// writes offered as downloads, and a status line that says what is wrong.
+'use strict';
+
+const statusLine = document.getElementById('status');
+const canvas = document.getElementById('canvas');
+const screenBox = document.getElementById('screen');
+const startButton = document.getElementById('start');
+const downloads = document.getElementById('downloads');
+const context2d = canvas.getContext('2d');
+const query = new URLSearchParams(location.search);
+
+const notes = { main: 'Loading the reader…', audio: '' };
+let problem = false;
+function showStatus() {
+  statusLine.textContent = [notes.main, notes.audio].filter(Boolean).join(' ');
+  statusLine.classList.toggle('problem', problem);
+}
+function say(text, isProblem = false) {
+  notes.main = text;
+  problem = isProblem;
+  showStatus();
+}
+
+// ---- The screen -----------------------------------------------------------
+
+let frameWidth = 640;
+let frameHeight = 480;
+let image = null;
+
+// The frame's size on the page: the shape of a 4:3 monitor (200- and
+// 400-line modes stretched), the largest whole scale that fits, else fitted.
+function placeCanvas() {
+  const shownW = frameWidth;
+  const shownH = (frameHeight === 200 || frameHeight === 400) ? frameWidth * 3 / 4 : frameHeight;
+  const outW = screenBox.clientWidth;
+  const outH = screenBox.clientHeight;
+  const dpr = window.devicePixelRatio || 1;
+  let scale = Math.floor(Math.min(outW * dpr / shownW, outH * dpr / shownH));
+  let w, h;
+  if (scale >= 1) {
+    w = shownW * scale / dpr;
+    h = shownH * scale / dpr;
+  } else {
+    scale = Math.min(outW / shownW, outH / shownH);
+    w = shownW * scale;
+    h = shownH * scale;
+  }
+  canvas.style.width = w + 'px';
+  canvas.style.height = h + 'px';
+}
+window.addEventListener('resize', placeCanvas);
+document.addEventListener('fullscreenchange', placeCanvas);
+
+function toggleFullScreen() {
+  if (document.fullscreenElement) document.exitFullscreen();
+  else screenBox.requestFullscreen().catch(() => say('The browser refused full screen.', true));
+}
+document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
+
+// A frame is drawn at most once per animation frame; a tab in the
+// background gets none, so it draws nothing.
+let frameDue = true;
+function onAnimationFrame() {
+  frameDue = true;
+  requestAnimationFrame(onAnimationFrame);
+}
+requestAnimationFrame(onAnimationFrame);
+
+let firstFrameMs = null;
+const shots = {};
+
+function draw(rgba, width, height) {
+  if (width !== frameWidth || height !== frameHeight || !image) {
+    frameWidth = width;
+    frameHeight = height;
+    canvas.width = width;
+    canvas.height = height;
+    image = context2d.createImageData(width, height);
+    placeCanvas();
+  }
+  image.data.set(rgba);
+  context2d.putImageData(image, 0, 0);
+  frameDue = false;
+  if (firstFrameMs === null) firstFrameMs = performance.now();
+}
+
+// ---- Keys and mouse ---------------------------------------------------------
+
+// DOM key values to the key names of the window and the input scripts.
+const keyNames = {
+  Enter: 'enter', Escape: 'esc', Tab: 'tab', Backspace: 'backspace', ' ': 'space',
+  ArrowUp: 'up', ArrowDown: 'down', ArrowLeft: 'left', ArrowRight: 'right',
+  PageUp: 'pgup', PageDown: 'pgdn', Home: 'home', End: 'end', Insert: 'ins', Delete: 'del',
+};
+for (let i = 1; i <= 12; i++) keyNames['F' + i] = 'f' + i;
+
+const events = [];
+let running = false;
+
+function keyName(e) {
+  if (e.ctrlKey || e.metaKey) return null;
+  if (keyNames[e.key]) return keyNames[e.key];
+  if (e.key.length === 1 && e.key >= ' ' && e.key <= '~' && !e.altKey) return e.key;
+  return null;
+}
+
+window.addEventListener('keydown', (e) => {
+  if (e.key === 'Enter' && e.altKey) {
+    e.preventDefault();
+    if (!e.repeat) toggleFullScreen();
+    return;
+  }
+  if (!running) return;
+  const name = keyName(e);
+  if (name === null) return;
+  e.preventDefault();
+  events.push({ kind: 1, name });
+});
+
+// The pointer in frame pixels: from the page position while free, from
+// relative motion while the canvas holds it (pointer lock).
+let pointerX = 0;
+let pointerY = 0;
+function queueMove() {
+  events.push({ kind: 2, a: Math.floor(pointerX), b: Math.floor(pointerY) });
+}
+canvas.addEventListener('mousemove', (e) => {
+  const r = canvas.getBoundingClientRect();
+  if (document.pointerLockElement === canvas) {
+    pointerX += e.movementX * frameWidth / r.width;
+    pointerY += e.movementY * frameHeight / r.height;
+  } else {
+    pointerX = (e.clientX - r.left) * frameWidth / r.width;
+    pointerY = (e.clientY - r.top) * frameHeight / r.height;
+  }
+  pointerX = Math.min(Math.max(pointerX, 0), frameWidth - 1);
+  pointerY = Math.min(Math.max(pointerY, 0), frameHeight - 1);
+  queueMove();
+});
+function mouseButton(e, down) {
+  if (!running || (e.button !== 0 && e.button !== 2)) return;
+  e.preventDefault();
+  events.push({ kind: 3, a: e.button === 2 ? 1 : 0, b: down ? 1 : 0 });
+}
+canvas.addEventListener('mousedown', (e) => {
+  if (running && document.pointerLockElement !== canvas && canvas.requestPointerLock) {
+    canvas.requestPointerLock();
+  }
+  mouseButton(e, true);
+});
+canvas.addEventListener('mouseup', (e) => mouseButton(e, false));
+canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+window.addEventListener('blur', () => events.push({ kind: 4 }));
+
+// ---- Audio ------------------------------------------------------------------
+
+let audioContext = null;
+let audioNode = null;
+let audioPending = [];  // blocks made before the worklet was ready
+let audioUnderruns = 0;
+const capture = query.get('capture') === '1';
+let captureResolve = null;
+
+async function startAudio() {
+  if (!window.AudioContext || !window.AudioWorkletNode) {
+    notes.audio = 'This browser has no AudioWorklet: the music is not played.';
+    showStatus();
+    return;
+  }
+  try {
+    audioContext = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+    await audioContext.audioWorklet.addModule('audio-worklet.js');
+    audioNode = new AudioWorkletNode(audioContext, 'vzine-mix', {
+      outputChannelCount: [2],
+      processorOptions: { leadFrames: 2400, capture },
+    });
+    audioNode.connect(audioContext.destination);
+    audioNode.port.onmessage = (e) => {
+      if (e.data.kind === 'status') audioUnderruns = e.data.underruns;
+      if (e.data.kind === 'capture' && captureResolve) captureResolve(e.data.frames);
+    };
+    for (const frames of audioPending) postFrames(frames);
+    audioPending = [];
+    setInterval(() => audioNode.port.postMessage({ kind: 'status' }), 1000);
+  } catch (err) {
+    notes.audio = 'The sound cannot start (' + err.message + '): the music is not played.';
+    showStatus();
+    return;
+  }
+  watchAudioState();
+}
+
+// Browsers hold the sound back until the user clicks or types on the page.
+function watchAudioState() {
+  const update = () => {
+    notes.audio = audioContext.state === 'running' ? ''
+        : 'The browser holds the sound back: click the page or press a key to hear the music.';
+    showStatus();
+  };
+  audioContext.onstatechange = update;
+  update();
+  const resume = () => { if (audioContext.state !== 'running') audioContext.resume(); };
+  window.addEventListener('pointerdown', resume);
+  window.addEventListener('keydown', resume);
+}
+
+function postFrames(frames) {
+  audioNode.port.postMessage({ kind: 'frames', frames }, [frames.buffer]);
+}
+
+function audio(frames) {
+  if (audioNode) postFrames(frames);
+  else if (capture || audioPending.length < 50) audioPending.push(frames);
+}
+
+// What the worklet received, for the page's tests.
+window.vzAudioCapture = () => new Promise((resolve) => {
+  captureResolve = resolve;
+  audioNode.port.postMessage({ kind: 'dump' });
+});
+
+// ---- Files the reader writes --------------------------------------------------
+
+const written = ['velozine.exp', 'printer.txt'];
+const offered = {};
+function offerDownloads() {
+  for (const name of written) {
+    const path = '/issue/' + name;
+    let size = -1;
+    try { size = FS.stat(path).size; } catch (e) { continue; }
+    if (offered[name] && offered[name].size === size) continue;
+    const data = FS.readFile(path);
+    const link = offered[name] ? offered[name].link : document.createElement('a');
+    if (offered[name]) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([data], { type: 'application/octet-stream' }));
+    link.download = name;
+    link.textContent = 'Download ' + name + ' (' + size + ' bytes)';
+    if (!offered[name]) downloads.appendChild(link);
+    offered[name] = { size, link };
+  }
+}
+
+// ---- The issue's files ----------------------------------------------------------
+
+const issueKey = 'VZINE.CMP';
+
+function hasIssue(names) {
+  return names.some((n) => n.toUpperCase() === issueKey);
+}
+
+// ?issue=path/: path/files.txt lists the issue's files, one a line.
+async function fetchIssue(base) {
+  if (!base.endsWith('/')) base += '/';
+  let listing;
+  try {
+    const r = await fetch(base + 'files.txt', { cache: 'no-cache' });
+    if (!r.ok) throw new Error('HTTP ' + r.status);
+    listing = await r.text();
+  } catch (err) {
+    throw new Error('The issue at ' + base + ' does not answer (' + base + 'files.txt: ' +
+                    err.message + ').');
+  }
+  const names = listing.split(/\r?\n/).map((s) => s.trim()).filter((s) => s && !s.startsWith('#'));
+  if (!hasIssue(names)) {
+    throw new Error(base + 'files.txt lists no ' + issueKey + ': that is not an issue.');
+  }
+  const files = {};
+  const failed = [];
+  let done = 0;
+  await Promise.all(names.map(async (name) => {
+    try {
+      const r = await fetch(base + name);
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      const declared = Number(r.headers.get('Content-Length'));
+      const bytes = new Uint8Array(await r.arrayBuffer());
+      if (declared && bytes.length !== declared && !r.headers.get('Content-Encoding')) {
+        throw new Error('cut off at ' + bytes.length + ' of ' + declared + ' bytes');
+      }
+      files[name] = bytes;
+    } catch (err) {
+      failed.push(name + ': ' + err.message);
+    }
+    say('Loading the issue: ' + (++done) + ' of ' + names.length + ' files…');
+  }));
+  if (failed.length) {
+    throw new Error('The issue at ' + base + ' arrived in part: ' + failed.length + ' of ' +
+                    names.length + ' files are missing (' + failed.join('; ') + ').');
+  }
+  return files;
+}
+
+// A dropped folder: every file below it, by its path inside the folder.
+function readEntry(entry, prefix, files) {
+  return new Promise((resolve, reject) => {
+    if (entry.isFile) {
+      entry.file((file) => file.arrayBuffer().then((b) => {
+        files[prefix + entry.name] = new Uint8Array(b);
+        resolve();
+      }, reject), reject);
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      const all = [];
+      const more = () => reader.readEntries((batch) => {
+        if (batch.length === 0) {
+          Promise.all(all.map((e) => readEntry(e, prefix + entry.name + '/', files)))
+              .then(() => resolve(), reject);
+        } else {
+          all.push(...batch);
+          more();
+        }
+      }, reject);
+      more();
+    } else {
+      resolve();
+    }
+  });
+}
+
+async function droppedIssue(items) {
+  const entries = [...items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+  if (entries.length !== 1 || !entries[0].isDirectory) {
+    throw new Error('Drop one folder: the folder of an issue (' +
+                    (entries.length === 1 ? entries[0].name + ' is a file' :
+                     entries.length + ' things were dropped') + ').');
+  }
+  const files = {};
+  await readEntry(entries[0], '', files);
+  // Paths inside the dropped folder.
+  const top = entries[0].name + '/';
+  const inside = {};
+  for (const [path, bytes] of Object.entries(files)) inside[path.slice(top.length)] = bytes;
+  if (!hasIssue(Object.keys(inside).filter((n) => !n.includes('/')))) {
+    throw new Error('The folder ' + entries[0].name + ' holds no ' + issueKey +
+                    ': it is not an issue.');
+  }
+  return inside;
+}
+
+// ---- The program ------------------------------------------------------------------
+
+window.Module = {
+  canvas,
+  noInitialRun: true,
+  preRun: [],
+  // Standard input is no terminal: the reader takes its keys from the page.
+  stdin: () => null,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onExit: (code) => {
+    running = false;
+    offerDownloads();
+    say('The reader has ended' + (code ? ' (exit status ' + code + ')' : '') +
+        '. Reload the page to read again.', code !== 0);
+  },
+  onAbort: (what) => {
+    running = false;
+    say('The reader stopped on an internal error: ' + what, true);
+  },
+  vzHost: {
+    draw,
+    shot: (name) => { shots[name] = context2d.getImageData(0, 0, canvas.width, canvas.height); },
+    frameDue: () => frameDue,
+    nextEvent: () => events.shift(),
+    audio,
+    audioUnderruns: () => audioUnderruns,
+  },
+};
+
+// Writes the issue into /issue before the program's start (its environment
+// is read once, when the runtime starts), then runs the reader there.
+function run(files) {
+  Module.preRun.push(() => {
+    FS.mkdir('/issue');
+    for (const [path, bytes] of Object.entries(files)) {
+      const parts = path.split('/');
+      let dir = '/issue';
+      for (const part of parts.slice(0, -1)) {
+        dir += '/' + part;
+        try { FS.mkdir(dir); } catch (e) { /* made for an earlier file */ }
+      }
+      FS.writeFile('/issue/' + path, bytes);
+    }
+    FS.chdir('/issue');
+    ENV.VZ_PRINTER = '/issue/printer.txt';
+    // Machine settings from the page's address, as the environment gives them natively.
+    for (const [key, value] of query) if (/^VZ_[A-Z0-9_]+$/.test(key)) ENV[key] = value;
+  });
+  Module.onRuntimeInitialized = () => {
+    startButton.hidden = true;
+    say('Reading the issue. Keys: arrows and Enter choose, Esc goes back; Alt+Enter: full screen.');
+    running = true;
+    setInterval(offerDownloads, 1000);
+    startAudio();
+    canvas.focus();
+    Module.callMain([]);
+  };
+  const script = document.createElement('script');
+  script.src = 'vzine.js';
+  script.onerror = () => {
+    say('vzine.js could not be loaded: the reader is missing from this site.', true);
+  };
+  document.body.appendChild(script);
+}
+
+function fail(err) {
+  say(err.message, true);
+}
+
+let started = false;
+async function startWith(getFiles) {
+  if (started) {
+    say('A reader is already running: reload the page to read another issue.', true);
+    return;
+  }
+  started = true;
+  try {
+    const files = await getFiles();
+    say('Starting the reader…');
+    run(files);
+  } catch (err) {
+    started = false;
+    fail(err);
+  }
+}
+
+screenBox.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  screenBox.classList.add('dropping');
+});
+screenBox.addEventListener('dragleave', () => screenBox.classList.remove('dropping'));
+screenBox.addEventListener('drop', (e) => {
+  e.preventDefault();
+  screenBox.classList.remove('dropping');
+  const items = e.dataTransfer.items;
+  startWith(() => droppedIssue(items));
+});
+
+const issueParam = query.get('issue');
+if (issueParam !== null) {
+  startWith(() => fetchIssue(issueParam));
+} else {
+  say('Drop the folder of an issue here, or read the demo issue.');
+  startButton.hidden = false;
+  startButton.addEventListener('click', () => startWith(() => fetchIssue('demo/')));
+}
+placeCanvas();
+
+// The page's own figures, for the benchmark.
+window.vzFirstFrameMs = () => firstFrameMs;
+window.vzShot = (name) => shots[name] || null;
+
