@@ -10,6 +10,7 @@ ROOT := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 BUILD      ?= $(ROOT)/build
 ASAN_BUILD ?= $(ROOT)/build-asan
 FUZZ_BUILD ?= $(ROOT)/build-fuzz
+WEB_BUILD  ?= $(ROOT)/build-web
 FUZZ_SECONDS ?= 10
 CMAKE_FLAGS ?=
 
@@ -34,12 +35,12 @@ endef
 JOBS = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9][0-9]*\).*/\1/p'); echo "$${n:-$$(nproc)}")
 
 .PHONY: all build run test test-fast test-asan test-front-door bench lint fuzz fuzz-smoke clean \
-  deps-run deps-test deps-bench deps-lint configure-run configure-test configure-asan \
+  web deps-web deps-run deps-test deps-bench deps-lint configure-run configure-test configure-asan \
   configure-fuzz configure-lint configure-bench build-test build-asan build-fuzz
 
 all: build
 
-deps-run deps-test deps-bench deps-lint:
+deps-run deps-test deps-bench deps-lint deps-web:
 	@$(SCRIPTS)/install-deps.sh $(@:deps-%=%)
 
 configure-run: deps-run
@@ -97,8 +98,14 @@ bench: configure-bench
 	$(call cmake_build,$(BUILD))
 	@$(SCRIPTS)/run-bench.sh $(BUILD)
 
+# The reader as a static web site in $(WEB_BUILD)/site (docs/web.md); the
+# native build gives it the font table and the demo issue.
+web: deps-web build
+	+@$(SCRIPTS)/build-web.sh $(BUILD) $(WEB_BUILD)
+	@echo "The site is in $(WEB_BUILD)/site: serve it with any static web server (docs/web.md)."
+
 lint: configure-lint
 	@$(SCRIPTS)/lint.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -2,7 +2,7 @@
 # Installs the Debian packages a front-door target needs: one list per
 # purpose below, each target taking its own list and the run list.
 #
-#   scripts/install-deps.sh run|test|bench|lint
+#   scripts/install-deps.sh run|test|bench|lint|web
 #
 # Nothing is printed when everything is there. Otherwise one line says what
 # is missing and for what; as root the packages are installed, otherwise the
@@ -39,6 +39,16 @@ bench_packages=(
   python3            # the report
 )
 
+# make web: the reader built to WebAssembly as a static site, and its page
+# tested in a headless browser (make test runs that test when these are
+# installed, and says it skipped it otherwise).
+web_packages=(
+  emscripten   # compiler, libc and libc++ for WebAssembly (no ports are used)
+  nodejs       # emscripten's tools; the mix timed under Node
+  chromium     # the page's tests, driven over the DevTools pipe
+  python3      # the test driver
+)
+
 # make lint: format and static checks.
 lint_packages=(
   clang-format clang-tidy
@@ -50,8 +60,9 @@ case $purpose in
   test) why="for the tests"; wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
   bench) why="for the benchmarks"; wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
   lint) why="for the lint checks"; wanted=("${run_packages[@]}" "${lint_packages[@]}") ;;
+  web) why="for the web build"; wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: $0 run|test|bench|lint" >&2
+    echo "usage: $0 run|test|bench|lint|web" >&2
     exit 2
     ;;
 esac

@@ -349,12 +349,7 @@ window.Module = {
   stdin: () => null,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
-  onExit: (code) => {
-    running = false;
-    offerDownloads();
-    say('The reader has ended' + (code ? ' (exit status ' + code + ')' : '') +
-        '. Reload the page to read again.', code !== 0);
-  },
+  onExit: (code) => { if (!waitingForMain) ended(code); },
   onAbort: (what) => {
     running = false;
     say('The reader stopped on an internal error: ' + what, true);
@@ -368,6 +363,19 @@ window.Module = {
     audioUnderruns: () => audioUnderruns,
   },
 };
+
+// The program's end. While main waits in a host sleep, its return value
+// comes through the ASYNCIFY runtime when it finally returns.
+let waitingForMain = false;
+function ended(code) {
+  if (window.vzExitStatus !== undefined) return;
+  running = false;
+  window.vzExitStatus = code;
+  offerDownloads();
+  // 124: the input script given in the address ran out.
+  say('The reader has ended' + (code ? ' (exit status ' + code + ')' : '') +
+      '. Reload the page to read again.', code !== 0 && code !== 124);
+}
 
 // Writes the issue into /issue before the program's start (its environment
 // is read once, when the runtime starts), then runs the reader there.
@@ -395,7 +403,13 @@ function run(files) {
     setInterval(offerDownloads, 1000);
     startAudio();
     canvas.focus();
-    Module.callMain([]);
+    waitingForMain = true;
+    const status = Module.callMain([]);
+    if (typeof Asyncify !== 'undefined' && Asyncify.currData) {
+      Asyncify.whenDone().then(ended);
+    } else {
+      ended(status);
+    }
   };
   const script = document.createElement('script');
   script.src = 'vzine.js';

@@ -6,10 +6,13 @@
 namespace platform {
 namespace {
 
-constexpr int kZeroCrossings = 24;
+// Flat to 91.3 % of the lower Nyquist frequency and 90 dB down at 100 %
+// (libsoxr's high-quality band edges); Kaiser's formulas give the window's
+// beta and length for that attenuation and transition.
+constexpr double kPassEnd = 0.913;
+constexpr double kAttenuationDb = 90;
+constexpr double kBeta = 0.1102 * (kAttenuationDb - 8.7);
 constexpr int kTablePoints = 512;  // per input frame
-constexpr double kBeta = 8.6;
-constexpr double kPassFraction = 0.91;
 
 // The zeroth-order modified Bessel function, by its series.
 double BesselI0(double x) {
@@ -25,8 +28,10 @@ double BesselI0(double x) {
 
 SincResampler::SincResampler(double in_rate, double out_rate, int channels)
     : channels_(channels), step_(in_rate / out_rate) {
-  cutoff_ = kPassFraction * std::min(1.0, out_rate / in_rate);
-  half_taps_ = static_cast<int>(std::ceil(kZeroCrossings / cutoff_));
+  const double band = std::min(1.0, out_rate / in_rate);  // the lower Nyquist, of the input's
+  cutoff_ = (kPassEnd + 1.0) / 2 * band;
+  const double transition = (1.0 - kPassEnd) * band * M_PI;  // radians per input frame
+  half_taps_ = static_cast<int>(std::ceil((kAttenuationDb - 8) / (2.285 * transition) / 2)) + 1;
   table_.resize(size_t(half_taps_) * kTablePoints + 2, 0.0f);
   const double norm = BesselI0(kBeta);
   for (size_t i = 0; i + 1 < table_.size(); ++i) {
@@ -81,9 +86,10 @@ void SincResampler::Process(const float* in, size_t frames, std::vector<float>& 
 }
 
 void SincResampler::Flush(std::vector<float>& out) {
-  // Frames up to the end of the input: those standing for moments before
-  // the last input frame's end, with silence after it.
-  const uint64_t last = static_cast<uint64_t>(std::ceil(double(received_) / step_));
+  // The input's length at the output rate, rounded (as libsoxr ends a
+  // stream: the mix places a stream's next output by this count), with
+  // silence after the last input frame.
+  const uint64_t last = static_cast<uint64_t>(std::llround(double(received_) / step_));
   Produce(INT64_MAX, last, out);
 }
 

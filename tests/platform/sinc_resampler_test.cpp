@@ -64,8 +64,8 @@ TEST_P(SincResamplerTest, MatchesSoxrOnTonesAndLength) {
   // there is no offset between them.
   const long want_frames = long(want.size()) / c.channels;
   const long got_frames = long(got.size()) / c.channels;
-  EXPECT_NEAR(got_frames, want_frames, 2);
-  EXPECT_NEAR(got_frames, double(frames) * 48000 / c.in_rate, 2);
+  EXPECT_EQ(got_frames, want_frames);
+  EXPECT_NEAR(got_frames, double(frames) * 48000 / c.in_rate, 1);
 
   // Away from the edges (where each filter meets the silence around the
   // input differently), the difference lies below -80 dB of the signal.
@@ -82,6 +82,20 @@ TEST_P(SincResamplerTest, MatchesSoxrOnTonesAndLength) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, SincResamplerTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stream ends with as many frames as libsoxr gives: the mix places the
+// stream's next output (after a pause) by that count.
+TEST_P(SincResamplerTest, EndsShortStreamsWithSoxrsFrameCount) {
+  const RateCase& c = GetParam();
+  for (size_t frames : {1, 7, 100, 1000, 12345}) {
+    const std::vector<float> in(frames * c.channels, 0.5f);
+    platform::Resampler soxr(c.in_rate, 48000, c.channels);
+    platform::SincResampler sinc(c.in_rate, 48000, c.channels);
+    EXPECT_EQ(Convert(sinc, in, c.channels, frames).size(),
+              Convert(soxr, in, c.channels, frames).size())
+        << frames << " frames";
+  }
+}
 
 // The output does not depend on how the input was cut into calls.
 TEST(SincResampler, ChunkingDoesNotChangeTheOutput) {

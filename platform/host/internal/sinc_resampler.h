@@ -4,10 +4,10 @@
 // after the first input frame (the kernel is centred, so there is no delay
 // to take out) and Flush gives the frames up to the end of the input.
 //
-// The kernel is a sinc cut off at 91 % of the lower rate's Nyquist
-// frequency under a Kaiser window (beta 8.6, about -86 dB side lobes), 24
-// zero crossings each side, sampled at 512 points per input frame and read
-// with linear interpolation.
+// The kernel is a sinc under a Kaiser window, flat to 91.3 % of the lower
+// rate's Nyquist frequency and 90 dB down at 100 % (libsoxr's high-quality
+// band edges), sampled at 512 points per input frame and read with linear
+// interpolation.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,265 @@
+"""The reader's web page in headless Chromium against the native reader on
+the demo issue: the same frames after the same input, keys typed on the page
+open an article and page through it, and the audio worklet receives the
+device-PCM mix the native VZ_WAV capture records.
+
+    page_test.py NATIVE_BUILD SITE_DIR
+"""
+import base64
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+NATIVE = SITE = None
+
+MENU_SCRIPT = "wait 3000\nmouse 630 470\nwait 1000\nshot main-menu.png\n"
+# Three Downs and Enter open the fourth entry's article (several pages),
+# PgDn shows its second page.
+ARTICLE_SCRIPT = MENU_SCRIPT + (
+    "key Down\nkey Down\nkey Down\nwait 1000\nshot entry.png\n"
+    "key Enter\nwait 3000\nshot article.png\n"
+    "key PgDn\nwait 2000\nshot article-2.png\n")
+AUDIO_SCRIPT = "wait 4000\n"
+
+
+def read_png_rgb(path):
+    """8-bit RGB or RGBA PNG, not interlaced, as RGB bytes."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    at, idat, width = 8, b"", 0
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and colour in (2, 6) and body[12] == 0, path
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    out = bytearray()
+    prev = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        if channels == 3:
+            out += line
+        else:
+            for x in range(width):
+                out += line[x * 4:x * 4 + 3]
+    return width, height, bytes(out)
+
+
+def rgb_of_rgba(rgba):
+    out = bytearray(len(rgba) // 4 * 3)
+    out[0::3] = rgba[0::4]
+    out[1::3] = rgba[1::4]
+    out[2::3] = rgba[2::4]
+    return bytes(out)
+
+
+def wav_data(path):
+    data = open(path, "rb").read()
+    at = 12
+    while at < len(data):
+        kind, length = struct.unpack("<4sI", data[at:at + 8])
+        if kind == b"data":
+            return data[at + 8:at + 8 + length]
+        at += 8 + length + (length & 1)
+    raise AssertionError(path + ": no data chunk")
+
+
+def differing_pixels(a, b):
+    return sum(1 for i in range(0, min(len(a), len(b)), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+class Fixture:
+    """The demo issue with the scripts, for the native reader and the site."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="vz-web-test-")
+        self.site = os.path.join(self.dir, "site")
+        os.mkdir(self.site)
+        for name in ("index.html", "page.js", "audio-worklet.js", "vzine.js", "vzine.wasm"):
+            os.symlink(os.path.join(SITE, name), os.path.join(self.site, name))
+        self.issue = os.path.join(self.site, "t")
+        shutil.copytree(os.path.join(SITE, "demo"), self.issue)
+        scripts = {"menu.txt": MENU_SCRIPT, "article.txt": ARTICLE_SCRIPT,
+                   "audio.txt": AUDIO_SCRIPT}
+        for name, text in scripts.items():
+            with open(os.path.join(self.issue, name), "w") as f:
+                f.write(text)
+        with open(os.path.join(self.issue, "files.txt"), "a") as f:
+            f.write("".join(name + "\n" for name in scripts))
+
+    def native(self, script, extra=None):
+        """Runs the native reader headless on a copy of the issue."""
+        work = os.path.join(self.dir, "native-" + script.split(".")[0])
+        shutil.copytree(self.issue, work)
+        env = dict(os.environ, VZ_HEADLESS="1", VZ_INPUT=script, VZ_SHOTS=".", **(extra or {}))
+        run = subprocess.run([os.path.join(NATIVE, "vzine")], cwd=work, env=env,
+                             capture_output=True, timeout=120)
+        assert run.returncode == 124, run.stderr.decode(errors="replace")
+        return work
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.fixture = Fixture()
+        cls.server = cdp.Site(cls.fixture.site)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        cls.fixture.close()
+
+    def setUp(self):
+        self.browser = cdp.Browser()
+
+    def tearDown(self):
+        self.browser.close()
+
+    def fetch_bytes(self, expression):
+        """Bytes a page expression gives (a Uint8Array or an ArrayBuffer view)."""
+        text = self.browser.eval(
+            "(() => { const v = " + expression + "; if (!v) return null;"
+            " const u = new Uint8Array(v.buffer, v.byteOffset, v.byteLength); let s = '';"
+            " for (let i = 0; i < u.length; i += 32768)"
+            "   s += String.fromCharCode.apply(null, u.subarray(i, i + 32768));"
+            " return btoa(s); })()")
+        return None if text is None else base64.b64decode(text)
+
+    def canvas_rgb(self):
+        return rgb_of_rgba(self.fetch_bytes(
+            "canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data"))
+
+    def test_main_menu_equals_the_native_frame(self):
+        native = self.fixture.native("menu.txt")
+        width, height, want = read_png_rgb(os.path.join(native, "main-menu.png"))
+        self.browser.open(self.server.url("?issue=t/&VZ_CLOCK=virtual&VZ_INPUT=menu.txt"))
+        self.browser.wait_for("window.vzShot && window.vzShot('main-menu.png') !== null", 60,
+                              "the shot of the main menu")
+        size = self.browser.eval("[vzShot('main-menu.png').width, vzShot('main-menu.png').height]")
+        self.assertEqual(size, [width, height])
+        got = rgb_of_rgba(self.fetch_bytes("vzShot('main-menu.png').data"))
+        self.assertEqual(differing_pixels(got, want), 0)
+        self.browser.wait_for("window.vzExitStatus !== undefined", 30, "the end of the script")
+        self.assertEqual(self.browser.eval("vzExitStatus"), 124)
+
+    def wait_for_canvas(self, want, what, timeout=20, before_each=None):
+        end = time.time() + timeout
+        differ = None
+        while time.time() < end:
+            if before_each:
+                before_each()
+            got = self.canvas_rgb()
+            differ = differing_pixels(got, want) if len(got) == len(want) else -1
+            if differ == 0:
+                return
+            time.sleep(0.25)
+        self.fail("the canvas never showed %s (%s pixels differ)" % (what, differ))
+
+    def test_keys_on_the_page_open_an_article_and_page_it(self):
+        native = self.fixture.native("article.txt")
+        shots = {name: read_png_rgb(os.path.join(native, name))[2]
+                 for name in ("main-menu.png", "entry.png", "article.png", "article-2.png")}
+        self.assertTrue(shots["article.png"] != shots["article-2.png"], "PgDn shows no new page")
+        browser = self.browser
+        browser.open(self.server.url("?issue=t/"))
+        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        # The pointer to frame pixel (630, 470), where the script puts it,
+        # again until the menu shows: the reader's start puts it in the middle.
+        def point_at_corner():
+            for px, py in ((629, 469), (630, 470)):
+                x, y = browser.eval("(() => { const r = canvas.getBoundingClientRect();"
+                                    " return [r.left + %g * r.width / canvas.width,"
+                                    "         r.top + %g * r.height / canvas.height]; })()"
+                                    % (px + 0.5, py + 0.5))
+                browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+
+        self.wait_for_canvas(shots["main-menu.png"], "the main menu", before_each=point_at_corner)
+        for _ in range(3):
+            browser.key("ArrowDown", key_code=40)
+        self.wait_for_canvas(shots["entry.png"], "the fourth entry chosen")
+        browser.key("Enter", key_code=13)
+        self.wait_for_canvas(shots["article.png"], "the article")
+        browser.key("PageDown", key_code=34)
+        self.wait_for_canvas(shots["article-2.png"], "the article's second page")
+
+    def test_audio_worklet_receives_the_mix(self):
+        native = self.fixture.native("audio.txt", {"VZ_WAV": "native.wav"})
+        want = wav_data(os.path.join(native, "native.wav"))
+        self.browser.open(self.server.url(
+            "?issue=t/&capture=1&VZ_CLOCK=virtual&VZ_INPUT=audio.txt&VZ_WAV=/issue/web.wav"))
+        self.browser.wait_for("window.vzExitStatus !== undefined", 60, "the end of the script")
+        self.assertEqual(self.browser.eval("vzExitStatus"), 124)
+        self.browser.eval("vzAudioCapture().then((f) => { window.vzCaptured = f; })",
+                          await_promise=True)
+        self.browser.wait_for("window.vzCaptured !== undefined", 10, "the worklet's capture")
+        received = self.fetch_bytes("vzCaptured")
+        web_wav = wav_data_bytes(self.fetch_bytes("FS.readFile('/issue/web.wav')"))
+        # The worklet gets every frame of the mix, as the page's own capture has it.
+        self.assertGreater(len(received), 4 * 48000 * 3)
+        self.assertTrue(received == web_wav, "the worklet got other frames than the mix")
+        # The same machine time as the native capture, frame for frame; the
+        # samples differ only by the rate converters (the project's own in
+        # the page, libsoxr natively), which agree to -80 dB on tones below
+        # their band edge but not within their transition band (10 to 11 kHz
+        # for the demo's 22 kHz stream, where the music's attacks reach):
+        # 51.8 dB over these four seconds, whose first half is silence.
+        self.assertEqual(len(received), len(want))
+        count = min(len(want), len(received)) // 2
+        a = struct.unpack("<%dh" % count, want[:count * 2])
+        b = struct.unpack("<%dh" % count, received[:count * 2])
+        signal = sum(v * v for v in a)
+        error = sum((x - y) * (x - y) for x, y in zip(a, b))
+        self.assertGreater(signal, 0, "the native capture is silent")
+        snr = 10 * math.log10(signal / max(error, 1))
+        print("audio: %d frames, page against native %.1f dB" % (count // 2, snr))
+        self.assertGreater(snr, 45)
+
+
+def wav_data_bytes(data):
+    path = tempfile.mktemp(suffix=".wav")
+    with open(path, "wb") as f:
+        f.write(data)
+    try:
+        return wav_data(path)
+    finally:
+        os.unlink(path)
+
+
+if __name__ == "__main__":
+    NATIVE, SITE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    unittest.main(argv=sys.argv[:1], verbosity=2)
