@@ -17,8 +17,8 @@ set(VZ_PLATFORM_LIBS "")
 # WebAssembly build; the *_web.cpp files stand in for them.
 set(VZ_EXCLUDED_SOURCES
   "/platform/host/display_sdl\\.cpp$" "/platform/host/audio_sdl\\.cpp$"
-  "/platform/host/sdl_events\\.cpp$" "/platform/host/resampler\\.cpp$"
-  "/platform/host/png_file\\.cpp$" "/platform/devices/opl2\\.cpp$")
+  "/platform/host/sdl_events\\.cpp$" "/platform/host/png_file\\.cpp$"
+  "/platform/devices/opl2\\.cpp$")
 
 # The program ends through an exception (DOS function 4Ch unwinds the run).
 add_compile_options(-fexceptions)
