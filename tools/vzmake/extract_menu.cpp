@@ -84,7 +84,9 @@ std::string MenuFileOf(const StoredPages& pages, const std::string& background,
   for (const std::string& note : notes) text += "# " + note + "\n";
   for (const std::string& note : pages.notes) text += "# " + note + "\n";
   if (!pages.header_read) {
-    text += "# The structure header breaks off after these entries: the rest is lost.\n";
+    text +=
+        "# The structure header breaks off after these entries; the bytes after\n"
+        "# them are kept as gap lines, and the articles the entries open as files.\n";
   }
   text += "background = " + background + "\npointer = " + pointer + "\n";
   for (const StoredMain& main : pages.main) {

@@ -35,9 +35,12 @@ class Taker {
  public:
   explicit Taker(std::span<const uint8_t> pages) : pages_(pages) {}
 
+  // A header that breaks off still names articles with the entries read so
+  // far; what lies between them is kept as gaps.
   StoredPages Run() {
-    header_end_ = Header();
-    if (out_.header_read) Articles();
+    Header();
+    header_end_ = pos_;
+    Articles();
     return std::move(out_);
   }
 
@@ -54,36 +57,35 @@ class Taker {
   }
 
   // The header as the check reads it, stopping where the check stops.
-  size_t Header() {
-    if (!Has(2) || pages_[0] != 0) return 0;
+  void Header() {
+    if (!Has(2) || pages_[0] != 0) return;
     const uint8_t count = pages_[1];
     pos_ = 2;
-    if (count < 1 || count > MaxMainEntries) return 0;
+    if (count < 1 || count > MaxMainEntries) return;
     for (uint8_t k = 0; k < count; ++k) {
       StoredMain main;
-      if (!Entry(main.entry)) return 0;
+      if (!Entry(main.entry)) return;
       out_.main.push_back(std::move(main));
     }
-    if (!Has(1)) return 0;
+    if (!Has(1)) return;
     const uint8_t sections = pages_[pos_++];
-    if (sections > MaxSections) return 0;
+    if (sections > MaxSections) return;
     for (uint8_t n = 0; n < sections; ++n) {
-      if (!Has(2)) return 0;
+      if (!Has(2)) return;
       const uint8_t owner = pages_[pos_], articles = pages_[pos_ + 1];
       pos_ += 2;
       if (owner < 1 || owner > count || !out_.main[owner - 1u].section.empty() || articles < 1 ||
           articles > MaxSectionArticles) {
-        return 0;
+        return;
       }
       std::vector<StoredEntry> section(articles);
       for (StoredEntry& entry : section) {
-        if (!Entry(entry)) return 0;
+        if (!Entry(entry)) return;
       }
       out_.main[owner - 1u].section = std::move(section);
       out_.section_order.push_back(owner);
     }
     out_.header_read = true;
-    return pos_;
   }
 
   // The entries whose offsets the check proves to be articles, with the

@@ -1,7 +1,8 @@
 // VZINE.CMP taken apart into what the menu file and the article sources
 // say: each entry's stored text and offset field, the order of the section
 // records, and the articles' area as articles and the bytes between them.
-// A damaged file is taken apart as far as its structure header can be read.
+// A damaged file is taken apart as far as its structure header can be read,
+// with the articles the entries read so far open.
 #pragma once
 #include <cstdint>
 #include <span>
