@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Summarises one hyperfine run of whole-process renders: seconds of music
-per CPU second (user + system) for each player, and vzplay's ratio to each
-peer. Arguments: hyperfine's JSON export, then NAME=WAV for each command in
-the order they ran."""
+per CPU second (user + system) for each player, and the ratio of each of
+vzplay's commands (vzplay, vzplay-NAME) to each peer. Arguments: hyperfine's
+JSON export, then NAME=WAV for each command in the order they ran."""
 import json
 import struct
 import sys
@@ -37,10 +37,13 @@ def main():
         music = wav_seconds(outputs[name])
         rates[name] = music / cpu
         print("  %-11s %9.4f %9.4f %9.2f %12.0f" % (name, run["mean"], cpu, music, rates[name]))
-    ours = rates.get("vzplay")
-    for name, rate in rates.items():
-        if name != "vzplay" and ours:
-            print("  vzplay / %s = %.2f" % (name, ours / rate))
+    # Every command named vzplay or vzplay-SOMETHING is ours; the rest are
+    # the peers each of ours is compared with.
+    ours = [n for n in rates if n == "vzplay" or n.startswith("vzplay-")]
+    for mine in ours:
+        for name, rate in rates.items():
+            if name not in ours:
+                print("  %s / %s = %.2f" % (mine, name, rates[mine] / rate))
 
 
 if __name__ == "__main__":

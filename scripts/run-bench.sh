@@ -97,13 +97,20 @@ for name in runs:
 PY
 
 echo
-echo "== through the emulated Sound Blaster by DMA: vzplay --device DMA-SB-Stereo (DSP 4.05),"
-echo "   8 channels, 22000 Hz, against xmp and openmpt123 rendering stereo"
+echo "== through the emulated Sound Blaster by DMA (DSP 4.05): vzplay --device DMA-SB-Stereo,"
+echo "   DMA-SB-Mono and Mix-DMA-SB-Stereo, 8 channels, 22000 Hz,"
+echo "   against xmp and openmpt123 rendering stereo; target for DMA-SB-Stereo: 2500x real time"
 cp "$build/demo-issue/TEMA2.MOD" "$work/SBDMA.MOD"
+sb() {  # the output's name, the WAV
+  echo "$build/vzplay --device $1 --sb-dsp 4.05 --rate 22000 -o $2 $work/SBDMA.MOD"
+}
 hyperfine --warmup 3 --min-runs 10 --shell=none --style basic --export-json "$work/sbdma.json" \
-  -n vzplay "$build/vzplay --device DMA-SB-Stereo --sb-dsp 4.05 --rate 22000 -o $work/sbdma.wav $work/SBDMA.MOD" \
+  -n vzplay "$(sb DMA-SB-Stereo "$work/sbdma.wav")" \
+  -n vzplay-mono "$(sb DMA-SB-Mono "$work/sbdma-mono.wav")" \
+  -n vzplay-mix "$(sb Mix-DMA-SB-Stereo "$work/sbdma-mix.wav")" \
   -n xmp "xmp -q -o $work/xmp-stereo.wav -f 22000 -b 8 -i nearest $work/SBDMA.MOD" \
   -n openmpt123 "openmpt123 -q --force --render --samplerate 22000 --filter 1 $work/SBDMA.MOD" \
   >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
 python3 "$root/scripts/bench_report.py" "$work/sbdma.json" "vzplay=$work/sbdma.wav" \
+  "vzplay-mono=$work/sbdma-mono.wav" "vzplay-mix=$work/sbdma-mix.wav" \
   "xmp=$work/xmp-stereo.wav" "openmpt123=$work/SBDMA.MOD.wav"
