@@ -139,7 +139,7 @@ const RoundTrip kRoundTrips[] = {
      [](const fs::path& dir) {
        WritePages(dir,
                   {{{"Segundo", 2}, {"Secao"}, {"Com secao", 0}, {"Sair"}},
-                   {{3, {{"Primeiro", 0}, {"De novo", 2}}}, {2, {{"Meio", 3}}}},
+                   {{3, {{"Primeiro", 0}, {"De novo", 2}}}, {2, {{"Meio", 3}, {"Vazio"}}}},
                    {Article({Text("um"), Text("dois")}, {255, 'x'}), Text("lixo entre artigos"),
                     Article({Text("tres")}), Article({Text("quatro")}, {255})}});
      }},
@@ -228,7 +228,7 @@ TEST(VzmakeExtract, UnusualLayoutIsSpelledOut) {
   const std::string menu = ReadText(work.path() / "structure.txt");
   for (const char* line : {"\nsections 3 2\n", "\narticle 01-primeiro.txt bare\ngap 78 6C 69 78 6F",
                            "\narticle 03-meio.txt bare\n", "main Com secao = 01-primeiro.txt @",
-                           "sub De novo = 02-segundo.txt\n"}) {
+                           "sub De novo = 02-segundo.txt\n", "sub Vazio = @0\n"}) {
     EXPECT_NE(menu.find(line), std::string::npos) << line << "\n" << menu;
   }
 }
