@@ -114,3 +114,16 @@ hyperfine --warmup 3 --min-runs 10 --shell=none --style basic --export-json "$wo
 python3 "$root/scripts/bench_report.py" "$work/sbdma.json" "vzplay=$work/sbdma.wav" \
   "vzplay-mono=$work/sbdma-mono.wav" "vzplay-mix=$work/sbdma-mix.wav" \
   "xmp=$work/xmp-stereo.wav" "openmpt123=$work/SBDMA.MOD.wav"
+
+echo
+echo "== vzmake html: an issue of 20 articles of 10 pages each (bench/programs/write_big_issue.cpp)"
+echo "   as a web site, against vzmake check and vzmake build of the same issue (target: under 1 s)"
+[ -x "$build/vzmake" ] && [ -f "$build/demo-source/background.pcx" ] ||
+  { echo "skipped: $build/vzmake or the demo's pictures are not built"; exit 0; }
+"$build/bench_write_big_issue" "$work/big-src"
+cp "$build/demo-source/background.pcx" "$build/demo-source/pointer.pcx" "$work/big-src/"
+"$build/vzmake" build "$work/big-src" "$work/big-issue" >/dev/null
+hyperfine --warmup 3 --min-runs 20 --shell=none --style basic \
+  -n "vzmake html" "$build/vzmake html --force $work/big-issue $work/big-site" \
+  -n "vzmake check" "$build/vzmake check $work/big-issue" \
+  -n "vzmake build" "$build/vzmake build $work/big-src $work/big-built" 2>&1 | grep -vE "^ *$"
