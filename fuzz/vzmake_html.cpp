@@ -76,11 +76,13 @@ size_t Count(const std::string& text, std::string_view what) {
   return n;
 }
 
-// The lines from `offset` to the end marker, counted on their own.
+// The lines from `offset` to the end marker (a line that starts with 255),
+// counted on their own; a line the file cuts off is not one.
 size_t LinesTo255(std::span<const uint8_t> pages, size_t offset) {
   size_t lines = 0;
   for (size_t pos = offset; pos < pages.size() && pages[pos] != 255; ++pos) {
-    if (pages[pos] == 0) ++lines;
+    while (pos < pages.size() && pages[pos] != 0) ++pos;
+    if (pos < pages.size()) ++lines;
   }
   return lines;
 }

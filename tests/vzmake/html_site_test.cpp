@@ -113,10 +113,20 @@ TEST(VzmakeHtml, AnExistingOutDirIsReplacedOnlyWithForce) {
 
   const vzmake::SiteResult refused = vzmake::WriteSite(issue, site, false);
   EXPECT_FALSE(refused.written);
+  EXPECT_TRUE(refused.refused);
   ASSERT_EQ(refused.findings.All().size(), 1u);
   EXPECT_EQ(refused.findings.All()[0].reason, "exists; give --force to replace it");
   EXPECT_EQ(Read(site / "keep.txt"), "mine");
   EXPECT_FALSE(fs::exists(site / "index.html"));
+
+  // Never over the issue it reads, nor a directory that holds it.
+  for (const fs::path& holder : {issue, dir.path()}) {
+    const vzmake::SiteResult over = vzmake::WriteSite(issue, holder, true);
+    EXPECT_TRUE(over.refused);
+    ASSERT_EQ(over.findings.All().size(), 1u);
+    EXPECT_EQ(over.findings.All()[0].reason, "holds the issue itself");
+  }
+  EXPECT_TRUE(fs::exists(issue / "VZINE.CMP"));
 
   ASSERT_TRUE(vzmake::WriteSite(issue, site, true).written);
   EXPECT_FALSE(fs::exists(site / "keep.txt"));
@@ -137,7 +147,7 @@ TEST(VzmakeHtml, CommandLineRefusesWritesAndReportsDamage) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out.rfind("site written, ", 0), 0u) << run.out;
   run = vzmake("html issue site");
-  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("site: error: exists; give --force to replace it"), std::string::npos)
       << run.err;
   EXPECT_EQ(vzmake("html --force issue site").exit_code, 0);

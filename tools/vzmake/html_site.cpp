@@ -1,5 +1,6 @@
 #include "tools/vzmake/html_site.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -118,13 +119,19 @@ SiteResult WriteSite(const fs::path& issue_dir, const fs::path& out, bool force)
   Findings& findings = result.findings;
   const std::string name = out.string();
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(out, ec)) && !force) {
-    findings.Error(name, "exists; give --force to replace it");
+  const auto refuse = [&](const std::string& why) {
+    findings.Error(name, why);
+    result.refused = true;
     return result;
-  }
-  if (fs::exists(out, ec) && !fs::is_directory(out, ec)) {
-    findings.Error(name, "exists and is not a directory");
-    return result;
+  };
+  if (fs::exists(fs::symlink_status(out, ec))) {
+    if (!fs::is_directory(out, ec)) return refuse("exists and is not a directory");
+    // Replacing it would remove the issue being read.
+    const fs::path issue = fs::weakly_canonical(issue_dir, ec),
+                   site = fs::weakly_canonical(out, ec);
+    const auto [end, rest] = std::mismatch(site.begin(), site.end(), issue.begin(), issue.end());
+    if (end == site.end()) return refuse("holds the issue itself");
+    if (!force) return refuse("exists; give --force to replace it");
   }
   findings = CheckIssue(issue_dir);
   const SiteIssue issue = ReadSiteIssue(issue_dir);

@@ -25,13 +25,15 @@ std::map<std::string, std::vector<uint8_t>> SiteFiles(const SiteIssue& issue);
 std::vector<uint8_t> BackgroundRgb(const Picture& picture);
 
 struct SiteResult {
-  Findings findings;
+  Findings findings;  // the check's, then any refusal or failure to write
   bool written = false;
+  bool refused = false;  // OUT_DIR was not usable: nothing written
 };
 
 // Checks the issue as `vzmake check` does and writes its site as far as the
-// issue reads. Errors of its own, naming OUT_DIR: it exists without
-// `force`, or a file cannot be written; the site is then not written.
+// issue reads. Refused, naming OUT_DIR: it exists and `force` is not given,
+// it is not a directory, or it holds the issue itself. A file that cannot
+// be written is an error too; the site is then not written.
 SiteResult WriteSite(const std::filesystem::path& issue_dir, const std::filesystem::path& out,
                      bool force);
 

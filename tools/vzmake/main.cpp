@@ -4,8 +4,9 @@
 //   vzmake check DIR               exit 0: the reader reads it; 1: defects
 //   vzmake build SRC_DIR OUT_DIR   exit 0: built; 1: refused (nothing written)
 //   vzmake html [--force] DIR OUT_DIR
-//                                  exit 0: the site is written; 1: not written,
-//                                  or written as far as a damaged issue reads
+//                                  exit 0: the site is written; 1: the issue
+//                                  has defects (the site written as far as it
+//                                  reads) or writing failed
 //   vzmake extract [--force] DIR SRC_DIR
 //                                  exit 0: sources written; 1: the issue has
 //                                  defects (sources written as far as they go)
@@ -77,6 +78,7 @@ int Html(const std::string& dir, const std::string& out, bool force) {
   const vzmake::SiteResult result = vzmake::WriteSite(dir, out, force);
   const vzmake::Findings& findings = result.findings;
   Print(findings);
+  if (result.refused) return 2;
   if (!result.written) {
     std::fprintf(stderr, "vzmake: %s not written\n", out.c_str());
     return 1;
