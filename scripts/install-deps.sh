@@ -29,6 +29,7 @@ test_packages=(
   openmpt123 xmp            # reference players for the real-module checks
   python3                   # module timing comparison
   chromium                  # vzmake html's pages shot and read in a real browser
+  tidy                      # vzmake html's pages checked as HTML5
 )
 
 # make bench: Google Benchmark and whole-program timings against peers.

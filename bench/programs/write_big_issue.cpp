@@ -16,7 +16,7 @@ constexpr int kArticlesPerSection = 5;
 constexpr int kLines = 290;  // 10 pages of 29 lines
 
 const char* const kWords[] = {"revista", "disco", "pagina", "musica", "fundo", "menu",
-                              "leitura", "texto",  "fonte",  "cor",    "linha", "quadro"};
+                              "leitura", "texto", "fonte",  "cor",    "linha", "quadro"};
 
 // One line of about 55 cells: words, and a code every few lines.
 std::string Line(int article, int n) {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/internal/display_frame.h"
+#include "platform/host/png_file.h"
 
 namespace vzmake_tests {
 
