@@ -46,22 +46,6 @@ inline std::vector<double> HeldAtHostRate(const std::vector<double>& values, dou
   return out;
 }
 
-inline double Correlation(const std::vector<double>& a, size_t a0, const std::vector<double>& b,
-                          size_t b0, size_t n) {
-  double ma = 0, mb = 0;
-  for (size_t i = 0; i < n; ++i) ma += a[a0 + i], mb += b[b0 + i];
-  ma /= double(n);
-  mb /= double(n);
-  double ab = 0, aa = 0, bb = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const double x = a[a0 + i] - ma, y = b[b0 + i] - mb;
-    ab += x * y;
-    aa += x * x;
-    bb += y * y;
-  }
-  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
-}
-
 // A two-pole low-pass at 8 kHz, the same for both signals, so that neither
 // the host rate's band limit nor a held signal's images are compared.
 inline std::vector<double> LowPass8k(std::vector<double> x) {
@@ -86,14 +70,43 @@ struct Alignment {
 };
 
 // The best alignment of `n` host frames of the ideal signal from `from` on
-// with the (filtered) capture, over lags from `min_lag` to `max_lag`.
+// with the (filtered) capture, over lags from `min_lag` to `max_lag`: the
+// lag of the highest correlation coefficient. Done at every lag of a tenth of a second
+// of 48 kHz frames, so each lag costs one product per frame: the ideal
+// passage is taken less its mean once, which makes the sum of products the
+// covariance, and the capture's sums come from running totals.
 inline Alignment BestAlignment(const std::vector<double>& captured,
                                const std::vector<double>& ideal, size_t from, size_t n,
                                size_t max_lag, size_t min_lag = 0) {
   Alignment best;
+  if (n == 0 || from + n > ideal.size()) return best;
+  std::vector<double> b(ideal.begin() + from, ideal.begin() + from + n);
+  double mb = 0;
+  for (const double v : b) mb += v;
+  mb /= double(n);
+  double bb = 0;
+  for (double& v : b) {
+    v -= mb;
+    bb += v * v;
+  }
+  // sum[i] and square[i]: totals of the capture's first i frames.
+  const size_t end = std::min(captured.size(), from + max_lag + n);
+  std::vector<double> sum(end + 1, 0.0), square(end + 1, 0.0);
+  for (size_t i = 0; i < end; ++i) {
+    sum[i + 1] = sum[i] + captured[i];
+    square[i + 1] = square[i] + captured[i] * captured[i];
+  }
+  // A capture that holds still has no variance; its rounding is not one.
+  const double still = 1e-12 * double(n);
   for (size_t lag = min_lag; lag <= max_lag; ++lag) {
-    if (from + lag + n > captured.size() || from + n > ideal.size()) break;
-    const double r = Correlation(captured, from + lag, ideal, from, n);
+    const size_t a0 = from + lag;
+    if (a0 + n > captured.size()) break;
+    const double* a = captured.data() + a0;
+    double ab = 0;
+    for (size_t i = 0; i < n; ++i) ab += a[i] * b[i];
+    const double sa = sum[a0 + n] - sum[a0];
+    const double aa = square[a0 + n] - square[a0] - sa * sa / double(n);
+    const double r = aa > still && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
     if (r > best.correlation) best = {r, lag};
   }
   return best;
