@@ -63,7 +63,7 @@ build-test: configure-test
 build-asan: configure-asan
 	$(call cmake_build,$(ASAN_BUILD))
 build-fuzz: configure-fuzz
-	$(call cmake_build,$(FUZZ_BUILD))
+	$(call cmake_build,$(FUZZ_BUILD) --target fuzz_targets)
 
 run: build
 	@$(SCRIPTS)/run-demo.sh $(BUILD)

@@ -8,8 +8,8 @@
 # --suite runs the whole ctest suite of BUILD; --asan runs it again in a
 # sanitizer build (without the scenarios that drive a real X server or fetch
 # packages, which only wait on other processes); --fuzz runs every fuzz
-# target for S seconds (--fuzz-grow: merging new finds into the kept
-# corpus). Every stage runs even when an earlier one fails; the
+# target for S seconds, N at a time (--fuzz-grow: merging new finds into
+# the kept corpus). Every stage runs even when an earlier one fails; the
 # status is 0 only when none failed.
 set -uo pipefail
 jobs=$(nproc) suite='' asan='' fuzz='' fuzz_seconds=10 fuzz_grow=''
@@ -71,9 +71,9 @@ if [ -n "$asan" ]; then
     -E 'scenario\.([a-z_]*window[a-z_]*|real_mods)'
 fi
 if [ -n "$fuzz" ]; then
-  echo "== fuzz: every target of $fuzz for ${fuzz_seconds}s"
+  echo "== fuzz: every target of $fuzz for ${fuzz_seconds}s, $jobs at a time"
   log=$(mktemp)
-  "$scripts/run-fuzz.sh" "$fuzz" "$fuzz_seconds" $fuzz_grow 2>&1 | tee "$log"
+  FUZZ_JOBS=$jobs "$scripts/run-fuzz.sh" "$fuzz" "$fuzz_seconds" $fuzz_grow 2>&1 | tee "$log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
   ok=$(grep -c '^fuzz .*: clean' "$log")
   bad=$(grep -c '^fuzz .* FAILED' "$log")
