@@ -43,6 +43,16 @@ class AudioDevice {
   // model may forget every write older than the start of `first_frame`.
   virtual void Render(uint64_t first_frame, uint64_t end_frame, std::vector<float>& out) = 0;
 
+  // A device whose output is its level held between timed changes may also
+  // give frames at any rate, each the mean level over its span: frame k of
+  // `rate` covers [k, k + 1) / rate s of machine time. The mix's area
+  // conversion takes those instead of converting the device's own frames,
+  // which would average the levels twice. Asked for consecutive ranges, in
+  // place of Render (never both for one device).
+  virtual bool RendersAtAnyRate() const { return false; }
+  virtual void RenderAtRate(uint32_t /*rate*/, uint64_t /*first_frame*/, uint64_t /*end_frame*/,
+                            std::vector<float>& /*out*/) {}
+
   // True while the output stays at its last level until something is
   // written (a DAC; not a running oscillator). The mix lets a device that
   // has held its level for a second sleep, and wakes it at the next change.

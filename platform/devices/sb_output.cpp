@@ -78,10 +78,54 @@ class SbAudio : public AudioDevice {
     left_ = left;
     right_ = right;
     next_ = next;
-    if (next_ >= CompactAfter) {
-      changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
-      next_ = 0;
+    Compact();
+  }
+
+  bool RendersAtAnyRate() const override { return true; }
+  // As Render, on the time line of `rate`: in units of 1 / (PitClockHz *
+  // rate) s a frame lasts PitClockHz units and a clock `rate` units.
+  void RenderAtRate(uint32_t rate, uint64_t first, uint64_t end, std::vector<float>& out) override {
+    SoundBlasterCatchUp();
+    const size_t base = out.size();
+    out.resize(base + 2 * (end - first));
+    float* o = out.data() + base;
+    const Change* c = changes_.data();
+    const size_t count = changes_.size();
+    size_t next = next_;
+    int32_t left = left_, right = right_;
+    float held_left = float(left) * (1.0f / 128.0f), held_right = float(right) * (1.0f / 128.0f);
+    const float scale = 1.0f / (128.0f * float(PitClockHz));
+    uint64_t from = first * PitClockHz;
+    for (uint64_t n = first; n < end; ++n, from += PitClockHz, o += 2) {
+      const uint64_t to = from + PitClockHz;
+      if (next == count || c[next].time * rate >= to) {
+        o[0] = held_left;
+        o[1] = held_right;
+        continue;
+      }
+      int64_t area_left = 0, area_right = 0;
+      uint64_t at = from;
+      for (; next < count && c[next].time * rate < to; ++next) {
+        const uint64_t when = c[next].time * rate;
+        if (when > at) {
+          const auto span = static_cast<int64_t>(when - at);
+          area_left += left * span;
+          area_right += right * span;
+          at = when;
+        }
+        left = c[next].left;
+        right = c[next].right;
+      }
+      const auto span = static_cast<int64_t>(to - at);
+      o[0] = float(area_left + left * span) * scale;
+      o[1] = float(area_right + right * span) * scale;
+      held_left = float(left) * (1.0f / 128.0f);
+      held_right = float(right) * (1.0f / 128.0f);
     }
+    left_ = left;
+    right_ = right;
+    next_ = next;
+    Compact();
   }
 
   void Add(const SbLevel* levels, size_t count) {
@@ -105,6 +149,12 @@ class SbAudio : public AudioDevice {
   }
 
  private:
+  void Compact() {
+    if (next_ < CompactAfter) return;
+    changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
+  }
+
   int32_t left_ = 0, right_ = 0;  // in force before changes_[next_]
   int16_t latest_left_ = 0, latest_right_ = 0;
   std::vector<Change> changes_;  // oldest first

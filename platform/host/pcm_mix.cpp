@@ -68,7 +68,10 @@ struct Stream {
   int channels = 1;
   AudioPlace place = AudioPlace::Centre;
   std::optional<MachineTicks> last_change;  // the device's, as of the last render
-  std::unique_ptr<Converter> resampler;
+  std::unique_ptr<Converter> resampler;  // none when direct
+  // Rendered by the device at the host rate (area conversion of a device
+  // that offers it): next_frame counts host frames, and pending ends there.
+  bool direct = false;
   uint64_t next_frame = 0;     // device frame to render next
   uint64_t pending_base = 0;   // host frame index of pending[0]
   std::vector<float> pending;  // host-rate frames not yet mixed
@@ -115,8 +118,19 @@ void AddStream(const AttachedAudioDevice& attached, MachineTicks start) {
   s->channels = attached.device->Channels();
   s->place = attached.device->Place();
   const uint32_t ticks = attached.device->TicksPerFrame();
+  const MachineTicks from = std::max({attached.attached_at, restart_at, start});
+  if (conversion == PcmConversion::Area && attached.device->RendersAtAnyRate()) {
+    // Host frames straight from the device: the first whose span starts at
+    // or after `from`.
+    s->direct = true;
+    s->next_frame = std::max<uint64_t>(
+        emitted, (from * HostPcmRate + PitClockHz - 1) / PitClockHz);
+    s->pending_base = s->next_frame;
+    streams.push_back(std::move(s));
+    return;
+  }
   s->resampler = std::make_unique<Converter>(ticks, attached.device->Channels());
-  s->next_frame = FirstFrameAtOrAfter(std::max({attached.attached_at, restart_at, start}), ticks);
+  s->next_frame = FirstFrameAtOrAfter(from, ticks);
   // The resampler's output starts at the first frame's moment.
   s->pending_base = std::max<uint64_t>(emitted, HostFrameOfDeviceFrame(s->next_frame, ticks));
   streams.push_back(std::move(s));
@@ -136,6 +150,15 @@ void TakeOutput(Stream& s, const std::vector<float>& out) {
 
 std::vector<float> resampled;
 
+// What a stream's converter still holds, to its pending frames (a stream
+// rendered at the host rate holds nothing).
+void FlushConverter(Stream& s) {
+  if (!s.resampler) return;
+  resampled.clear();
+  s.resampler->Flush(resampled);
+  TakeOutput(s, resampled);
+}
+
 // Streams follow the device list: new devices get a stream, a device that
 // went away is flushed and mixed out.
 void FollowDevices(MachineTicks previous_mix) {
@@ -146,9 +169,7 @@ void FollowDevices(MachineTicks previous_mix) {
       return d.device == s->device;
     });
     if (!present) {
-      resampled.clear();
-      s->resampler->Flush(resampled);
-      TakeOutput(*s, resampled);
+      FlushConverter(*s);
       s->detached = true;
     }
   }
@@ -170,9 +191,7 @@ void OnDetach(AudioDevice* device) {
   for (auto& s : streams) {
     if (s->detached || s->device != device) continue;
     Render(*s, Now());
-    resampled.clear();
-    s->resampler->Flush(resampled);
-    TakeOutput(*s, resampled);
+    FlushConverter(*s);
     s->detached = true;
   }
 }
@@ -207,6 +226,14 @@ void Wake(Stream& s) {
 }
 
 void Render(Stream& s, MachineTicks until) {
+  if (s.direct) {
+    const uint64_t end = HostFrameAt(until);
+    if (end <= s.next_frame) return;
+    s.device->RenderAtRate(HostPcmRate, s.next_frame, end, s.pending);
+    s.last_change = s.device->LastChange();
+    s.next_frame = end;
+    return;
+  }
   const uint32_t ticks = s.device->TicksPerFrame();
   const uint64_t end = FramesEndedBy(until, ticks);
   if (end <= s.next_frame) return;
@@ -420,9 +447,7 @@ void MixDevicePcm(MachineTicks until) {
 void FlushDevicePcm() {
   for (auto& s : streams) {
     if (!s->detached) {
-      resampled.clear();
-      s->resampler->Flush(resampled);
-      TakeOutput(*s, resampled);
+      FlushConverter(*s);
       s->detached = true;
     }
   }

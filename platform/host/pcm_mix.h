@@ -34,10 +34,11 @@ uint64_t MixedFrames();
 // How a device's frames become host frames, for the streams that begin after
 // the call (FlushDevicePcm begins them afresh). BandLimited (libsoxr, high
 // quality) is the default, and what live play and the VZ_WAV capture use.
-// Area takes each device frame as its level held over its span and averages
-// those levels over each host frame's span: several times cheaper, for
-// offline renders; it lets more of a device's images above 20 kHz through,
-// and some fold back (docs/sound-devices.md has the figures).
+// Area averages a device's level over each host frame's span: from the
+// device's timed changes where it offers that (RendersAtAnyRate), else from
+// its frames taken as levels held over their spans. Several times cheaper,
+// for offline renders; it lets more of a device's images above 20 kHz
+// through, and some fold back (docs/sound-devices.md has the figures).
 enum class PcmConversion { BandLimited, Area };
 void SetPcmConversion(PcmConversion conversion);
 

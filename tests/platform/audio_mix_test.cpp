@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/devices/audio_device.h"
+#include "platform/devices/sound_blaster.h"
 #include "platform/host/pcm_mix.h"
 #include "platform/machine.h"
 #include "platform/ports.h"
@@ -88,6 +89,56 @@ TEST_P(AudioMixConversionTest, ADevicesSineArrivesAtTheHostRateOnTheMachinesTime
 INSTANTIATE_TEST_SUITE_P(Conversions, AudioMixConversionTest,
                          ::testing::Values(platform::PcmConversion::BandLimited,
                                            platform::PcmConversion::Area));
+
+// The card's DAC through the area conversion: the card gives host frames
+// itself, each its level averaged over the frame's span, so a change's
+// moment within a frame is kept to the clock.
+TEST_F(AudioMixTest, TheCardsLevelChangesKeepTheirMomentInTheAreaConversion) {
+  platform::MachineSettings settings = core_test::VirtualSettings();
+  settings.sb_base = 0x220;
+  settings.sb_dsp_version = 0x405;  // the speaker always on
+  Start(settings);
+  platform::SetPcmConversion(platform::PcmConversion::Area);
+  std::vector<platform::SbDacLevel> levels;
+  platform::SetSoundBlasterListener([&](const platform::SbDacLevel& l) { levels.push_back(l); });
+  platform::Out8(0x226, 1);
+  platform::Out8(0x226, 0);
+  while (platform::In8(0x22A) != 0xAA) {
+  }
+  levels.clear();  // the reset's 80h
+  // Direct output (10h) of each byte, 7 ms apart: steps of +-0.5.
+  for (const uint8_t byte : {0xC0, 0x40, 0xC0}) {
+    Pass(7);
+    while (platform::In8(0x22C) & 0x80) {
+    }
+    platform::Out8(0x22C, 0x10);
+    while (platform::In8(0x22C) & 0x80) {
+    }
+    platform::Out8(0x22C, byte);
+  }
+  Pass(20);
+  platform::MixDevicePcm(platform::Now());
+  platform::SetSoundBlasterListener(nullptr);
+  ASSERT_EQ(levels.size(), 3u);
+  // The mix's high-pass is y[n] = x[n] - x[n-1] + 0.99935 y[n-1], so each
+  // frame's step of the card's level reads back as y[n] - 0.99935 y[n-1].
+  auto step = [&](size_t k) { return Left(k) - 0.99935 * Left(k - 1); };
+  double before = 0;
+  for (const auto& level : levels) {
+    const double at = double(level.time) * platform::HostPcmRate / platform::PitClockHz;
+    const auto k = static_cast<size_t>(at);
+    ASSERT_LT(k + 2, frames_.size() / 2);
+    const double after = (int(level.left) - 128) / 128.0;
+    // The frame the change falls in takes the share of its span after the
+    // change, the next frame the rest.
+    EXPECT_NEAR(step(k - 1), 0.0, 1e-3) << level.time;
+    EXPECT_NEAR(step(k), (after - before) * (double(k + 1) - at), 1e-3) << level.time;
+    EXPECT_NEAR(step(k + 1), (after - before) * (at - double(k)), 1e-3) << level.time;
+    EXPECT_NEAR(step(k + 2), 0.0, 1e-3) << level.time;
+    EXPECT_EQ(frames_[2 * k], frames_[2 * k + 1]);
+    before = after;
+  }
+}
 
 // Writes a 500 Hz square wave of bytes lo/hi to `port` for `ms`, and with
 // `other` set the least step 80h/81h to that port at the same moments.
