@@ -1,6 +1,6 @@
 // vzmake html's site in headless Chromium: the demo issue's main menu and
-// an article against golden shots, the main menu and an article page against
-// the reader's own shots of them, and what the page's DOM and styles hold. Skipped
+// an article against golden shots, the menus and an article page against the
+// reader's own shots of them, and what the page's DOM and styles hold. Skipped
 // when Chromium is not installed. After a deliberate change regenerate the
 // goldens with VZ_UPDATE_GOLDEN=1 and review tests/vzmake/golden/html_*.png.
 #include "tests/vzmake/html_browser.h"
@@ -109,18 +109,22 @@ TEST_F(HtmlBrowser, ArticlePageLooksLikeTheReadersPage) {
             size_t{kPageWidth * kPageHeight / 200});
 }
 
-TEST_F(HtmlBrowser, MainMenuLooksLikeTheReadersMenu) {
+TEST_F(HtmlBrowser, MenusLookLikeTheReadersMenus) {
   fixtures::TempDir src, issue;
   vzmake_tests::WriteExampleSources(src.path());
   ASSERT_FALSE(vzmake::BuildIssue(src.path(), issue.path()).HasErrors());
   const fs::path site = Site(issue.path());
-  platform::Frame reader;
-  std::string error;
-  ASSERT_TRUE(platform::ReadPngFile((kGolden / "example_menu.png").string(), reader, error));
-  const platform::Frame menu = Shot(site / "index.html", 640, 480);
   // The whole screen: the picture, the window and its first entry selected.
-  EXPECT_LE(vzmake_tests::DifferingPixels(menu, 0, 0, reader, 0, 0, 640, 480, kTolerance),
-            size_t{640 * 480 / 200});
+  for (const auto& [page, shot] : {std::pair{"index.html", "example_menu.png"},
+                                   std::pair{"s02.html", "example_section.png"}}) {
+    platform::Frame reader;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPngFile((kGolden / shot).string(), reader, error)) << error;
+    const platform::Frame menu = Shot(site / page, 640, 480);
+    EXPECT_LE(vzmake_tests::DifferingPixels(menu, 0, 0, reader, 0, 0, 640, 480, kTolerance),
+              size_t{640 * 480 / 200})
+        << page;
+  }
 }
 
 TEST_F(HtmlBrowser, DomHoldsTheTextTheColourAndTheFace) {
