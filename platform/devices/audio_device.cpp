@@ -31,30 +31,31 @@ const std::vector<AttachedAudioDevice>& AudioDevices() { return devices; }
 
 void SetAudioDetachHook(void (*hook)(AudioDevice* device)) { detach_hook = hook; }
 
-float LevelHistory::Average(MachineTicks from, MachineTicks to) {
-  if (to <= from) return level_;
-  double area = 0;
+int64_t LevelHistory::Area(MachineTicks from, MachineTicks to) {
+  int64_t area = 0;
   MachineTicks at = from;
   while (next_ < changes_.size() && changes_[next_].time < to) {
     const Change& c = changes_[next_];
     if (c.time > at) {
-      area += double(level_) * double(c.time - at);
+      area += int64_t{level_} * static_cast<int64_t>(c.time - at);
       at = c.time;
     }
     level_ = c.level;
     ++next_;
   }
-  area += double(level_) * double(to - at);
+  area += int64_t{level_} * static_cast<int64_t>(to - at);
   if (next_ >= CompactAfter) {
     changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
     next_ = 0;
   }
-  return static_cast<float>(area / double(to - from));
+  return area;
 }
 
 void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per_frame,
                                 std::vector<float>& out) {
   if (end <= first) return;
+  const float full = float(scale_);
+  const float frame_full = float(int64_t{scale_} * ticks_per_frame);
   size_t at = out.size();
   out.resize(at + static_cast<size_t>(end - first));
   uint64_t n = first;
@@ -63,12 +64,12 @@ void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per
     uint64_t held_end = end;
     if (next_ < changes_.size()) held_end = std::min(end, changes_[next_].time / ticks_per_frame);
     if (held_end > n) {
-      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), held_end - n, level_);
+      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), held_end - n, float(level_) / full);
       at += static_cast<size_t>(held_end - n);
       n = held_end;
       continue;
     }
-    out[at++] = Average(n * ticks_per_frame, (n + 1) * ticks_per_frame);
+    out[at++] = float(Area(n * ticks_per_frame, (n + 1) * ticks_per_frame)) / frame_full;
     ++n;
   }
 }

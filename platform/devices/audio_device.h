@@ -86,34 +86,38 @@ constexpr uint64_t FramesEndedBy(MachineTicks t, uint32_t ticks_per_frame) {
   return t / ticks_per_frame;
 }
 
-// A helper for step-shaped outputs (a DAC, a DSP's direct output): the level
-// each write set, kept from the oldest span the mix may still ask for. A
-// frame is the level averaged over its span, so a write's timing within the
-// frame is kept.
+// A helper for step-shaped outputs (a DAC): the level each write set, in
+// whole steps of 1/scale, kept from the oldest span the mix may still ask
+// for. A frame is the level averaged over its span, so a write's timing
+// within the frame is kept; the sums are whole numbers, so each frame is
+// the exact mean whenever scale x ticks per frame fits a float's mantissa.
 class LevelHistory {
  public:
-  explicit LevelHistory(float initial = 0.0f) : level_(initial) {}
-  void Set(MachineTicks t, float level) {
-    if (level == Latest()) return;
+  LevelHistory(int32_t initial, int32_t scale) : level_(initial), latest_(initial), scale_(scale) {}
+  void Set(MachineTicks t, int32_t level) {
+    if (level == latest_) return;
     changes_.push_back({t, level});
+    latest_ = level;
     last_change_ = t;
   }
-  // The mean level over [from, to), for spans in increasing order; forgets
-  // the changes no later span can need.
-  float Average(MachineTicks from, MachineTicks to);
-  // Appends Average over each frame first..end - 1 of `ticks_per_frame`
-  // clocks (the same values: a frame no change falls in is the level).
+  // Appends the mean level over each frame first..end - 1 of
+  // `ticks_per_frame` clocks, in -1..1; frames come in increasing order, and
+  // the changes no later frame can need are forgotten.
   void AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per_frame,
                     std::vector<float>& out);
   std::optional<MachineTicks> LastChange() const { return last_change_; }
-  float Latest() const { return changes_.empty() ? level_ : changes_.back().level; }
 
  private:
   struct Change {
     MachineTicks time;
-    float level;
+    int32_t level;
   };
-  float level_;                  // in force before changes_[next_]
+  // The level's sum over [from, to), applying the changes before `to`.
+  int64_t Area(MachineTicks from, MachineTicks to);
+
+  int32_t level_;                // in force before changes_[next_]
+  int32_t latest_;               // after the last change
+  int32_t scale_;                // the level of full scale (1.0)
   std::vector<Change> changes_;  // oldest first
   size_t next_ = 0;              // first change not yet applied to level_
   std::optional<MachineTicks> last_change_;

@@ -19,12 +19,13 @@ constexpr uint32_t DacTicksPerFrame = 16;
 
 class PrinterDac : public PortDevice, public AudioDevice {
  public:
-  PrinterDac(uint16_t port, AudioPlace place) : port_(port), place_(place), levels_(Level(0)) {}
+  PrinterDac(uint16_t port, AudioPlace place)
+      : port_(port), place_(place), levels_(Level(0), 128) {}
 
   uint8_t Read8(uint16_t) override { return latch_; }
   void Write8(uint16_t, uint8_t value) override {
     latch_ = value;
-    levels_.Set(Now(), Level(value));
+    levels_.Set(Now(), Level(value));  // in 1/128 of full scale
   }
 
   uint32_t TicksPerFrame() const override { return DacTicksPerFrame; }
@@ -38,7 +39,7 @@ class PrinterDac : public PortDevice, public AudioDevice {
   uint16_t port() const { return port_; }
 
  private:
-  static float Level(uint8_t byte) { return (float(byte) - 128.0f) / 128.0f; }
+  static int32_t Level(uint8_t byte) { return int32_t{byte} - 128; }
 
   uint16_t port_;
   AudioPlace place_;
