@@ -1,5 +1,7 @@
 #include "platform/devices/internal/pit_counter.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void PitCounter::Program(uint8_t access, uint8_t mode, MachineTicks now) {
@@ -140,6 +142,35 @@ bool PitCounter::Output(MachineTicks t) const {
       return elapsed % reload_ < (reload_ + 1) / 2;
     default:  // 4, 5: one clock low at the terminal count
       return (mode_ == 5 && !triggered_) || elapsed != reload_;
+  }
+}
+
+uint32_t PitCounter::HighClocks(MachineTicks from, MachineTicks to) const {
+  const auto clocks = static_cast<uint32_t>(to - from);
+  // A level that cannot change: not loaded, a periodic mode with its gate
+  // low, or a one-shot held by its gate.
+  if (!loaded_ || (Periodic() && !gate_) || paused_) return Output(from) ? clocks : 0;
+  // The one-shot modes change once in a count, at start + reload (reload is
+  // at least 1, so the count has begun by then).
+  const MachineTicks terminal = start_ + reload_;
+  const auto from_terminal = [&] {
+    const MachineTicks high_from = std::max(from, terminal);
+    return high_from < to ? static_cast<uint32_t>(to - high_from) : 0u;
+  };
+  switch (mode_) {
+    case 0:
+      return from_terminal();
+    case 1:
+      return triggered_ ? from_terminal() : clocks;
+    case 4:
+    case 5:
+      if (mode_ == 5 && !triggered_) return clocks;
+      return clocks - (terminal >= from && terminal < to ? 1 : 0);
+    default: {  // the periodic modes: clock by clock
+      uint32_t high = 0;
+      for (MachineTicks t = from; t < to; ++t) high += Output(t) ? 1 : 0;
+      return high;
+    }
   }
 }
 

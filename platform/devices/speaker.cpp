@@ -4,6 +4,7 @@
 // follow the pulses: the model takes the output at every PIT clock,
 // averages it over each frame and passes it through a two-pole low-pass at
 // the cone's corner.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -56,11 +57,15 @@ class Speaker : public AudioDevice {
           next_ >= states_.size() || states_[next_].time >= from + SpeakerTicksPerFrame;
       // With the speaker data bit off for the whole frame the cone rests low.
       if (!one_state || states_[next_ - 1].data) {
-        for (uint32_t c = 0; c < SpeakerTicksPerFrame; ++c) {
-          const MachineTicks t = from + c;
+        // The clocks of the frame in runs, each under one state.
+        const MachineTicks frame_end = from + SpeakerTicksPerFrame;
+        for (MachineTicks t = from; t < frame_end;) {
           while (next_ < states_.size() && states_[next_].time <= t) ++next_;
+          const MachineTicks run_end =
+              next_ < states_.size() ? std::min(frame_end, states_[next_].time) : frame_end;
           const State& s = states_[next_ - 1];
-          if (s.data && s.counter.Output(t)) ++high;
+          if (s.data) high += static_cast<int>(s.counter.HighClocks(t, run_end));
+          t = run_end;
         }
       }
       // The cone swings between -0.5 and +0.5.

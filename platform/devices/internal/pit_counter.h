@@ -25,6 +25,8 @@ class PitCounter {
   void Refresh(MachineTicks now);
 
   bool Output(MachineTicks t) const;
+  // How many clocks t of [from, to) have Output(t) true.
+  uint32_t HighClocks(MachineTicks from, MachineTicks to) const;
   uint16_t Count(MachineTicks t) const;
 
   // The next time after `now` at which the output rises to end a count
