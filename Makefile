@@ -97,6 +97,7 @@ test-front-door: deps-test
 bench: configure-bench
 	$(call cmake_build,$(BUILD))
 	@$(SCRIPTS)/run-bench.sh $(BUILD)
+	@$(SCRIPTS)/bench-web.sh $(BUILD)
 
 # The reader as a static web site in $(WEB_BUILD)/site (docs/web.md); the
 # native build gives it the font table and the demo issue.

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# make bench, the web build's part: the site's sizes, the time from page load
+# to the first frame in headless Chromium, and the mix under Node against
+# the native build (vzplay rendering the demo's 8-channel module through the
+# stereo Sound Blaster, whole processes timed by hyperfine in the same run).
+#
+#   scripts/bench-web.sh NATIVE_BUILD
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+web=$build/web
+
+echo
+echo "== web build (docs/web.md)"
+for tool in emcc node chromium hyperfine python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/install-deps.sh web)"; exit 0; }
+done
+if ! "$root/scripts/build-web.sh" "$build" "$web" >"$build/web-build.log" 2>&1; then
+  tail -40 "$build/web-build.log"
+  exit 1
+fi
+site=$web/site
+for file in vzine.wasm vzine.js page.js audio-worklet.js; do
+  printf '%-17s %8d bytes, %7d gzipped\n' "$file" "$(stat -c %s "$site/$file")" \
+    "$(gzip -9 -c "$site/$file" | wc -c)"
+done
+python3 -W ignore "$root/bench/web_first_frame.py" "$site"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$build/demo-issue/TEMA2.MOD" "$work/"
+render="--device DMA-SB-Stereo --rate 22000 $work/TEMA2.MOD"
+hyperfine --warmup 2 --min-runs 10 --shell=none --style basic --export-json "$work/mix.json" \
+  -n native "$build/vzplay -o $work/native.wav $render" \
+  -n node "node --no-experimental-fetch $web/vzplay.js -o $work/node.wav $render" \
+  -n node-startup "node --no-experimental-fetch -e 0" >"$work/hyperfine.log" 2>&1 ||
+  { cat "$work/hyperfine.log"; exit 1; }
+cmp -s "$work/native.wav" "$work/node.wav" && same="byte for byte the same" || same="DIFFERENT"
+python3 - "$work/mix.json" "$same" <<'PY'
+import json, sys
+t = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+mix = t["node"] - t["node-startup"]
+print("mix of TEMA2.MOD (43 s, 8 channels) through DMA-SB-Stereo, whole process:")
+print("  native %.3f s, Node %.3f s (of which %.3f s Node's start): %.2fx the native time,"
+      " %.2fx without Node's start" % (t["native"], t["node"], t["node-startup"],
+                                       t["node"] / t["native"], mix / t["native"]))
+print("  the two renders are " + sys.argv[2])
+PY
