@@ -12,10 +12,10 @@ const downloads = document.getElementById('downloads');
 const context2d = canvas.getContext('2d');
 const query = new URLSearchParams(location.search);
 
-const notes = { main: 'Loading the reader…', audio: '' };
+const notes = { main: 'Loading the reader…', audio: '', reader: '' };
 let problem = false;
 function showStatus() {
-  statusLine.textContent = [notes.main, notes.audio].filter(Boolean).join(' ');
+  statusLine.textContent = [notes.main, notes.reader, notes.audio].filter(Boolean).join(' ');
   statusLine.classList.toggle('problem', problem);
 }
 function say(text, isProblem = false) {
@@ -348,7 +348,14 @@ window.Module = {
   // Standard input is no terminal: the reader takes its keys from the page.
   stdin: () => null,
   print: (text) => console.log(text),
-  printErr: (text) => console.warn(text),
+  // The reader's own complaints ("vzine: ...") go to the status line too.
+  printErr: (text) => {
+    console.warn(text);
+    if (text.startsWith('vzine: ')) {
+      notes.reader = text.slice(7);
+      showStatus();
+    }
+  },
   onExit: (code) => { if (!waitingForMain) ended(code); },
   onAbort: (what) => {
     running = false;
