@@ -217,6 +217,27 @@ class PageTest(unittest.TestCase):
         browser.key("PageDown", key_code=34)
         self.wait_for_canvas(shots["article-2.png"], "the article's second page")
 
+    def status_after(self, query, what):
+        self.browser.open(self.server.url(query))
+        return self.browser.wait_for(
+            "(() => { const s = document.getElementById('status');"
+            " return s.classList.contains('problem') ? s.textContent : null; })()", 30, what)
+
+    # Bad addresses: the page says what is wrong and starts nothing.
+    def test_an_issue_address_that_does_not_answer_is_named(self):
+        status = self.status_after("?issue=nowhere/", "the complaint")
+        self.assertIn("nowhere/files.txt: HTTP 404", status)
+        self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+
+    def test_an_issue_that_arrives_in_part_names_the_missing_files(self):
+        partial = os.path.join(self.fixture.site, "partial")
+        shutil.copytree(self.fixture.issue, partial)
+        os.unlink(os.path.join(partial, "TEMA2.MOD"))
+        status = self.status_after("?issue=partial/", "the complaint")
+        self.assertIn("arrived in part", status)
+        self.assertIn("TEMA2.MOD: HTTP 404", status)
+        self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+
     def test_audio_worklet_receives_the_mix(self):
         native = self.fixture.native("audio.txt", {"VZ_WAV": "native.wav"})
         want = wav_data(os.path.join(native, "native.wav"))
