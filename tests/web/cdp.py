@@ -84,9 +84,9 @@ class Browser:
             if value:
                 return value
             time.sleep(0.1)
-        raise TimeoutError("waited %d s for %s; the page says: %s"
+        raise TimeoutError("waited %d s for %s; the page says: %s; its console ends: %s"
                            % (timeout, what, self.eval("document.getElementById('status')"
-                                                       ".textContent")))
+                                                       ".textContent"), self.console()[-5:]))
 
     def key(self, dom_key, code=None, key_code=0):
         """A key press as the page sees it: keydown (with its text) and keyup."""
