@@ -25,17 +25,26 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
+// This process's scratch directory, removed at exit.
+class ScratchDir {
+ public:
+  ScratchDir()
+      : path_(fs::temp_directory_path() / ("vzmake_extract_fuzz." + std::to_string(getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
 const fs::path& Scratch() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("vzmake_extract_fuzz." + std::to_string(getpid()));
-    fs::create_directories(d);
-    std::atexit([] {
-      std::error_code error;
-      fs::remove_all(Scratch(), error);
-    });
-    return d;
-  }();
-  return dir;
+  static const ScratchDir dir;
+  return dir.path();
 }
 
 void Write(const fs::path& path, const Bytes& bytes) {
