@@ -19,15 +19,13 @@ using player::LoadStatus;
 using player::NoteCell;
 using player::SampleHeader;
 using player::Song;
+using player_test::Cell;
 using player_test::LoadTest;
 using player_test::Ramp;
 
 class Format669Test : public LoadTest {
  protected:
-  void Load(Song& song, const std::vector<uint8_t>& bytes) {
-    drive().Write("TUNE.669", bytes);
-    song.Load(drive().Dos("TUNE.669"));
-  }
+  void Load(Song& song, const std::vector<uint8_t>& bytes) { LoadFile(song, "TUNE.669", bytes); }
   void Load(Song& song, const Description669& module) { Load(song, player::Write669(module)); }
 };
 
@@ -38,12 +36,6 @@ Description669 Small669(size_t bytes = 64) {
   module.patterns.emplace_back();
   if (bytes > 0) module.samples.push_back({"RAMP.SAM", Ramp(bytes)});
   return module;
-}
-
-NoteCell Cell(const Song& song, uint16_t order, uint16_t row, uint8_t channel) {
-  NoteCell cell;
-  song.GetCell(order, row, channel, cell);
-  return cell;
 }
 
 TEST_F(Format669Test, HeaderFieldsOrdersAndSpeeds) {
@@ -241,18 +233,10 @@ TEST_F(Format669Test, StatusesOfShortFiles) {
   }
 }
 
+// Halved after the conversion to signed.
 TEST_F(Format669Test, HalvingOnlyWhenTheSettingIsOn) {
-  for (const bool halve : {false, true}) {
-    player::SetHalveSamples(halve);
-    Song song;
-    Load(song, Small669(10000));
-    const SampleHeader* header = song.FindSampleHeader(1);
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->Length, halve ? 5000 : 10000);
-    EXPECT_EQ(header->PitchBase, halve ? 16384 : 8192);
-    // After the conversion to signed: bytes 2 and 3 are 14 and 21.
-    EXPECT_EQ(header->At(1), halve ? 17 : 7);
-  }
+  player_test::ExpectHalvingOnlyWhenTheSettingIsOn([&](Song& song) { Load(song, Small669(10000)); },
+                                                   8192);
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ using player_test::LoadTest;
 class ModTest : public LoadTest {
  protected:
   void Load(Song& song, const std::vector<uint8_t>& bytes, const std::string& name = "SONG.MOD") {
-    drive().Write(name, bytes);
-    song.Load(drive().Dos(name));
+    LoadFile(song, name, bytes);
   }
 };
 

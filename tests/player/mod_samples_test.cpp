@@ -18,10 +18,7 @@ using player_test::Ramp;
 
 class ModSampleTest : public LoadTest {
  protected:
-  void Load(Song& song, const std::vector<uint8_t>& bytes) {
-    drive().Write("SONG.MOD", bytes);
-    song.Load(drive().Dos("SONG.MOD"));
-  }
+  void Load(Song& song, const std::vector<uint8_t>& bytes) { LoadFile(song, "SONG.MOD", bytes); }
 };
 
 TEST_F(ModSampleTest, LoopsAreKeptInsideTheSample) {

@@ -21,6 +21,7 @@ using player::OktDescription;
 using player::OktPattern;
 using player::SampleHeader;
 using player::Song;
+using player_test::Cell;
 using player_test::LoadTest;
 using player_test::Ramp;
 
@@ -37,8 +38,7 @@ class OktTest : public LoadTest {
         file.push_back(static_cast<uint8_t>(pad >> shift));
       file.resize(file.size() + pad, 0);
     }
-    drive().Write("SONG.OKT", file);
-    song.Load(drive().Dos("SONG.OKT"));
+    LoadFile(song, "SONG.OKT", file);
   }
   void Load(Song& song, const OktDescription& okt) { Load(song, player::WriteOkt(okt)); }
   void Load(Song& song, const std::vector<OktChunk>& chunks) {
@@ -57,12 +57,6 @@ OktDescription SmallOkt(size_t bytes = 64) {
 
 std::vector<uint8_t> Big16(uint32_t value) {
   return {static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
-}
-
-NoteCell Cell(const Song& song, uint16_t order, uint16_t row, uint8_t channel) {
-  NoteCell cell;
-  song.GetCell(order, row, channel, cell);
-  return cell;
 }
 
 TEST_F(OktTest, ASongFromItsChunks) {
@@ -328,16 +322,8 @@ TEST_F(OktTest, SampleDataSetsTheLengthAndKeepsTheLoopInside) {
 }
 
 TEST_F(OktTest, HalvingOnlyWhenTheSettingIsOn) {
-  for (const bool halve : {false, true}) {
-    player::SetHalveSamples(halve);
-    Song song;
-    Load(song, SmallOkt(10000));
-    const SampleHeader* header = song.FindSampleHeader(1);
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->Length, halve ? 5000 : 10000);
-    EXPECT_EQ(header->PitchBase, halve ? 16384 : 8192);
-    EXPECT_EQ(header->At(1), halve ? 17 : 7);
-  }
+  player_test::ExpectHalvingOnlyWhenTheSettingIsOn([&](Song& song) { Load(song, SmallOkt(10000)); },
+                                                   8192);
 }
 
 }  // namespace

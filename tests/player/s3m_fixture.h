@@ -34,8 +34,7 @@ class S3mTest : public LoadTest {
  protected:
   void Load(player::Song& song, const std::vector<uint8_t>& bytes,
             const std::string& name = "SONG.S3M") {
-    drive().Write(name, bytes);
-    song.Load(drive().Dos(name));
+    LoadFile(song, name, bytes);
   }
   void Load(player::Song& song, const player::S3mDescription& s3m) { Load(song, WriteS3m(s3m)); }
 };

@@ -17,14 +17,9 @@ using player::NoteCell;
 using player::S3mDescription;
 using player::S3mNoteEntry;
 using player::Song;
+using player_test::Cell;
 using player_test::S3mTest;
 using player_test::SmallS3m;
-
-NoteCell Cell(const Song& song, uint16_t order, uint16_t row, uint8_t channel) {
-  NoteCell cell;
-  song.GetCell(order, row, channel, cell);
-  return cell;
-}
 
 TEST_F(S3mTest, HeaderFieldsOfBothVariants) {
   for (bool early : {false, true}) {

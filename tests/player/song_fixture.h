@@ -1,5 +1,5 @@
-// A fresh machine with DataMemory linked, a scratch DOS drive, and small
-// builders for song and MOD fixtures.
+// A fresh machine with DataMemory linked, a scratch DOS drive, small
+// builders for song and MOD fixtures, and checks the loaders share.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "mem/heap.h"
 #include "player/formats/mod_writer.h"
 #include "player/sample.h"
+#include "player/song.h"
 #include "tests/support/scratch_drive.h"
 
 namespace player_test {
@@ -38,6 +39,12 @@ class LoadTest : public SongTest {
   }
   fixtures::ScratchDrive& drive() { return *scratch_; }
 
+  // Writes `bytes` to the scratch drive as `name` and loads that file.
+  void LoadFile(player::Song& song, const std::string& name, const std::vector<uint8_t>& bytes) {
+    drive().Write(name, bytes);
+    song.Load(drive().Dos(name));
+  }
+
  private:
   std::optional<fixtures::ScratchDrive> scratch_;
 };
@@ -62,6 +69,33 @@ inline player::ModDescription SmallMod(const std::string& signature = "M.K.", ui
   mod.patterns[0].At(0, 0) = {1, 428, 0, 0};
   if (sample_bytes > 0) mod.samples.push_back({"ramp", Ramp(sample_bytes)});
   return mod;
+}
+
+// The cell at (order, row, channel), each counted from 1.
+inline player::NoteCell Cell(const player::Song& song, uint16_t order, uint16_t row,
+                             uint8_t channel) {
+  player::NoteCell cell;
+  song.GetCell(order, row, channel, cell);
+  return cell;
+}
+
+// `load_ramp` loads a song whose sample 1 is Ramp(10000) with a loop too
+// short to stop halving or none, once with halving off and once on: halved,
+// the sample keeps 5,000 bytes, each the average of a pair (bytes 2 and 3
+// are 14 and 21), at twice `pitch_base`.
+template <typename LoadRamp>
+void ExpectHalvingOnlyWhenTheSettingIsOn(LoadRamp load_ramp, int32_t pitch_base) {
+  for (const bool halve : {false, true}) {
+    SCOPED_TRACE(halve ? "halving on" : "halving off");
+    player::SetHalveSamples(halve);
+    player::Song song;
+    load_ramp(song);
+    const player::SampleHeader* header = song.FindSampleHeader(1);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->Length, halve ? 5000 : 10000);
+    EXPECT_EQ(header->PitchBase, halve ? 2 * pitch_base : pitch_base);
+    EXPECT_EQ(header->At(1), halve ? 17 : 7);
+  }
 }
 
 }  // namespace player_test

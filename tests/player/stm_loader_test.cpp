@@ -19,15 +19,13 @@ using player::Song;
 using player::StmCell;
 using player::StmDescription;
 using player::StmInstrument;
+using player_test::Cell;
 using player_test::LoadTest;
 using player_test::Ramp;
 
 class StmTest : public LoadTest {
  protected:
-  void Load(Song& song, const std::vector<uint8_t>& bytes) {
-    drive().Write("SONG.STM", bytes);
-    song.Load(drive().Dos("SONG.STM"));
-  }
+  void Load(Song& song, const std::vector<uint8_t>& bytes) { LoadFile(song, "SONG.STM", bytes); }
   void Load(Song& song, const StmDescription& stm) { Load(song, player::WriteStm(stm)); }
 };
 
@@ -39,12 +37,6 @@ StmDescription SmallStm(size_t bytes = 64) {
   stm.patterns.emplace_back();
   if (bytes > 0) stm.instruments.push_back({"RAMP.SMP", Ramp(bytes)});
   return stm;
-}
-
-NoteCell Cell(const Song& song, uint16_t order, uint16_t row, uint8_t channel) {
-  NoteCell cell;
-  song.GetCell(order, row, channel, cell);
-  return cell;
 }
 
 TEST_F(StmTest, HeaderFieldsAndSampleAfterThePatterns) {
@@ -267,21 +259,15 @@ TEST_F(StmTest, StatusesOfShortAndForeignFiles) {
 }
 
 TEST_F(StmTest, HalvingOnlyWhenTheSettingIsOn) {
-  for (const bool halve : {false, true}) {
-    player::SetHalveSamples(halve);
-    StmDescription stm = SmallStm(10000);
-    stm.instruments.push_back({"SHORT", Ramp(100)});
-    Song song;
-    Load(song, stm);
-    const SampleHeader* header = song.FindSampleHeader(1);
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(header->Length, halve ? 5000 : 10000);
-    EXPECT_EQ(header->PitchBase, halve ? 16896 : 8448);
-    // Averages of the pairs: (14i + 14i + 7) / 2 as signed bytes.
-    const int8_t a = static_cast<int8_t>(2 * 7), b = static_cast<int8_t>(3 * 7);
-    EXPECT_EQ(header->At(1), halve ? static_cast<int8_t>((a + b) / 2) : static_cast<int8_t>(7));
-    EXPECT_EQ(song.FindSampleHeader(2)->Length, 100);  // too short to halve
-  }
+  player_test::ExpectHalvingOnlyWhenTheSettingIsOn(
+      [&](Song& song) {
+        StmDescription stm = SmallStm(10000);
+        stm.instruments.push_back({"SHORT", Ramp(100)});
+        Load(song, stm);
+        ASSERT_NE(song.FindSampleHeader(2), nullptr);
+        EXPECT_EQ(song.FindSampleHeader(2)->Length, 100);  // too short to halve
+      },
+      8448);
 }
 
 }  // namespace
