@@ -26,24 +26,21 @@ for tool in openmpt123 apt-get dpkg-deb python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+source "$src/tests/support/real_modules.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-got=0
-for package in circuslinux-data tecnoballz-data; do
-  if timeout 180 apt-get download "$package" >"$work/apt.log" 2>&1; then
-    dpkg-deb -x "$package"_*.deb root && got=1
-  else
-    echo "note: could not download $package"
-  fi
-done
-[ "$got" = 1 ] || { echo "SKIP: no package with MOD files could be downloaded"; exit 77; }
+fetch_packages root circuslinux-data tecnoballz-data ||
+  { echo "SKIP: no package with MOD files could be downloaded"; exit 77; }
 mapfile -t mods < <(find root -type f -iname '*.mod' | sort)
 [ ${#mods[@]} -gt 0 ] || { echo "SKIP: the packages hold no .mod files"; exit 77; }
-
-to_seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.3f", s }'; }
-within() { awk -v a="$1" -v b="$2" -v tol="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= tol) }'; }
-code_of() { case "$1" in stm) echo 11 ;; 669) echo 6 ;; okt) echo 5 ;; esac; }
+# What sets each format apart: its FormatCode, the factor from this player's
+# playing time to openmpt123's, and the floor of the loudness correlation.
+formats=(stm 669 okt)
+declare -A code=([stm]=11 [669]=6 [okt]=5)
+declare -A time_scale=([stm]=1 [669]=80/78 [okt]=1)
+declare -A floor=([stm]=0.8 [669]=0.5 [okt]=0.8)
 
 failed=0
 compared=0
@@ -60,11 +57,11 @@ for mod in "${mods[@]}"; do
   # Where the two players already part on the MOD itself (real_mods.sh
   # shows which), the conversions inherit it.
   mod_ours=$("$vzplay" --info "$mod" 2>/dev/null | sed -n 's/^PlayingTime: //p')
-  mod_peer=$(openmpt123 --info "$mod" 2>/dev/null | sed -n 's/^Duration\.*: *//p' | to_seconds)
-  if [ -z "$timing" ] && ! within "$mod_ours" "$mod_peer" "$(awk -v p="$mod_peer" 'BEGIN { print p / 100 }')"; then
+  mod_peer=$(openmpt_seconds "$mod")
+  if [ -z "$timing" ] && ! within "$mod_ours" "$mod_peer" "$(one_percent "$mod_peer")"; then
     reason="the MOD itself plays ${mod_ours} s here, ${mod_peer} s in openmpt123"
   fi
-  for ext in stm 669 okt; do
+  for ext in "${formats[@]}"; do
     file="out/$name.$ext"
     dropped=$("$convert" "$mod" "$file" | sed -n 's/^dropped: *//p')
     label="$name.$ext"
@@ -75,24 +72,23 @@ for mod in "${mods[@]}"; do
     info=$("$vzplay" --info "$file" 2>&1) || true
     status=$(sed -n 's/^LoadStatus: //p' <<<"$info")
     code=$(sed -n 's/^FormatCode: //p' <<<"$info")
-    if [ "$status" != "1 (loaded)" ] || [ "$code" != "$(code_of "$ext")" ]; then
+    if [ "$status" != "1 (loaded)" ] || [ "$code" != "${code[$ext]}" ]; then
       printf '%-36s %9s %9s  %s\n' "$label" - - "FAILED: status $status, format $code"
       failed=1
       continue
     fi
     ours=$(sed -n 's/^PlayingTime: //p' <<<"$info")
-    peer=$(openmpt123 --info "$file" 2>/dev/null | sed -n 's/^Duration\.*: *//p' | to_seconds)
+    peer=$(openmpt_seconds "$file")
     if [ -n "$reason" ]; then
       printf '%-36s %9s %9s  %s\n' "$label" "$ours" "$peer" "not compared: $reason"
       continue
     fi
-    expected=$ours
-    [ "$ext" = 669 ] && expected=$(awk -v t="$ours" 'BEGIN { printf "%.3f", t * 80 / 78 }')
-    tolerance=$(awk -v p="$peer" 'BEGIN { printf "%.3f", p / 100 }')
+    expected=$(awk -v t="$ours" "BEGIN { printf \"%.3f\", t * ${time_scale[$ext]} }")
+    tolerance=$(one_percent "$peer")
     compared=$((compared + 1))
     if within "$expected" "$peer" "$tolerance"; then
       note="ok"
-      [ "$ext" = 669 ] && note="ok at 80/78"
+      [ "${time_scale[$ext]}" = 1 ] || note="ok at ${time_scale[$ext]}"
       [ -n "$dropped" ] && note="$note (left out: $dropped)"
       printf '%-36s %9s %9s  %s\n' "$label" "$ours" "$peer" "$note"
     else
@@ -109,17 +105,15 @@ echo "$compared converted modules compared"
 reference=$(printf '%s\n' "${mods[@]}" | grep -m1 'kaupunki' || true)
 if [ -n "$reference" ]; then
   name=$(basename "$reference" .mod)
-  for ext in stm 669 okt; do
+  for ext in "${formats[@]}"; do
     file="out/$name.$ext"
     "$vzplay" -o "ours.$ext.wav" --mono --seconds 10 "$file"
     openmpt123 --quiet --render --no-float --dither 0 --samplerate 22000 --channels 1 --filter 1 \
       --ramping 0 --end-time 10 --force "$file" >/dev/null 2>&1
     read -r waveform loudness < <(python3 "$src/tests/scenarios/wav_correlation.py" "ours.$ext.wav" "$file.wav" 10)
-    floor=0.8
-    [ "$ext" = 669 ] && floor=0.5
     verdict=ok
-    awk -v c="$loudness" -v f="$floor" 'BEGIN { exit !(c >= f) }' || { verdict=FAILED; failed=1; }
-    echo "render $name.$ext against openmpt123: waveform $waveform, loudness $loudness ($verdict, floor $floor)"
+    awk -v c="$loudness" -v f="${floor[$ext]}" 'BEGIN { exit !(c >= f) }' || { verdict=FAILED; failed=1; }
+    echo "render $name.$ext against openmpt123: waveform $waveform, loudness $loudness ($verdict, floor ${floor[$ext]})"
   done
 fi
 exit $failed

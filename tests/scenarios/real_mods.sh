@@ -13,33 +13,22 @@ for tool in openmpt123 apt-get dpkg-deb python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
+source "$src/tests/support/real_modules.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-got=0
-for package in circuslinux-data tecnoballz-data; do
-  if timeout 180 apt-get download "$package" >"$work/apt.log" 2>&1; then
-    dpkg-deb -x "$package"_*.deb root && got=1
-  else
-    echo "note: could not download $package"
-  fi
-done
-[ "$got" = 1 ] || { echo "SKIP: no package with MOD files could be downloaded"; exit 77; }
+fetch_packages root circuslinux-data tecnoballz-data ||
+  { echo "SKIP: no package with MOD files could be downloaded"; exit 77; }
 mapfile -t mods < <(find root -type f -iname '*.mod' | sort)
 [ ${#mods[@]} -gt 0 ] || { echo "SKIP: the packages hold no .mod files"; exit 77; }
-
-# "mm:ss.mmm" or "h:mm:ss.mmm" in seconds.
-to_seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.3f", s }'; }
-# xmp's "1min23s" in seconds.
-xmp_seconds() { sed -n 's/^Duration *: *\([0-9]*\)min\([0-9]*\)s.*/\1 \2/p' | awk '{ print $1 * 60 + $2 }'; }
-within() { awk -v a="$1" -v b="$2" -v tol="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= tol) }'; }
 
 failed=0
 compared=0
 printf '%-34s %10s %10s  %s\n' module vzplay openmpt result
 for mod in "${mods[@]}"; do
   name=$(basename "$mod")
-  type=$(openmpt123 --info "$mod" 2>/dev/null | sed -n 's/^Type\.*: *//p')
+  type=$(openmpt_type "$mod")
   case "$type" in
     mod*) ;;
     *) printf '%-34s %10s %10s  %s\n' "$name" - - "not a MOD file ($type): left out"; continue ;;
@@ -56,32 +45,25 @@ for mod in "${mods[@]}"; do
     continue
   fi
   ours=$(sed -n 's/^PlayingTime: //p' <<<"$info")
-  peer=$(openmpt123 --info "$mod" 2>/dev/null | sed -n 's/^Duration\.*: *//p' | to_seconds)
+  peer=$(openmpt_seconds "$mod")
   differs=$(python3 "$src/tests/scenarios/mod_timing_effects.py" "$mod")
   if [ -n "$differs" ]; then
     printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "not compared: uses $differs"
     continue
   fi
   compared=$((compared + 1))
-  tolerance=$(awk -v p="$peer" 'BEGIN { printf "%.3f", p / 100 }')
+  tolerance=$(one_percent "$peer")
   if within "$ours" "$peer" "$tolerance"; then
     # And it renders: as many frames as its playing time, not all silence.
-    "$vzplay" -o "$work/render.wav" "$mod"
-    bytes=$(($(stat -c %s "$work/render.wav") - 44))
-    expected=$(awk -v t="$ours" 'BEGIN { printf "%d", t * 50 * 440 * 4 }')
-    if [ "$bytes" != "$expected" ] || cmp -s -n "$bytes" -i 44:0 "$work/render.wav" /dev/zero; then
-      printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "FAILED: render of $bytes bytes ($expected expected) or silent"
+    if ! fault=$(render_is_whole "$vzplay" "$mod" "$ours" "$work/render.wav"); then
+      printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "FAILED: $fault"
       failed=1
       continue
     fi
     printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "ok, rendered"
     continue
   fi
-  # Where the two trackers disagree with each other, agreeing with one of
-  # them is all that can be asked.
-  other=$(xmp --load-only "$mod" 2>&1 | xmp_seconds || true)
-  if [ -n "$other" ] && ! within "$other" "$peer" "$tolerance" &&
-     within "$ours" "$other" "$(awk -v p="$other" 'BEGIN { print p / 100 + 1 }')"; then
+  if other=$(xmp_sides_with "$ours" "$peer" "$tolerance" "$mod"); then
     printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "ok: xmp says ${other} s, openmpt123 disagrees"
     continue
   fi
