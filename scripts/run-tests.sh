@@ -7,7 +7,8 @@
 #
 # --suite runs the whole ctest suite of BUILD; --asan runs it again in a
 # sanitizer build (without the scenarios that drive a real X server or fetch
-# packages, which only wait on other processes); --fuzz runs every fuzz
+# packages, which only wait on other processes, nor the web page's, whose
+# WebAssembly build the sanitizers do not reach); --fuzz runs every fuzz
 # target for S seconds, N at a time (--fuzz-grow: merging new finds into
 # the kept corpus). Every stage runs even when an earlier one fails; the
 # status is 0 only when none failed.
@@ -67,8 +68,8 @@ run_ctest() {  # name, build directory, note for the verdict, extra ctest argume
 [ -n "$suite" ] && run_ctest tests "$suite" ""
 if [ -n "$asan" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest sanitizers "$asan" ", window and real-module scenarios left out" \
-    -E 'scenario\.([a-z_]*window[a-z_]*|real_mods)'
+    run_ctest sanitizers "$asan" ", window, web page and real-module scenarios left out" \
+    -E 'scenario\.([a-z_]*window[a-z_]*|real_mods|web_page)'
 fi
 if [ -n "$fuzz" ]; then
   echo "== fuzz: every target of $fuzz for ${fuzz_seconds}s, $jobs at a time"
