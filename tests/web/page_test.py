@@ -34,7 +34,8 @@ AUDIO_SCRIPT = "wait 4000\n"
 
 def read_png_rgb(path):
     """8-bit RGB or RGBA PNG, not interlaced, as RGB bytes."""
-    data = open(path, "rb").read()
+    with open(path, "rb") as f:
+        data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path
     at, idat, width = 8, b"", 0
     while at < len(data):
@@ -86,7 +87,8 @@ def rgb_of_rgba(rgba):
 
 
 def wav_data(path):
-    data = open(path, "rb").read()
+    with open(path, "rb") as f:
+        data = f.read()
     at = 12
     while at < len(data):
         kind, length = struct.unpack("<4sI", data[at:at + 8])
@@ -174,6 +176,11 @@ class PageTest(unittest.TestCase):
         self.assertEqual(size, [width, height])
         got = rgb_of_rgba(self.fetch_bytes("vzShot('main-menu.png').data"))
         self.assertEqual(differing_pixels(got, want), 0)
+        # The shot's PNG file too (the web build's own writer).
+        png = os.path.join(self.fixture.dir, "web-main-menu.png")
+        with open(png, "wb") as f:
+            f.write(self.fetch_bytes("FS.readFile('/issue/main-menu.png')"))
+        self.assertEqual(read_png_rgb(png), (width, height, want))
         self.browser.wait_for("window.vzExitStatus !== undefined", 30, "the end of the script")
         self.assertEqual(self.browser.eval("vzExitStatus"), 124)
 
