@@ -93,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> pages(data, size);
   const vzmake::SiteIssue issue = vzmake::ReadSitePages(pages);
   CheckMarkup(vzmake::IndexPage(issue));
-  for (size_t k = 0; k + 1 < issue.main.size(); ++k) {
-    if (!issue.main[k].section.empty()) CheckMarkup(vzmake::SectionPage(issue, k));
+  for (size_t k = 0; k < issue.main.size(); ++k) {
+    if (issue.main[k].opens && !issue.main[k].section.empty())
+      CheckMarkup(vzmake::SectionPage(issue, k));
   }
   vzmake::Findings findings;
   vzmake::CheckPages(pages, "VZINE.CMP", findings);

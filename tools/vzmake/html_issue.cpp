@@ -42,27 +42,30 @@ struct RawEntry {
   std::vector<RawEntry> section;
 };
 
-// The header as the reader takes it, or nothing where it would refuse it.
-std::optional<std::vector<RawEntry>> ReadHeader(HeaderReader& in) {
-  uint8_t format = 0, main_count = 0, sections = 0;
-  if (!in.Byte(format) || format != 0) return std::nullopt;
-  if (!in.Byte(main_count) || main_count < 1 || main_count > MaxMainEntries) return std::nullopt;
-  std::vector<RawEntry> main(main_count);
-  for (RawEntry& entry : main) {
-    if (!in.Entry(entry.text, entry.offset)) return std::nullopt;
+// The header as far as it reads: the reader refuses a damaged one, but the
+// entries before the damage still say what the issue holds. Nothing when
+// the first two bytes are not a header's.
+std::vector<RawEntry> ReadHeader(HeaderReader& in, uint8_t& main_count) {
+  uint8_t format = 0, sections = 0;
+  if (!in.Byte(format) || format != 0) return {};
+  if (!in.Byte(main_count) || main_count < 1 || main_count > MaxMainEntries) return {};
+  std::vector<RawEntry> main;
+  for (uint8_t k = 0; k < main_count; ++k) {
+    RawEntry entry;
+    if (!in.Entry(entry.text, entry.offset)) return main;
+    main.push_back(std::move(entry));
   }
-  if (!in.Byte(sections) || sections > MaxSections) return std::nullopt;
+  if (!in.Byte(sections) || sections > MaxSections) return main;
   for (uint8_t n = 0; n < sections; ++n) {
     uint8_t owner = 0, count = 0;
-    if (!in.Byte(owner) || !in.Byte(count)) return std::nullopt;
-    if (owner < 1 || owner > main_count || count < 1 || count > MaxSectionArticles) {
-      return std::nullopt;
-    }
+    if (!in.Byte(owner) || !in.Byte(count)) return main;
+    if (owner < 1 || owner > main_count || count < 1 || count > MaxSectionArticles) return main;
     RawEntry& entry = main[owner - 1u];
-    if (!entry.section.empty()) return std::nullopt;
-    entry.section.resize(count);
-    for (RawEntry& article : entry.section) {
-      if (!in.Entry(article.text, article.offset)) return std::nullopt;
+    if (!entry.section.empty()) return main;
+    for (uint8_t j = 0; j < count; ++j) {
+      RawEntry article;
+      if (!in.Entry(article.text, article.offset)) return main;
+      entry.section.push_back(std::move(article));
     }
   }
   return main;
@@ -94,10 +97,11 @@ class SiteBuilder {
       : pages_(pages), header_end_(header_end) {}
 
   SiteEntry Entry(const RawEntry& raw, bool opens) {
-    SiteEntry entry{raw.text, NoArticle, {}};
+    SiteEntry entry{raw.text, NoArticle, opens, {}};
     if (opens && raw.section.empty()) entry.article = Article(raw.offset, raw.text);
     for (const RawEntry& sub : raw.section) {
-      entry.section.push_back({sub.text, opens ? Article(sub.offset, sub.text) : NoArticle, {}});
+      entry.section.push_back(
+          {sub.text, opens ? Article(sub.offset, sub.text) : NoArticle, opens, {}});
     }
     return entry;
   }
@@ -128,12 +132,13 @@ class SiteBuilder {
 SiteIssue ReadSitePages(std::span<const uint8_t> pages) {
   SiteIssue issue;
   HeaderReader in(pages);
-  const auto header = ReadHeader(in);
-  if (!header) return issue;
+  uint8_t main_count = 0;
+  const std::vector<RawEntry> header = ReadHeader(in, main_count);
+  // Articles lie after the header, or after what was read of it.
   SiteBuilder builder(pages, in.pos());
-  for (size_t k = 0; k < header->size(); ++k) {
+  for (size_t k = 0; k < header.size(); ++k) {
     // The last main entry ends the reader: it opens nothing.
-    issue.main.push_back(builder.Entry((*header)[k], k + 1 < header->size()));
+    issue.main.push_back(builder.Entry(header[k], k + 1 < main_count));
   }
   issue.articles = builder.TakeArticles();
   return issue;

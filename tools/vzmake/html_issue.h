@@ -20,6 +20,7 @@ constexpr size_t NoArticle = static_cast<size_t>(-1);
 struct SiteEntry {
   std::string text;                // code page 437, trimmed as the reader trims it
   size_t article = NoArticle;      // index into SiteIssue::articles
+  bool opens = true;               // false for the last main entry: it ends the reader
   std::vector<SiteEntry> section;  // a main entry's section menu, in order
 };
 
@@ -35,8 +36,9 @@ struct SiteIssue {
   std::optional<Picture> background;
 };
 
-// The menus and articles of the bytes of a VZINE.CMP. A header the reader
-// refuses gives no entries; an article offset outside the articles opens
+// The menus and articles of the bytes of a VZINE.CMP. A damaged header
+// gives the entries before the damage (none when its format byte or main
+// entry count is wrong); an article offset outside the articles opens
 // nothing; an article cut by the end of the file keeps its whole lines.
 SiteIssue ReadSitePages(std::span<const uint8_t> pages);
 

@@ -163,7 +163,7 @@ std::string IndexPage(const SiteIssue& issue) {
   for (size_t k = 0; k < issue.main.size(); ++k) {
     const SiteEntry& entry = issue.main[k];
     std::string href;
-    if (k + 1 < issue.main.size()) {
+    if (entry.opens) {
       if (!entry.section.empty()) {
         href = SectionFileName(k);
       } else if (entry.article != NoArticle) {

@@ -102,8 +102,9 @@ std::map<std::string, std::vector<uint8_t>> SiteFiles(const SiteIssue& issue) {
   std::map<std::string, std::vector<uint8_t>> files;
   files["index.html"] = Text(IndexPage(issue));
   files["vzine.css"] = Text(StyleSheet());
-  for (size_t k = 0; k + 1 < issue.main.size(); ++k) {
-    if (!issue.main[k].section.empty()) files[SectionFileName(k)] = Text(SectionPage(issue, k));
+  for (size_t k = 0; k < issue.main.size(); ++k) {
+    if (issue.main[k].opens && !issue.main[k].section.empty())
+      files[SectionFileName(k)] = Text(SectionPage(issue, k));
   }
   for (size_t a = 0; a < issue.articles.size(); ++a) {
     files[ArticleFileName(a)] = Text(ArticlePage(issue, a));
