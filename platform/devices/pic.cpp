@@ -160,8 +160,15 @@ void PicRequest(uint8_t line) {
 }
 
 int PicAcknowledge() {
-  // The usual answer, at once (a masked line may keep its request set).
-  if (!master.UnmaskedRequest() && !slave.UnmaskedRequest()) return -1;
+  // The usual answers, at once: nothing requested (a masked line may keep
+  // its request set), or a master line with the slave quiet.
+  const bool slave_requests = slave.UnmaskedRequest();
+  if (!slave_requests) {
+    const int level = master.Pending();
+    if (level < 0) return -1;
+    master.Acknowledge(level);
+    return master.VectorBase() + level;
+  }
   const int level = master.Pending(CascadeRequest());
   if (level < 0) return -1;
   if (level == CascadeLine) {
