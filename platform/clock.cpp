@@ -26,6 +26,10 @@ struct ClockState {
   ClockMode mode = ClockMode::Virtual;
   MachineTicks now = 0;
   std::vector<Event> events;  // few at a time, in no order: a linear scan beats a heap
+  // A plain-function event scheduled while this is free takes it (id 0:
+  // free): the timer's channel 0, due at every output sample, comes and
+  // goes without list work.
+  Event slot{};
   EventId next_id = 1;
   // Real time: machine time `now` corresponds to host time host_base +
   // (now + skipped) / PitClockHz.
@@ -41,17 +45,13 @@ ClockState clock_state;
 // leave a burst of seconds of interrupts behind.
 constexpr MachineTicks MaxLag = PitClockHz / 10;
 
-size_t EarliestDue(MachineTicks limit) {
-  const size_t count = clock_state.events.size();
-  const Event* events = clock_state.events.data();
-  size_t best = count;
-  for (size_t i = 0; i < count; ++i) {
-    const Event& e = events[i];
+// The event due first (time, then id) at or before `limit`; null when none.
+Event* EarliestDue(MachineTicks limit) {
+  Event* best = nullptr;
+  if (clock_state.slot.id != 0 && clock_state.slot.when <= limit) best = &clock_state.slot;
+  for (Event& e : clock_state.events) {
     if (e.when > limit) continue;
-    if (best == count || e.when < events[best].when ||
-        (e.when == events[best].when && e.id < events[best].id)) {
-      best = i;
-    }
+    if (!best || e.when < best->when || (e.when == best->when && e.id < best->id)) best = &e;
   }
   return best;
 }
@@ -70,35 +70,48 @@ EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
 
 EventId ScheduleCall(MachineTicks when, void (*call)()) {
   const EventId id = clock_state.next_id++;
-  clock_state.events.push_back({id, when, call, nullptr});
+  if (clock_state.slot.id == 0) {
+    clock_state.slot = {id, when, call, nullptr};
+  } else {
+    clock_state.events.push_back({id, when, call, nullptr});
+  }
   return id;
 }
 
 namespace {
 
-// The order of the list carries nothing (ties go by id): the last event
+// The order of the list carries nothing (ties go by id): the last entry
 // takes the place of the one removed.
-void RemoveEventAt(size_t index) {
+void RemoveEvent(Event* event) {
+  if (event == &clock_state.slot) {
+    clock_state.slot.id = 0;
+    return;
+  }
   auto& events = clock_state.events;
-  if (index + 1 != events.size()) events[index] = std::move(events.back());
+  if (event != &events.back()) *event = std::move(events.back());
   events.pop_back();
 }
 
 }  // namespace
 
 void CancelEvent(EventId id) {
-  auto& events = clock_state.events;
-  for (size_t i = 0; i < events.size(); ++i) {
-    if (events[i].id == id) {
-      RemoveEventAt(i);
+  if (id == 0) return;
+  if (clock_state.slot.id == id) {
+    RemoveEvent(&clock_state.slot);
+    return;
+  }
+  for (Event& e : clock_state.events) {
+    if (e.id == id) {
+      RemoveEvent(&e);
       return;
     }
   }
 }
 
 bool NextEventTime(MachineTicks& when) {
-  if (clock_state.events.empty()) return false;
-  when = clock_state.events[EarliestDue(~MachineTicks{0})].when;
+  const Event* first = EarliestDue(~MachineTicks{0});
+  if (!first) return false;
+  when = first->when;
   return true;
 }
 
@@ -112,22 +125,22 @@ void StartClock(ClockMode mode, uint32_t lead_ms) {
 
 void StopClock() {
   clock_state.events.clear();
+  clock_state.slot.id = 0;
   ResetIdleHooks();
 }
 
 bool AdvanceTo(MachineTicks target, bool stop_when_blocked) {
   for (;;) {
     if (stop_when_blocked && InterruptRequestWaiting()) return false;
-    const size_t index = EarliestDue(target);
-    if (index == clock_state.events.size()) break;
-    Event& due = clock_state.events[index];
-    clock_state.now = std::max(clock_state.now, due.when);
-    if (void (*call)() = due.call) {
-      RemoveEventAt(index);
+    Event* const due = EarliestDue(target);
+    if (!due) break;
+    clock_state.now = std::max(clock_state.now, due->when);
+    if (void (*call)() = due->call) {
+      RemoveEvent(due);
       call();
     } else {
-      const std::unique_ptr<std::function<void()>> action = std::move(due.action);
-      RemoveEventAt(index);
+      const std::unique_ptr<std::function<void()>> action = std::move(due->action);
+      RemoveEvent(due);
       (*action)();
     }
     DeliverInterrupts();
