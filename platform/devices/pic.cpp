@@ -96,12 +96,7 @@ class Pic8259 {
   static uint8_t Bit(int level) { return static_cast<uint8_t>(1u << level); }
 
   void EndHighest() {
-    for (int level = 0; level < 8; ++level) {
-      if (isr_ & Bit(level)) {
-        isr_ &= ~Bit(level);
-        return;
-      }
-    }
+    isr_ &= static_cast<uint8_t>(isr_ - 1);  // clears the lowest set bit, the highest priority
   }
 
   uint8_t irr_ = 0;
