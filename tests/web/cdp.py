@@ -13,7 +13,7 @@ import time
 
 
 class Browser:
-    def __init__(self, chromium="chromium"):
+    def __init__(self, chromium="chromium", autoplay=True):
         self.profile = tempfile.mkdtemp(prefix="vz-chromium-")
         to_chrome_r, to_chrome_w = os.pipe()
         from_chrome_r, from_chrome_w = os.pipe()
@@ -24,7 +24,9 @@ class Browser:
 
         self.proc = subprocess.Popen(
             [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--mute-audio",
-             "--autoplay-policy=no-user-gesture-required", "--remote-debugging-pipe",
+             "--autoplay-policy=" + ("no-user-gesture-required" if autoplay
+                                     else "document-user-activation-required"),
+             "--remote-debugging-pipe",
              "--no-first-run", "--no-default-browser-check", "--disable-extensions",
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
              "--user-data-dir=" + self.profile, "about:blank"],

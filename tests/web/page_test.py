@@ -245,6 +245,22 @@ class PageTest(unittest.TestCase):
         self.assertIn("TEMA2.MOD: HTTP 404", status)
         self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
 
+    def test_sound_held_back_until_a_click_is_said_and_starts_at_the_click(self):
+        self.browser.close()
+        self.browser = browser = cdp.Browser(autoplay=False)
+        browser.open(self.server.url("?issue=t/"))
+        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        browser.wait_for("document.getElementById('status').textContent"
+                         ".includes('click the page or press a key to hear the music')", 10,
+                         "the note that the browser holds the sound back")
+        self.assertEqual(browser.eval("audioContext.state"), "suspended")
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.call("Input.dispatchMouseEvent", type=kind, x=100, y=100, button="left",
+                         clickCount=1)
+        browser.wait_for("audioContext.state === 'running'", 10, "the sound after the click")
+        browser.wait_for("!document.getElementById('status').textContent.includes('click')", 5,
+                         "the status line without the note")
+
     def test_audio_worklet_receives_the_mix(self):
         native = self.fixture.native("audio.txt", {"VZ_WAV": "native.wav"})
         want = wav_data(os.path.join(native, "native.wav"))
