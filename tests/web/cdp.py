@@ -82,12 +82,18 @@ class Browser:
     def wait_for(self, expression, timeout, what):
         end = time.time() + timeout
         while time.time() < end:
-            value = self.eval(expression)
+            # Before the page has loaded, what the expression reads may not be
+            # there yet: an exception counts as not yet.
+            try:
+                value = self.eval(expression)
+            except RuntimeError:
+                value = None
             if value:
                 return value
             time.sleep(0.1)
         raise TimeoutError("waited %d s for %s; the page says: %s; its console ends: %s"
-                           % (timeout, what, self.eval("document.getElementById('status')"
+                           % (timeout, what, self.eval("document.getElementById('status') &&"
+                                                       " document.getElementById('status')"
                                                        ".textContent"), self.console()[-5:]))
 
     def key(self, dom_key, code=None, key_code=0):
