@@ -240,7 +240,8 @@ size_t DmaReadBlock(uint8_t channel, uint8_t* out, size_t max) {
     // One run: up to terminal count and to where the address counter wraps
     // (within its page: the page register does not count).
     size_t run = std::min<size_t>(max - done, size_t{ch.current_count} + 1);
-    run = std::min<size_t>(run, down ? size_t{ch.current_address} + 1 : 0x10000u - ch.current_address);
+    run = std::min<size_t>(run,
+                           down ? size_t{ch.current_address} + 1 : 0x10000u - ch.current_address);
     const uint32_t first = DmaNextAddress(channel);
     const size_t step = channel < 4 ? 1 : 2;
     if (!down && step == 1 && first + run <= AddressSpaceBytes) {
@@ -253,7 +254,8 @@ size_t DmaReadBlock(uint8_t channel, uint8_t* out, size_t max) {
     }
     done += run;
     const auto moved = static_cast<uint16_t>(run);
-    ch.current_address = static_cast<uint16_t>(down ? ch.current_address - moved : ch.current_address + moved);
+    ch.current_address =
+        static_cast<uint16_t>(down ? ch.current_address - moved : ch.current_address + moved);
     ch.current_count = static_cast<uint16_t>(ch.current_count - moved);
     if (ch.current_count == 0xFFFF) {  // terminal count
       controllers[channel >> 2].status |= static_cast<uint8_t>(1u << (channel & 3));

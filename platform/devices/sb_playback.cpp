@@ -1,7 +1,7 @@
 // DMA playback of the Sound Blaster DSP, in machine time.
-#include "platform/devices/internal/sb_card.h"
-
 #include <algorithm>
+
+#include "platform/devices/internal/sb_card.h"
 
 namespace platform {
 namespace {

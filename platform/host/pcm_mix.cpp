@@ -68,7 +68,7 @@ struct Stream {
   int channels = 1;
   AudioPlace place = AudioPlace::Centre;
   std::optional<MachineTicks> last_change;  // the device's, as of the last render
-  std::unique_ptr<Converter> resampler;  // none when direct
+  std::unique_ptr<Converter> resampler;     // none when direct
   // Rendered by the device at the host rate (area conversion of a device
   // that offers it): next_frame counts host frames, and pending ends there.
   bool direct = false;
@@ -123,8 +123,7 @@ void AddStream(const AttachedAudioDevice& attached, MachineTicks start) {
     // Host frames straight from the device: the first whose span starts at
     // or after `from`.
     s->direct = true;
-    s->next_frame = std::max<uint64_t>(
-        emitted, (from * HostPcmRate + PitClockHz - 1) / PitClockHz);
+    s->next_frame = std::max<uint64_t>(emitted, (from * HostPcmRate + PitClockHz - 1) / PitClockHz);
     s->pending_base = s->next_frame;
     streams.push_back(std::move(s));
     return;
@@ -165,9 +164,8 @@ void FollowDevices(MachineTicks previous_mix) {
   const auto& devices = AudioDevices();
   for (auto& s : streams) {
     if (s->detached) continue;
-    const bool present = std::any_of(devices.begin(), devices.end(), [&](const auto& d) {
-      return d.device == s->device;
-    });
+    const bool present = std::any_of(devices.begin(), devices.end(),
+                                     [&](const auto& d) { return d.device == s->device; });
     if (!present) {
       FlushConverter(*s);
       s->detached = true;
@@ -195,7 +193,6 @@ void OnDetach(AudioDevice* device) {
     s->detached = true;
   }
 }
-
 
 // A fresh resampler that has seen the held level for a while, so that the
 // stream goes on from its last level without a step; its output continues
@@ -238,8 +235,8 @@ void Render(Stream& s, MachineTicks until) {
   const uint64_t end = FramesEndedBy(until, ticks);
   if (end <= s.next_frame) return;
   const std::optional<MachineTicks> last = s.device->LastChange();
-  const bool holding = s.device->HoldsLevel() &&
-                       (!last || *last + SleepAfterTicks < s.next_frame * ticks);
+  const bool holding =
+      s.device->HoldsLevel() && (!last || *last + SleepAfterTicks < s.next_frame * ticks);
   if (holding && !s.asleep && !s.scratch.empty()) {
     // Its last level stays: let the resampler give out what it holds.
     resampled.clear();
@@ -340,7 +337,7 @@ void ToFrames16(const float* left, const float* right, size_t count, int16_t* ou
     const __m128 v = _mm_min_ps(_mm_max_ps(_mm_mul_ps(x, scale), lowest), highest);
     __m128i n = _mm_cvttps_epi32(v);
     const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(n));
-    n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(rest, half)));        // a true lane is -1
+    n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(rest, half)));  // a true lane is -1
     return _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(rest, minus_half)));
   };
   for (; i + 4 <= count; i += 4) {
@@ -404,8 +401,8 @@ void Emit(uint64_t end, MachineTicks until) {
     }
     // Drop what has been mixed.
     if (end > s->pending_base) {
-      const size_t used = std::min(s->pending.size(),
-                                   static_cast<size_t>(end - s->pending_base) * channels);
+      const size_t used =
+          std::min(s->pending.size(), static_cast<size_t>(end - s->pending_base) * channels);
       s->pending.erase(s->pending.begin(), s->pending.begin() + static_cast<std::ptrdiff_t>(used));
       s->pending_base = end;
     }
@@ -441,7 +438,8 @@ void MixDevicePcm(MachineTicks until) {
     if (!s->detached && !s->asleep) end = std::min(end, s->available_end());
   }
   Emit(end, until);
-  std::erase_if(streams, [](const auto& s) { return s->detached && s->available_end() <= emitted; });
+  std::erase_if(streams,
+                [](const auto& s) { return s->detached && s->available_end() <= emitted; });
 }
 
 void FlushDevicePcm() {

@@ -1,7 +1,7 @@
-// libsoxr behind the mix, and the area averaging of offline renders. Measured against libsamplerate for 74,574 Hz to
-// 48,000 Hz mono (docs/sound-devices.md): soxr's HQ setting gives a 1 kHz sine
-// at 121.6 dB SNR and leaves -140 dB of a 30 kHz tone, in 1.2 ms per second of
-// audio; libsamplerate's fastest sinc needs 7.9 ms for 108.6 dB and -103 dB.
+// libsoxr behind the mix, and the area averaging of offline renders. Measured against libsamplerate
+// for 74,574 Hz to 48,000 Hz mono (docs/sound-devices.md): soxr's HQ setting gives a 1 kHz sine at
+// 121.6 dB SNR and leaves -140 dB of a 30 kHz tone, in 1.2 ms per second of audio; libsamplerate's
+// fastest sinc needs 7.9 ms for 108.6 dB and -103 dB.
 #include "platform/host/internal/resampler.h"
 
 // The web build has no libsoxr: its Resampler is resampler_web.cpp's.
@@ -44,7 +44,8 @@ void Resampler::Drain(const float* in, size_t frames, std::vector<float>& out) {
     size_t used = 0;
     size_t made = 0;
     soxr_process(soxr_, in, frames, &used, buffer_.data(), room, &made);
-    out.insert(out.end(), buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(made * channels));
+    out.insert(out.end(), buffer_.begin(),
+               buffer_.begin() + static_cast<std::ptrdiff_t>(made * channels));
     if (in != nullptr) {
       in += used * channels;
       frames -= used;

@@ -58,7 +58,7 @@ TEST_P(AreaResamplerTest, AHostFrameIsTheMeanLevelOverItsSpan) {
 INSTANTIATE_TEST_SUITE_P(Rates, AreaResamplerTest,
                          ::testing::Values(StepCase{27, 400},  // the card, up to 48 kHz
                                            StepCase{27, 1}, StepCase{27, 7},
-                                           StepCase{16, 13},  // a printer-port DAC, down
+                                           StepCase{16, 13},   // a printer-port DAC, down
                                            StepCase{8, 64}));  // the speaker
 
 TEST(AreaResampler, AMonoStreamKeepsItsLevelAndItsLength) {

@@ -28,7 +28,8 @@ class SineDevice : public platform::AudioDevice {
   std::optional<MachineTicks> LastChange() const override { return 0; }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
     for (uint64_t n = first; n < end; ++n) {
-      out.push_back(static_cast<float>(0.5 * std::sin(2 * M_PI * hz_ * double(n * 24) / platform::PitClockHz)));
+      out.push_back(static_cast<float>(
+          0.5 * std::sin(2 * M_PI * hz_ * double(n * 24) / platform::PitClockHz)));
     }
   }
 
@@ -41,15 +42,16 @@ class AudioMixTest : public ::testing::Test {
   void Start(platform::MachineSettings settings = core_test::VirtualSettings()) {
     platform::ConfigureMachine(settings);
     platform::StartMachine();
-    listener_ = platform::AddPcmListener([this](const int16_t* f, size_t n) {
-      frames_.insert(frames_.end(), f, f + 2 * n);
-    });
+    listener_ = platform::AddPcmListener(
+        [this](const int16_t* f, size_t n) { frames_.insert(frames_.end(), f, f + 2 * n); });
   }
   void TearDown() override {
     platform::RemovePcmListener(listener_);
     platform::StopMachine();
   }
-  static void Pass(uint32_t ms) { platform::WaitUntil(platform::Now() + platform::MillisecondsToTicks(ms)); }
+  static void Pass(uint32_t ms) {
+    platform::WaitUntil(platform::Now() + platform::MillisecondsToTicks(ms));
+  }
   double Left(size_t k) const { return frames_[2 * k] / 32767.0; }
   double Right(size_t k) const { return frames_[2 * k + 1] / 32767.0; }
 
@@ -211,7 +213,7 @@ TEST_F(AudioMixTest, TheCaptureIsA48KhzStereoWavOfTheWholeRun) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(u32(4), bytes.size() - 8);
   EXPECT_EQ(u32(24), 48000u);
-  EXPECT_EQ(bytes[22], 2);  // channels
+  EXPECT_EQ(bytes[22], 2);   // channels
   EXPECT_EQ(bytes[34], 16);  // bits
   EXPECT_EQ(u32(40), bytes.size() - 44);
   EXPECT_EQ(u32(40) / 4, frames_.size() / 2) << "the capture holds what the listeners got";

@@ -45,8 +45,8 @@ class AreaResampler {
   void Flush(std::vector<float>& out);
 
  private:
-  uint64_t in_span_;   // of an input frame
-  uint64_t out_span_;  // of an output frame
+  uint64_t in_span_;     // of an input frame
+  uint64_t out_span_;    // of an output frame
   uint64_t filled_ = 0;  // of the output frame being summed
   float sum_[2] = {0, 0};
   int channels_;
