@@ -18,7 +18,7 @@ namespace {
 struct Event {
   EventId id;
   MachineTicks when;
-  void (*call)();                                // or, when null:
+  void (*call)();                                 // or, when null:
   std::unique_ptr<std::function<void()>> action;  // (the entry stays 32 bytes)
 };
 

@@ -21,8 +21,9 @@ void AttachAudioDevice(AudioDevice* device) {
 }
 
 void DetachAudioDevice(AudioDevice* device) {
-  const bool attached = std::any_of(devices.begin(), devices.end(),
-                                    [device](const AttachedAudioDevice& d) { return d.device == device; });
+  const bool attached =
+      std::any_of(devices.begin(), devices.end(),
+                  [device](const AttachedAudioDevice& d) { return d.device == device; });
   if (attached && detach_hook) detach_hook(device);
   std::erase_if(devices, [device](const AttachedAudioDevice& d) { return d.device == device; });
 }
@@ -64,7 +65,8 @@ void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per
     uint64_t held_end = end;
     if (next_ < changes_.size()) held_end = std::min(end, changes_[next_].time / ticks_per_frame);
     if (held_end > n) {
-      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), held_end - n, float(level_) / full);
+      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), held_end - n,
+                  float(level_) / full);
       at += static_cast<size_t>(held_end - n);
       n = held_end;
       continue;

@@ -15,7 +15,7 @@ namespace {
 std::array<PitCounter, 3> counters;
 EventId channel0_event = 0;
 MachineTicks channel0_due = 0;  // when channel0_event is to run
-uint8_t control_port_b = 0;  // port 61h bits 0..3 as last written
+uint8_t control_port_b = 0;     // port 61h bits 0..3 as last written
 std::function<void(const SpeakerWrite&)> speaker_listener;
 
 // DRAM refresh requests toggle port 61h bit 4 every 15.08 microseconds.
