@@ -34,14 +34,19 @@ VZ_HEADLESS=1 VZ_INPUT="$work/headless.txt" VZ_SHOTS="$work/headless" \
 for scale in 1 2; do
   mkdir "window$scale"
   # Inside the X session: start the reader, wait for its window, move the
-  # X pointer over the screen pixel (x, y) once the picture has faded in.
+  # X pointer over the screen pixel (x, y) once the picture has faded in:
+  # 4.5 s after the launch, as the reader's script counts from there (a
+  # window slow to appear on a loaded machine must not push the move past
+  # the shot).
   cat >"$work/session$scale.sh" <<SESSION
 set -e
+now_ms() { echo \$(( \$(date +%s%N) / 1000000 )); }
+start=\$(now_ms)
 SDL_AUDIODRIVER=dummy VZ_SCALE=$scale VZ_INPUT="$work/window.txt" VZ_SHOTS="$work/window$scale" \
   "$build/vzine" >"$work/window$scale.log" 2>&1 &
 reader=\$!
 window=\$(timeout 20 xdotool search --sync --name '^VZINE\$' | head -n 1)
-sleep 4.5
+while [ \$(( \$(now_ms) - start )) -lt 4500 ]; do sleep 0.02; done
 xdotool mousemove --window "\$window" $((x * scale + scale / 2)) $((y * scale + scale / 2))
 wait \$reader
 SESSION
