@@ -41,9 +41,13 @@ if [ -z "$display" ] || ! kill -0 "$xvfb" 2>/dev/null; then
   exit 3
 fi
 # No cookie: the server was started without one and takes local clients.
+# The authority file is an empty one of our own, never /dev/null: a client
+# that rewrites its authority file (xauth renames a new one into place)
+# would otherwise replace the machine's /dev/null with a regular file.
+: >"$dir/Xauthority"
 # The command runs beside this shell so that a stop signal (timeout's) is
 # passed on to it at once rather than after it ends.
-DISPLAY=:$display XAUTHORITY=/dev/null "$@" <&0 &
+DISPLAY=:$display XAUTHORITY="$dir/Xauthority" "$@" <&0 &
 command_pid=$!
 trap 'kill -TERM "$command_pid" 2>/dev/null' TERM INT
 status=0
