@@ -16,8 +16,7 @@ set(VZ_PLATFORM_LIBS "")
 # The native host files and the devices built on libraries with no
 # WebAssembly build; the *_web.cpp files stand in for them.
 set(VZ_EXCLUDED_SOURCES
-  "/platform/host/display_sdl\\.cpp$" "/platform/host/audio_sdl\\.cpp$"
-  "/platform/host/sdl_events\\.cpp$" "/platform/host/png_file\\.cpp$"
+  "/platform/host/sdl/" "/platform/host/host_module\\.cpp$" "/platform/host/png_file\\.cpp$"
   "/platform/devices/opl2\\.cpp$")
 
 # The program ends through an exception (DOS function 4Ch unwinds the run).

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/host/host_input.h"
+#include "platform/host/internal/host_module.h"
 #include "platform/internal/host_hooks.h"
 #include "platform/internal/machine_parts.h"
 #include "platform/program.h"
@@ -54,7 +55,7 @@ void StartHostBackend() {
 #ifdef __EMSCRIPTEN__
     active_display = MakeWebDisplay();
 #else
-    active_display = MakeSdlDisplay(error);
+    if (const HostModule* host = DesktopHost(error)) active_display = host->make_display(error);
 #endif
     window_open = active_display != nullptr;
     if (!active_display) {

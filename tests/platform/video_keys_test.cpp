@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/host/internal/sdl_events.h"
+#include "platform/host/sdl/sdl_keys.h"
 
 namespace {
 

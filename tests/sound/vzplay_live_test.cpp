@@ -71,5 +71,24 @@ TEST_F(VzplayLive, WithoutAnAudioDeviceItPlaysOnSilently) {
   EXPECT_NE(run.err.find("going on silently"), std::string::npos) << run.err;
 }
 
+// The window and sound-card host is a module loaded beside the program: a
+// render needs neither it nor SDL, and live play without it says why it is
+// silent.
+TEST_F(VzplayLive, WithoutItsHostModuleTheProgramRendersAndPlaysSilentlySayingWhy) {
+  const RunResult libraries = RunShell(dir_.path(), "ldd " + Quote(ProgramPath("vzplay")));
+  ASSERT_EQ(libraries.exit_code, 0) << libraries.err;
+  EXPECT_EQ(libraries.out.find("SDL"), std::string::npos) << libraries.out;
+
+  fs::copy_file(ProgramPath("vzplay"), dir_.path() / "vzplay");
+  const RunResult render = RunShell(dir_.path(), "./vzplay -q -o out.wav --seconds 0.5 EIGHT.MOD");
+  EXPECT_EQ(render.exit_code, 0) << render.err;
+  EXPECT_EQ(fs::file_size(dir_.path() / "out.wav"), 44u + 22000 / 2 * 4);
+  const RunResult live = Shell("./vzplay --seconds 0.5 EIGHT.MOD </dev/null");
+  EXPECT_EQ(live.exit_code, 0) << live.err;
+  const std::string why = "no audio (cannot load " + (dir_.path() / "vzine-sdl.so").string() + ": ";
+  EXPECT_NE(live.err.find(why), std::string::npos) << live.err;
+  EXPECT_FALSE(fs::exists(dir_.path() / "card.raw"));
+}
+
 }  // namespace
 }  // namespace fixtures

@@ -1,5 +1,6 @@
 // Internal to platform/: the host side of the screen. A backend shows the
-// card's frame (an SDL window) or only keeps it for screenshots (headless).
+// card's frame (a window, see host_module.h) or only keeps it for screenshots
+// (headless).
 #pragma once
 #include <memory>
 #include <string>
@@ -18,9 +19,8 @@ class DisplayBackend {
 };
 
 std::unique_ptr<DisplayBackend> MakeHeadlessDisplay();
-// nullptr, with the reason in `error`, when no window can be opened.
-std::unique_ptr<DisplayBackend> MakeSdlDisplay(std::string& error);
-// The web page's canvas (the web build's window).
+// The web page's canvas (the web build's window); a desktop window comes
+// from the host module (host_module.h).
 std::unique_ptr<DisplayBackend> MakeWebDisplay();
 
 // The running backend; nullptr while the machine is stopped.

@@ -12,8 +12,5 @@ struct BiosKey {
 
 // A printable character (space to tilde) typed on a US keyboard.
 bool BiosKeyForChar(char32_t c, BiosKey& key);
-// A key that types no text: Enter, Esc, Backspace, Tab, arrows, PgUp/PgDn,
-// Home/End, Insert/Delete, F1..F12. `sdl_keycode` is an SDL_Keycode.
-bool BiosKeyForSdlKey(int32_t sdl_keycode, BiosKey& key);
 
 }  // namespace platform

@@ -18,10 +18,9 @@
 #include <vector>
 
 #include "platform/devices/audio_device.h"
-#include "platform/host/audio_status.h"
-#include "platform/host/internal/live_audio.h"
 #include "platform/host/internal/resampler.h"
 #include "platform/host/pcm_mix.h"
+#include "platform/host/sdl/sdl_host.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -192,9 +191,9 @@ int live_listener = 0;
 
 }  // namespace
 
+namespace sdl {
+
 void StartLiveAudio() {
-  // A virtual clock runs as fast as the CPU allows: nothing to play along.
-  if (!Settings().host_audio || Settings().clock != ClockMode::RealTime) return;
   live = std::make_unique<LiveAudio>();
   live_listener =
       AddPcmListener([](const int16_t* frames, size_t count) { live->Take(frames, count); });
@@ -208,4 +207,5 @@ void StopLiveAudio() {
 
 uint64_t LiveAudioUnderruns() { return live ? live->Underruns() : 0; }
 
+}  // namespace sdl
 }  // namespace platform

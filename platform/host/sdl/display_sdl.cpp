@@ -14,8 +14,9 @@
 #include "platform/host/internal/display.h"
 #include "platform/host/internal/display_frame.h"
 #include "platform/host/internal/display_geometry.h"
-#include "platform/host/internal/sdl_events.h"
 #include "platform/host/png_file.h"
+#include "platform/host/sdl/sdl_host.h"
+#include "platform/host/sdl/sdl_keys.h"
 #include "platform/settings.h"
 
 namespace platform {
@@ -279,7 +280,9 @@ int InitialScale() {
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> MakeSdlDisplay(std::string& error) {
+namespace sdl {
+
+std::unique_ptr<DisplayBackend> MakeDisplay(std::string& error) {
   // The program's stop signals end it through its exit handlers; SDL would
   // turn them into a window close, which ends the run with status 0.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -313,4 +316,5 @@ std::unique_ptr<DisplayBackend> MakeSdlDisplay(std::string& error) {
   return std::make_unique<SdlDisplay>(window, renderer);
 }
 
+}  // namespace sdl
 }  // namespace platform
