@@ -25,6 +25,7 @@ void FillMixBuffer(uint8_t channel_count, uint16_t step_rate) {
   header.Rate = step_rate;
   header.WidthCode = 1;
   header.Channels = FrameValues;
+  header.Columns = static_cast<uint8_t>(std::max<int>(header.Columns, channels));
   header.Full.store(1, std::memory_order_release);  // last write: the output may take it
   MixRing.WriteIndex = NextRingIndex(MixRing.WriteIndex);
 }

@@ -26,6 +26,7 @@ bool AllocateMixBuffers() {
     }
     std::memset(block, 0, bytes);
     header.Data = static_cast<MixFrame*>(block);
+    header.Columns = 0;
   }
   return true;
 }

@@ -25,6 +25,9 @@ struct MixBufferHeader {
   uint16_t Rate = 0;             // output rate in Hz the frames were computed for
   uint8_t Channels = 0;          // values per frame, always 16
   uint8_t WidthCode = 0;         // always 1: two bytes per value
+  // Leading values of each frame the mixer has written since the buffer was
+  // zeroed (the song's channels); the values past them are 0.
+  uint8_t Columns = 0;
   MixFrame* Data = nullptr;      // the MixBuffer, MaxFrames frames
 };
 

@@ -75,17 +75,132 @@ StereoPair StereoReduce(const MixFrame& frame, StereoMode mode, StereoState& sta
   return Stereo(frame, mode, state);
 }
 
-void MonoReduceFrames(const MixFrame* frames, uint32_t count, int16_t* out) {
+namespace {
+
+#if defined(__SSE2__)
+// Eight frames a step. Each frame's columns fold into its two group sums
+// with 16-bit additions (the high half onto the low, then each value onto
+// its mirror within a half of four: channels 1+4, 2+3, 5+8, 6+7 are always
+// in the same group), so the sums wrap exactly as one by one; only the
+// columns a song has are loaded.
+template <int Width>
+inline __m128i FoldFrame(const MixFrame& frame) {
+  const auto* values = reinterpret_cast<const __m128i*>(frame.Values.data());
+  __m128i v;
+  if constexpr (Width == 4) {
+    v = _mm_loadl_epi64(values);
+  } else {
+    v = _mm_loadu_si128(values);
+    if constexpr (Width == 16) v = _mm_add_epi16(v, _mm_loadu_si128(values + 1));
+  }
+  constexpr int Mirror = _MM_SHUFFLE(0, 1, 2, 3);
+  v = _mm_add_epi16(v, _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, Mirror), Mirror));
+  if constexpr (Width != 4) v = _mm_add_epi16(v, _mm_srli_si128(v, 8));
+  return v;  // value 0: group A, value 1: group B
+}
+
+// Four frames' (A, B) pairs, sign-extended to 32 bits: A in `a`, B in `b`.
+template <int Width>
+inline void Sums4(const MixFrame* f, __m128i& a, __m128i& b) {
+  const __m128i lo = _mm_unpacklo_epi32(FoldFrame<Width>(f[0]), FoldFrame<Width>(f[1]));
+  const __m128i hi = _mm_unpacklo_epi32(FoldFrame<Width>(f[2]), FoldFrame<Width>(f[3]));
+  const __m128i pairs = _mm_unpacklo_epi64(lo, hi);
+  a = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+  b = _mm_srai_epi32(pairs, 16);
+}
+
+template <int Width>
+void MonoFrames(const MixFrame* frames, uint32_t count, int16_t* out) {
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m128i a0, b0, a1, b1;
+    Sums4<Width>(frames + i, a0, b0);
+    Sums4<Width>(frames + i + 4, a1, b1);
+    // sat(A + B): the 32-bit sums packed with saturation.
+    const __m128i mono = _mm_packs_epi32(_mm_add_epi32(a0, b0), _mm_add_epi32(a1, b1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mono);
+  }
+  for (; i < count; ++i) out[i] = Mono(frames[i]);
+}
+
+template <int Width>
+void StereoFrames(const MixFrame* frames, uint32_t count, StereoMode mode, StereoState& state,
+                  int16_t* out) {
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m128i a0, b0, a1, b1;
+    Sums4<Width>(frames + i, a0, b0);
+    Sums4<Width>(frames + i + 4, a1, b1);
+    const __m128i a = _mm_packs_epi32(a0, a1);  // in range: no saturation
+    const __m128i b = _mm_packs_epi32(b0, b1);
+    __m128i left, right;
+    switch (mode) {
+      case StereoMode::Plain:
+        left = _mm_adds_epi16(a, a);
+        right = _mm_adds_epi16(b, b);
+        break;
+      case StereoMode::Mix: {
+        // floor((A + B) / 2) lies in the 16-bit range.
+        const __m128i m = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(a0, b0), 1),
+                                          _mm_srai_epi32(_mm_add_epi32(a1, b1), 1));
+        left = _mm_adds_epi16(a, m);
+        right = _mm_adds_epi16(b, m);
+        break;
+      }
+      case StereoMode::Mix2: {
+        const __m128i ha = _mm_srai_epi16(a, 1);
+        const __m128i hb = _mm_srai_epi16(b, 1);
+        const __m128i m = _mm_add_epi16(ha, hb);
+        // Each frame's held mid is the frame before's M: M shifted by one
+        // frame, the state's H in front.
+        const __m128i held =
+            _mm_or_si128(_mm_slli_si128(m, 2), _mm_cvtsi32_si128(static_cast<uint16_t>(state.H)));
+        const __m128i x = _mm_adds_epi16(_mm_srai_epi16(m, 1), held);
+        state.H = static_cast<int16_t>(_mm_extract_epi16(m, 7));
+        left = _mm_adds_epi16(ha, x);
+        right = _mm_adds_epi16(hb, x);
+        break;
+      }
+      default:
+        left = right = _mm_setzero_si128();
+    }
+    auto* to = reinterpret_cast<__m128i*>(out + size_t{2} * i);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(left, right));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(left, right));
+  }
+  for (; i < count; ++i) {
+    const StereoPair pair = Stereo(frames[i], mode, state);
+    out[size_t{2} * i] = pair.a;
+    out[size_t{2} * i + 1] = pair.b;
+  }
+}
+#endif
+
+}  // namespace
+
+void MonoReduceFrames(const MixFrame* frames, uint32_t count, int16_t* out, int columns) {
+#if defined(__SSE2__)
+  if (columns <= 4) return MonoFrames<4>(frames, count, out);
+  if (columns <= 8) return MonoFrames<8>(frames, count, out);
+  return MonoFrames<16>(frames, count, out);
+#else
   for (uint32_t i = 0; i < count; ++i) out[i] = Mono(frames[i]);
+#endif
 }
 
 void StereoReduceFrames(const MixFrame* frames, uint32_t count, StereoMode mode, StereoState& state,
-                        int16_t* out) {
+                        int16_t* out, int columns) {
+#if defined(__SSE2__)
+  if (columns <= 4) return StereoFrames<4>(frames, count, mode, state, out);
+  if (columns <= 8) return StereoFrames<8>(frames, count, mode, state, out);
+  return StereoFrames<16>(frames, count, mode, state, out);
+#else
   for (uint32_t i = 0; i < count; ++i) {
     const StereoPair pair = Stereo(frames[i], mode, state);
     out[size_t{2} * i] = pair.a;
     out[size_t{2} * i + 1] = pair.b;
   }
+#endif
 }
 
 int16_t OutputFilterStep(int16_t x, OutputFilterState& state) {

@@ -41,9 +41,13 @@ StereoPair StereoReduce(const MixFrame& frame, StereoMode mode, StereoState& sta
 
 // Whole buffers at once, for offline rendering: `count` frames into `out`
 // (one value per frame, or a, b pairs), the same values as frame by frame.
-void MonoReduceFrames(const MixFrame* frames, uint32_t count, int16_t* out);
+// Only the first `columns` values of each frame are read: the others must
+// be 0, as a song's mixer leaves the columns past its channels
+// (MixBufferHeader::Columns). Eight frames a step where SSE2 is there.
+void MonoReduceFrames(const MixFrame* frames, uint32_t count, int16_t* out,
+                      int columns = FrameValues);
 void StereoReduceFrames(const MixFrame* frames, uint32_t count, StereoMode mode, StereoState& state,
-                        int16_t* out);
+                        int16_t* out, int columns = FrameValues);
 
 // The two-pole filter of the mono outputs. Each output routine keeps its own
 // states; both start at -1 (the DMA block filler starts them at 0).

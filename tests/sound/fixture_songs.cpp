@@ -140,16 +140,31 @@ std::vector<uint8_t> RenderSong(player::Song& song, uint16_t rate_hz, Reduction 
     out.push_back(static_cast<uint8_t>(v & 0xFF));
     out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
   };
+  sound::StereoState bulk_stereo;
+  std::vector<int16_t> bulk;
   const player::BufferSink sink = [&](const sound::MixBufferHeader& header) {
+    // The whole-buffer reduction of the song's columns (vzplay's) gives the
+    // frame-by-frame values of every output routine, on every fixture.
+    if (reduction == Reduction::StereoPlain) {
+      bulk.resize(size_t{2} * header.FrameCount);
+      sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Plain,
+                                bulk_stereo, bulk.data(), header.Columns);
+    } else {
+      bulk.resize(header.FrameCount);
+      sound::MonoReduceFrames(header.Data, header.FrameCount, bulk.data(), header.Columns);
+    }
     for (uint16_t i = 0; i < header.FrameCount; ++i) {
       const sound::MixFrame& frame = header.Data[i];
       if (reduction == Reduction::StereoPlain) {
         const sound::StereoPair pair = sound::StereoReduce(frame, sound::StereoMode::Plain, stereo);
+        ASSERT_EQ(bulk[2 * i], pair.a) << "frame " << i;
+        ASSERT_EQ(bulk[2 * i + 1], pair.b) << "frame " << i;
         put16(pair.a);
         put16(pair.b);
       } else {
-        const int16_t m = sound::OutputFilterStep(sound::MonoReduce(frame), filter);
-        out.push_back(sound::ToOutputByte(m));
+        const int16_t mono = sound::MonoReduce(frame);
+        ASSERT_EQ(bulk[i], mono) << "frame " << i;
+        out.push_back(sound::ToOutputByte(sound::OutputFilterStep(mono, filter)));
       }
     }
   };

@@ -131,6 +131,88 @@ TEST(ReduceFrames, MatchFrameByFrame) {
   }
 }
 
+// The reductions in plain integer arithmetic, one frame at a time: the
+// reference for the eight-frame paths.
+struct Reference {
+  int16_t h = 1234;
+  static int16_t Sat(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+  static GroupSums Sums(const MixFrame& f) {
+    int16_t a = 0, b = 0;
+    for (int k = 0; k < FrameValues; ++k) {
+      int16_t& group = (k % 4 == 0 || k % 4 == 3) ? a : b;
+      group = static_cast<int16_t>(group + f.Values[k]);
+    }
+    return {a, b};
+  }
+  static int16_t Mono(const MixFrame& f) {
+    const GroupSums g = Sums(f);
+    return Sat(g.A + g.B);
+  }
+  StereoPair Stereo(const MixFrame& f, StereoMode mode) {
+    const GroupSums g = Sums(f);
+    if (mode == StereoMode::Plain) return {Sat(2 * g.A), Sat(2 * g.B)};
+    if (mode == StereoMode::Mix) {
+      const int32_t m = (g.A + g.B) >> 1;
+      return {Sat(g.A + m), Sat(g.B + m)};
+    }
+    const int16_t a = static_cast<int16_t>(g.A >> 1), b = static_cast<int16_t>(g.B >> 1);
+    const int16_t m = static_cast<int16_t>(a + b);
+    const int16_t x = Sat((m >> 1) + h);
+    h = m;
+    return {Sat(a + x), Sat(b + x)};
+  }
+};
+
+// A long random mix for each channel count: the song's columns random
+// (quiet, loud enough to wrap and saturate, or full range), the others 0;
+// each reduction given only the song's columns, in calls of odd lengths.
+TEST(ReduceFrames, OnlyTheSongsColumnsGiveTheReferenceBytes) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  constexpr size_t kFrames = 40000;
+  for (int columns = 1; columns <= FrameValues; ++columns) {
+    std::vector<MixFrame> frames(kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+      const int scale = (i / 5000) % 3 == 0 ? 2000 : 32768;  // stretches of quiet music
+      for (int k = 0; k < FrameValues; ++k) {
+        const int v = static_cast<int>(next() % 65536) - 32768;
+        frames[i].Values[k] = k < columns ? static_cast<int16_t>(v * scale / 32768) : 0;
+      }
+    }
+    // Calls of 1 to 1000 frames, so that each path meets every remainder.
+    std::vector<std::pair<size_t, uint32_t>> calls;
+    for (size_t at = 0; at < kFrames;) {
+      const uint32_t n = std::min<uint32_t>(1 + next() % 1000, static_cast<uint32_t>(kFrames - at));
+      calls.emplace_back(at, n);
+      at += n;
+    }
+    std::vector<int16_t> mono(kFrames);
+    for (const auto& [at, n] : calls) MonoReduceFrames(&frames[at], n, &mono[at], columns);
+    for (size_t i = 0; i < kFrames; ++i) {
+      ASSERT_EQ(mono[i], Reference::Mono(frames[i])) << columns << " columns, frame " << i;
+    }
+    for (StereoMode mode : {StereoMode::Plain, StereoMode::Mix, StereoMode::Mix2}) {
+      StereoState state;
+      Reference reference;
+      std::vector<int16_t> pairs(2 * kFrames);
+      for (const auto& [at, n] : calls) {
+        StereoReduceFrames(&frames[at], n, mode, state, &pairs[2 * at], columns);
+      }
+      for (size_t i = 0; i < kFrames; ++i) {
+        const StereoPair p = reference.Stereo(frames[i], mode);
+        ASSERT_EQ(pairs[2 * i], p.a)
+            << columns << " columns, mode " << int(mode) << ", frame " << i;
+        ASSERT_EQ(pairs[2 * i + 1], p.b)
+            << columns << " columns, mode " << int(mode) << ", frame " << i;
+      }
+      EXPECT_EQ(state.H, reference.h);
+    }
+  }
+}
+
 TEST(ToOutputByte, HighByteWithTopBitInverted) {
   struct Case {
     int16_t v;

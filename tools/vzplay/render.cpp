@@ -25,11 +25,12 @@ class FrameReducer {
 
   const std::vector<int16_t>& Reduce(const sound::MixBufferHeader& header) {
     samples_.resize(size_t{header.FrameCount} * (mono_ ? 1 : 2));
+    // Only the song's channels: the columns past them are 0.
     if (mono_) {
-      sound::MonoReduceFrames(header.Data, header.FrameCount, samples_.data());
+      sound::MonoReduceFrames(header.Data, header.FrameCount, samples_.data(), header.Columns);
     } else {
       sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Plain, stereo_,
-                                samples_.data());
+                                samples_.data(), header.Columns);
     }
     return samples_;
   }
