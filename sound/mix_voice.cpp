@@ -134,20 +134,20 @@ void StorePosition(Voice& voice, const Bounds& b, uint32_t p) {
 
 }  // namespace
 
-void MixVoice(Voice& voice, int16_t* column, uint16_t count) {
+bool MixVoice(Voice& voice, int16_t* column, uint16_t count, bool column_zero) {
   const bool silent = !(voice.Flags & VoiceFlags::On) || (voice.Flags & VoiceFlags::Ended) ||
                       voice.Volume == 0 || voice.Data == nullptr || voice.Pos == nullptr;
   if (silent) {
-    ZeroColumn(column, count);
-    return;
+    if (!column_zero) ZeroColumn(column, count);
+    return true;
   }
   const Bounds b = BoundsOf(voice);
   uint32_t pos = LoadPosition(voice, b);
   if (pos >= b.readable) {
     if (!b.looped || b.limit == 0) {  // nothing left to play (or nothing at all)
       voice.Flags |= VoiceFlags::Ended;
-      ZeroColumn(column, count);
-      return;
+      if (!column_zero) ZeroColumn(column, count);
+      return true;
     }
     pos = IntoLoop(pos, b);
   }
@@ -179,7 +179,7 @@ void MixVoice(Voice& voice, int16_t* column, uint16_t count) {
     if (!b.looped) {  // the frame just written keeps its value
       voice.Flags |= VoiceFlags::Ended;
       ZeroColumn(out, left);
-      return;
+      return false;
     }
     uint32_t next = (p >> 8) - b.loop_length;
     // One-block samples keep the 16-bit position: an addition that carried
@@ -188,6 +188,7 @@ void MixVoice(Voice& voice, int16_t* column, uint16_t count) {
     p = (IntoLoop(next, b) << 8) | (p & 0xFF);
   }
   StorePosition(voice, b, p);
+  return false;
 }
 
 }  // namespace sound

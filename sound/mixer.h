@@ -30,8 +30,10 @@ extern uint8_t FilterSwitch;
 // Resamples one voice into `count` values of a column: `column` is the
 // channel's value in the first frame, successive values are FrameValues apart.
 // Writes zeros (and leaves the voice where it is) when the voice is off,
-// ended or at volume 0. Moves only Pos, PosFrac and the Ended bit.
-void MixVoice(Voice& voice, int16_t* column, uint16_t count);
+// ended or at volume 0; with `column_zero` (the column holds only zeros
+// already) it then writes nothing. Moves only Pos, PosFrac and the Ended bit.
+// True when the voice was silent for the whole column.
+bool MixVoice(Voice& voice, int16_t* column, uint16_t count, bool column_zero = false);
 
 // Mixes voices 1..channel_count into the buffer at the write index, for
 // FramesPerBuffer frames, each column then through ChannelFilter. When that

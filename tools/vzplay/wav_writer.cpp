@@ -48,8 +48,9 @@ WavWriter::WavWriter(const std::string& host_path, uint16_t channels, uint32_t r
       return;
     }
   }
-  // Large writes: a render produces megabytes in 1/50 s pieces.
-  std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
+  // Large writes: a render produces megabytes in 1/50 s pieces. 64 KB a
+  // write costs no more than larger ones and stays in the cache.
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
   seekable_ = std::fseek(file_, 0, SEEK_CUR) == 0;
   WriteHeader(seekable_ ? 0 : kLargestData);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,10 @@ class WavWriter {
   uint16_t channels_;
   uint32_t rate_hz_;
   uint64_t data_bytes_ = 0;
-  std::vector<char> buffer_ = std::vector<char>(1u << 20);
+  // Written before it is read: left uninitialised, so that its pages are
+  // only touched as the stream reaches them.
+  static constexpr size_t kBufferBytes = size_t{1} << 16;
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
 };
 
 }  // namespace vzplay
