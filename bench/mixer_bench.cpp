@@ -71,6 +71,9 @@ void BM_FillMixBuffer(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(frames / kRateHz, benchmark::Counter::kIsRate);
   state.counters["voice_frames"] =
       benchmark::Counter(frames * channels, benchmark::Counter::kIsRate);
+  // The reader's mixing cost: CPU microseconds per second of music.
+  state.counters["us_per_music_s"] = benchmark::Counter(
+      frames / kRateHz * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FillMixBuffer)
     ->ArgNames({"channels", "filter"})
@@ -79,25 +82,33 @@ BENCHMARK(BM_FillMixBuffer)
     ->Args({16, 0})
     ->Args({8, 1});
 
-// What an offline render does with each buffer: reduce every frame.
+// What an offline render does with each buffer: reduce every frame, of the
+// song's columns only.
 void BM_ReduceFrames(benchmark::State& state) {
-  MixerSetup setup(8);
-  MixOneBuffer(8);
-  const sound::MixFrame* frames = sound::MixRing.Header(1).Data;
   const bool mono = state.range(0) != 0;
+  const int channels = static_cast<int>(state.range(1));
+  MixerSetup setup(channels);
+  MixOneBuffer(channels);
+  const sound::MixBufferHeader& header = sound::MixRing.Header(1);
   sound::StereoState stereo;
   std::vector<int16_t> out(2 * kFrames);
   for (auto _ : state) {
     if (mono) {
-      sound::MonoReduceFrames(frames, kFrames, out.data());
+      sound::MonoReduceFrames(header.Data, kFrames, out.data(), header.Columns);
     } else {
-      sound::StereoReduceFrames(frames, kFrames, sound::StereoMode::Plain, stereo, out.data());
+      sound::StereoReduceFrames(header.Data, kFrames, sound::StereoMode::Plain, stereo, out.data(),
+                                header.Columns);
     }
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["x_realtime"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kFrames / kRateHz, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReduceFrames)->ArgName("mono")->Arg(1)->Arg(0);
+BENCHMARK(BM_ReduceFrames)
+    ->ArgNames({"mono", "channels"})
+    ->Args({1, 4})
+    ->Args({1, 8})
+    ->Args({1, 16})
+    ->Args({0, 8});
 
 }  // namespace

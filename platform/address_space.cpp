@@ -6,6 +6,7 @@
 
 #include "platform/internal/core_parts.h"
 #include "platform/internal/host_hooks.h"
+#include "platform/zero_pages.h"
 
 namespace platform {
 namespace {
@@ -49,7 +50,7 @@ bool ValidKeySlot(uint16_t slot) {
 }  // namespace
 
 void ResetAddressSpace() {
-  std::memset(memory, 0, sizeof memory);
+  ZeroPages(memory, sizeof memory);  // most of it is never used by a run
   video_mapper = nullptr;
   BiosWord(KeyHead) = KeyBufferFirst;
   BiosWord(KeyTail) = KeyBufferFirst;

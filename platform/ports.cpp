@@ -6,6 +6,7 @@
 #include "platform/cpu.h"
 #include "platform/internal/core_parts.h"
 #include "platform/internal/port_trace.h"
+#include "platform/zero_pages.h"
 
 namespace platform {
 namespace {
@@ -23,7 +24,7 @@ void Write(uint16_t port, uint8_t value) {
 
 }  // namespace
 
-void ResetPorts() { claims.fill(nullptr); }
+void ResetPorts() { ZeroPages(claims.data(), sizeof claims); }  // null pointers
 
 void AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
   for (uint32_t port = first; port <= last; ++port) claims[port] = device;

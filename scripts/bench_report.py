@@ -29,13 +29,14 @@ def wav_seconds(path):
 def main():
     runs = json.load(open(sys.argv[1]))["results"]
     outputs = dict(arg.split("=", 1) for arg in sys.argv[2:])
-    rates = {}
+    rates, wall = {}, {}
     print("  %-11s %9s %9s %9s %12s" % ("player", "wall s", "cpu s", "music s", "x realtime"))
     for run in runs:
         name = run["command"]
         cpu = run["user"] + run["system"]
         music = wav_seconds(outputs[name])
         rates[name] = music / cpu
+        wall[name] = music / run["mean"]
         print("  %-11s %9.4f %9.4f %9.2f %12.0f" % (name, run["mean"], cpu, music, rates[name]))
     # Every command named vzplay or vzplay-SOMETHING is ours; the rest are
     # the peers each of ours is compared with.
@@ -43,7 +44,8 @@ def main():
     for mine in ours:
         for name, rate in rates.items():
             if name not in ours:
-                print("  %s / %s = %.2f" % (mine, name, rates[mine] / rate))
+                print("  %s / %s = %.2f (CPU time), %.2f (wall time)"
+                      % (mine, name, rates[mine] / rate, wall[mine] / wall[name]))
 
 
 if __name__ == "__main__":

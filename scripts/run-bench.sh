@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # make bench: the Google Benchmark program (mixer throughput and whatever
-# else bench/ holds), then whole-process offline renders of a 4-channel and
+# else bench/ holds), then whole-process offline renders of a 4-, a 6- and
 # an 8-channel module at 22,000 Hz, mono, timed with hyperfine against xmp
-# and openmpt123 in the same run. Figures: seconds of music per CPU second.
+# and openmpt123 in the same run. Figures: seconds of music per CPU second,
+# and vzplay's speed as a multiple of each peer's (the aim: 2x xmp).
 set -euo pipefail
 build=${1:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +45,21 @@ render() {  # name of the module, what it is[, its directory (default: demo-issu
   python3 "$root/scripts/bench_report.py" "$work/$song.json" "vzplay=$work/vzplay.wav" \
     "xmp=$work/xmp.wav" "openmpt123=$work/$song.wav"
 }
+# The 6-channel module: the 8-channel demo song with its last two channels
+# left out of every pattern ("6CHN").
+python3 - "$build/demo-issue/TEMA2.MOD" "$work/TEMA6.MOD" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+assert data[1080:1084] == b"8CHN", "TEMA2.MOD is no longer an 8CHN module"
+patterns = max(data[952:952 + data[950]]) + 1
+out = bytearray(data[:1080]) + b"6CHN"
+for row in range(patterns * 64):
+    out += data[1084 + row * 32:1084 + row * 32 + 24]
+out += data[1084 + patterns * 64 * 32:]
+open(sys.argv[2], "wb").write(out)
+PY
 render TEMA1.MOD "4 channels"
+render TEMA6.MOD "6 channels" "$work"
 render TEMA2.MOD "8 channels"
 
 echo

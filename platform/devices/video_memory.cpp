@@ -1,6 +1,7 @@
 #include "platform/devices/internal/video_memory.h"
 
 #include <algorithm>
+#include <new>
 
 namespace platform {
 
@@ -31,9 +32,12 @@ WindowLayout WindowLayoutFromSettings(uint8_t a_attributes, uint8_t b_attributes
 }
 
 VideoMemory::VideoMemory(uint32_t bytes)
-    : size_(bytes), bytes_(size_t{bytes} + WindowSpanBytes + SinkBytes, 0) {}
+    : size_(bytes),
+      bytes_(static_cast<uint8_t*>(std::calloc(size_t{bytes} + WindowSpanBytes + SinkBytes, 1))) {
+  if (!bytes_) throw std::bad_alloc();
+}
 
-void VideoMemory::Fill(uint8_t value) { std::fill_n(bytes_.begin(), size_, value); }
+void VideoMemory::Fill(uint8_t value) { std::fill_n(bytes_.get(), size_, value); }
 
 void VideoMemory::SetLayout(const WindowLayout& layout) {
   layout_ = layout;
@@ -41,7 +45,7 @@ void VideoMemory::SetLayout(const WindowLayout& layout) {
 }
 
 uint8_t* VideoMemory::Sink(uint32_t offset) {
-  return bytes_.data() + size_ + WindowSpanBytes + (offset % WindowSpanBytes);
+  return bytes_.get() + size_ + WindowSpanBytes + (offset % WindowSpanBytes);
 }
 
 uint8_t* VideoMemory::Map(uint16_t segment, uint16_t offset) {
@@ -52,10 +56,10 @@ uint8_t* VideoMemory::Map(uint16_t segment, uint16_t offset) {
     const uint32_t base = uint32_t{layout_.segments[w]} * 16;
     if (linear < base || linear - base >= layout_.size_bytes) continue;
     const uint32_t relative = linear - base;
-    if (!layout_.banked) return bytes_.data() + (relative < size_ ? relative : 0);
+    if (!layout_.banked) return bytes_.get() + (relative < size_ ? relative : 0);
     const uint64_t bank_base = uint64_t{banks_[w]} * layout_.granularity_bytes;
     if (bank_base >= size_) return Sink(relative);
-    return bytes_.data() + bank_base + relative;
+    return bytes_.get() + bank_base + relative;
   }
   return Sink(linear);
 }

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -35,8 +37,8 @@ class VideoMemory {
   explicit VideoMemory(uint32_t bytes);
 
   uint32_t Size() const { return size_; }
-  uint8_t* Data() { return bytes_.data(); }
-  const uint8_t* Data() const { return bytes_.data(); }
+  uint8_t* Data() { return bytes_.get(); }
+  const uint8_t* Data() const { return bytes_.get(); }
   void Fill(uint8_t value);
 
   void SetLayout(const WindowLayout& layout);
@@ -61,7 +63,11 @@ class VideoMemory {
   uint32_t size_;
   // Video memory, then 64 KB of slack so a window on the last bank can be
   // walked to its end without leaving the allocation, then the 128 KB sink.
-  std::vector<uint8_t> bytes_;
+  // From calloc: fresh zero pages, touched only where a program draws.
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> bytes_;
   WindowLayout layout_;
   std::array<uint16_t, 2> banks_{};
   bool windows_enabled_ = false;
