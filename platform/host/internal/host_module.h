@@ -8,6 +8,8 @@
 // or live audio is wanted, so that a program that never opens one never
 // loads SDL and the libraries behind it. The module calls back into the
 // program (settings, input, the mix) through the program's exported symbols.
+// The web build has no module: its host (display_web.cpp, audio_web.cpp)
+// is linked in, and host_module.cpp is left out.
 #pragma once
 #include <cstdint>
 #include <memory>
