@@ -45,7 +45,7 @@ class WavWriter {
   // Written before it is read: left uninitialised, so that its pages are
   // only touched as the stream reaches them.
   static constexpr size_t kBufferBytes = size_t{1} << 16;
-  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+  std::unique_ptr<char[]> buffer_{new char[kBufferBytes]};
 };
 
 }  // namespace vzplay
