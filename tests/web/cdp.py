@@ -70,6 +70,10 @@ class Browser:
                                  flatten=True)["sessionId"]
         self.call("Runtime.enable")
         self.call("Page.enable")
+        # Room for the 640 x 480 canvas at scale 1: each page pixel is a
+        # frame pixel, so a pointer position reaches any pixel.
+        self.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
+                  deviceScaleFactor=1, mobile=False)
         self.call("Page.navigate", url=url)
 
     def eval(self, expression, await_promise=False):

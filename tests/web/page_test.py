@@ -29,6 +29,9 @@ ARTICLE_SCRIPT = MENU_SCRIPT + (
     "key Down\nkey Down\nkey Down\nwait 1000\nshot entry.png\n"
     "key Enter\nwait 3000\nshot article.png\n"
     "key PgDn\nwait 2000\nshot article-2.png\n")
+# The pointer on the fourth entry, and a double click there opens its article.
+MOUSE_SCRIPT = ("wait 3000\nmouse 60 98\nwait 1000\nshot on-entry.png\n"
+                "dblclick 60 98\nwait 3000\nshot article.png\n")
 AUDIO_SCRIPT = "wait 4000\n"
 
 
@@ -114,7 +117,7 @@ class Fixture:
         self.issue = os.path.join(self.site, "t")
         shutil.copytree(os.path.join(SITE, "demo"), self.issue)
         scripts = {"menu.txt": MENU_SCRIPT, "article.txt": ARTICLE_SCRIPT,
-                   "audio.txt": AUDIO_SCRIPT}
+                   "mouse.txt": MOUSE_SCRIPT, "audio.txt": AUDIO_SCRIPT}
         for name, text in scripts.items():
             with open(os.path.join(self.issue, name), "w") as f:
                 f.write(text)
@@ -190,6 +193,7 @@ class PageTest(unittest.TestCase):
         while time.time() < end:
             if before_each:
                 before_each()
+                time.sleep(0.5)  # until the reader has taken it and the page drawn it
             got = self.canvas_rgb()
             differ = differing_pixels(got, want) if len(got) == len(want) else -1
             if differ == 0:
@@ -207,15 +211,8 @@ class PageTest(unittest.TestCase):
         browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
         # The pointer to frame pixel (630, 470), where the script puts it,
         # again until the menu shows: the reader's start puts it in the middle.
-        def point_at_corner():
-            for px, py in ((629, 469), (630, 470)):
-                x, y = browser.eval("(() => { const r = canvas.getBoundingClientRect();"
-                                    " return [r.left + %g * r.width / canvas.width,"
-                                    "         r.top + %g * r.height / canvas.height]; })()"
-                                    % (px + 0.5, py + 0.5))
-                browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
-
-        self.wait_for_canvas(shots["main-menu.png"], "the main menu", before_each=point_at_corner)
+        self.wait_for_canvas(shots["main-menu.png"], "the main menu",
+                             before_each=lambda: self.point_at(630, 470))
         for _ in range(3):
             browser.key("ArrowDown", key_code=40)
         self.wait_for_canvas(shots["entry.png"], "the fourth entry chosen")
@@ -223,6 +220,36 @@ class PageTest(unittest.TestCase):
         self.wait_for_canvas(shots["article.png"], "the article")
         browser.key("PageDown", key_code=34)
         self.wait_for_canvas(shots["article-2.png"], "the article's second page")
+
+    def page_point(self, px, py):
+        """A whole page position (mouse events carry whole pixels) inside
+        frame pixel (px, py): the first at or after the pixel's edge."""
+        return self.browser.eval("(() => { const r = canvas.getBoundingClientRect();"
+                                 " return [Math.ceil(r.left + %d * r.width / canvas.width),"
+                                 "         Math.ceil(r.top + %d * r.height / canvas.height)];"
+                                 " })()" % (px, py))
+
+    def point_at(self, px, py):
+        # From a neighbouring pixel: a move to where the page thinks the
+        # pointer already is would not reach the reader.
+        for x, y in (self.page_point(px - 1, py - 1), self.page_point(px, py)):
+            self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+
+    def test_a_double_click_on_the_page_opens_an_article(self):
+        native = self.fixture.native("mouse.txt")
+        shots = {name: read_png_rgb(os.path.join(native, name))[2]
+                 for name in ("on-entry.png", "article.png")}
+        browser = self.browser
+        browser.open(self.server.url("?issue=t/"))
+        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        self.wait_for_canvas(shots["on-entry.png"], "the pointer on the fourth entry",
+                             before_each=lambda: self.point_at(60, 98))
+        x, y = self.page_point(60, 98)
+        for count in (1, 2):
+            for kind in ("mousePressed", "mouseReleased"):
+                browser.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                             clickCount=count)
+        self.wait_for_canvas(shots["article.png"], "the article")
 
     def status_after(self, query, what):
         self.browser.open(self.server.url(query))
