@@ -1,6 +1,8 @@
 // Mixer throughput: FillMixBuffer (MixVoice into every column, ChannelFilter)
-// over 8 or 4 playing voices at 22,000 Hz, one 1/50 s buffer per iteration.
-// The "x_realtime" counter is seconds of music mixed per second of CPU.
+// over 4, 8 or 16 voices at 22,000 Hz, all playing or some off, one 1/50 s
+// buffer per iteration: the reader's mixing. "x_realtime" is seconds of
+// music mixed per second of CPU, "us_per_music_s" its inverse in
+// microseconds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,6 +68,10 @@ void BM_FillMixBuffer(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   MixerSetup setup(channels);
   sound::FilterLevel = static_cast<uint8_t>(state.range(1));
+  // The last `silent` voices are off, as a song's often are for a while.
+  for (int k = channels - static_cast<int>(state.range(2)) + 1; k <= channels; ++k) {
+    sound::Voices[k].Flags = 0;
+  }
   for (auto _ : state) MixOneBuffer(channels);
   const double frames = static_cast<double>(state.iterations()) * kFrames;
   state.counters["x_realtime"] = benchmark::Counter(frames / kRateHz, benchmark::Counter::kIsRate);
@@ -76,11 +82,12 @@ void BM_FillMixBuffer(benchmark::State& state) {
       frames / kRateHz * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FillMixBuffer)
-    ->ArgNames({"channels", "filter"})
-    ->Args({8, 0})
-    ->Args({4, 0})
-    ->Args({16, 0})
-    ->Args({8, 1});
+    ->ArgNames({"channels", "filter", "silent"})
+    ->Args({8, 0, 0})
+    ->Args({4, 0, 0})
+    ->Args({16, 0, 0})
+    ->Args({8, 1, 0})
+    ->Args({8, 0, 4});
 
 // What an offline render does with each buffer: reduce every frame, of the
 // song's columns only.

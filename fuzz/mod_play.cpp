@@ -43,17 +43,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   player::TempoAccumulator = 0;
   player::LoopAlways = 1;
   if (player::StartSongOffline(song, 11000)) {
-    sound::StereoState stereo;
+    constexpr sound::StereoMode kModes[] = {sound::StereoMode::Plain, sound::StereoMode::Mix,
+                                            sound::StereoMode::Mix2};
+    const sound::StereoMode mode = kModes[(size >> 3) % 3];
+    sound::StereoState stereo, single;
     sound::OutputFilterState filter;
     int16_t out[2 * 880];
+    int16_t mono[880];
     uint32_t sum = 0;
     player::RunTicks(150, [&](const sound::MixBufferHeader& header) {
       if (header.FrameCount > sound::MaxFrames) std::abort();
-      sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo,
-                                out);
+      // The whole-buffer reductions of the song's columns (offline renders')
+      // give exactly the output routines' frame-by-frame values.
+      sound::StereoReduceFrames(header.Data, header.FrameCount, mode, stereo, out, header.Columns);
+      sound::MonoReduceFrames(header.Data, header.FrameCount, mono, header.Columns);
       for (uint16_t i = 0; i < header.FrameCount; ++i) {
-        sum +=
-            sound::ToOutputByte(sound::OutputFilterStep(sound::MonoReduce(header.Data[i]), filter));
+        const sound::StereoPair pair = sound::StereoReduce(header.Data[i], mode, single);
+        const int16_t m = sound::MonoReduce(header.Data[i]);
+        if (pair.a != out[2 * i] || pair.b != out[2 * i + 1] || m != mono[i]) std::abort();
+        sum += sound::ToOutputByte(sound::OutputFilterStep(m, filter));
       }
     });
     player::StopSongOffline();

@@ -1,6 +1,7 @@
 // Port I/O dispatch to the device models.
 #include "platform/ports.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/cpu.h"
@@ -12,6 +13,9 @@ namespace platform {
 namespace {
 
 std::array<PortDevice*, 0x10000> claims{};
+// One past the highest port ever claimed since the reset: the PC's devices
+// sit below 400h, so a detach need not walk all 65,536 entries.
+uint32_t claimed_end = 0;
 
 uint8_t Read(uint16_t port) {
   PortDevice* device = claims[port];
@@ -24,15 +28,19 @@ void Write(uint16_t port, uint8_t value) {
 
 }  // namespace
 
-void ResetPorts() { ZeroPages(claims.data(), sizeof claims); }  // null pointers
+void ResetPorts() {
+  ZeroPages(claims.data(), sizeof claims);  // null pointers
+  claimed_end = 0;
+}
 
 void AttachPorts(uint16_t first, uint16_t last, PortDevice* device) {
   for (uint32_t port = first; port <= last; ++port) claims[port] = device;
+  if (first <= last) claimed_end = std::max(claimed_end, uint32_t{last} + 1);
 }
 
 void DetachPorts(PortDevice* device) {
-  for (PortDevice*& claim : claims) {
-    if (claim == device) claim = nullptr;
+  for (uint32_t port = 0; port < claimed_end; ++port) {
+    if (claims[port] == device) claims[port] = nullptr;
   }
 }
 

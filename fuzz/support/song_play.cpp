@@ -42,7 +42,8 @@ void LoadAndPlay(player::Song& song, const std::string& dos_name, size_t variant
   uint32_t sum = 0;
   player::RunTicks(static_cast<uint32_t>(50 * seconds), [&](const sound::MixBufferHeader& header) {
     if (header.FrameCount > sound::MaxFrames) std::abort();
-    sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo, out);
+    sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo, out,
+                              header.Columns);
     for (uint16_t i = 0; i < header.FrameCount; ++i) sum += static_cast<uint16_t>(out[2 * i]);
   });
   player::StopSongOffline();

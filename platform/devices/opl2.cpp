@@ -56,8 +56,7 @@ struct Biquad {
 
 class Opl2 : public PortDevice, public AudioDevice {
  public:
-  Opl2() : chip_(OplRate, true, false) {
-    chip_.init();
+  Opl2() {
     // A fourth-order Butterworth as two sections.
     filter_[0].LowPass(CardCornerHz, OplRate, 0.5412);
     filter_[1].LowPass(CardCornerHz, OplRate, 1.3066);
@@ -101,11 +100,18 @@ class Opl2 : public PortDevice, public AudioDevice {
       out.insert(out.end(), static_cast<size_t>(end - first), 0.0f);
       return;
     }
+    // The chip is made at its first sound: until then it only holds its
+    // power-on state, and most runs never write to it (making one costs as
+    // much as a short render).
+    if (!chip_) {
+      chip_ = std::make_unique<CEmuopl>(OplRate, true, false);
+      chip_->init();
+    }
     uint64_t n = first;
     while (n < end) {
       // Registers written before a frame's start are in force for it.
       while (!writes_.empty() && writes_.front().time <= n * OplTicksPerFrame) {
-        chip_.write(writes_.front().reg, writes_.front().value);
+        chip_->write(writes_.front().reg, writes_.front().value);
         writes_.pop_front();
       }
       uint64_t run = end - n;
@@ -115,7 +121,7 @@ class Opl2 : public PortDevice, public AudioDevice {
       }
       run = std::min<uint64_t>(run, 1024);
       samples_.resize(static_cast<size_t>(run));
-      chip_.update(samples_.data(), static_cast<int>(run));
+      chip_->update(samples_.data(), static_cast<int>(run));
       for (const short s : samples_) {
         const double y = filter_[1].Step(filter_[0].Step(s * OplScale));
         out.push_back(static_cast<float>(y));
@@ -133,7 +139,7 @@ class Opl2 : public PortDevice, public AudioDevice {
     uint8_t value;
   };
 
-  CEmuopl chip_;
+  std::unique_ptr<CEmuopl> chip_;
   Biquad filter_[2];
   uint8_t address_ = 0;
   MachineTicks last_write_ = 0;
