@@ -1,9 +1,15 @@
 // The page's audio worklet: plays the machine's 48 kHz stereo mix from a
-// ring. Blocks arrive as interleaved 16-bit frames from the page. An
-// overflow drops the oldest frames, so the delay cannot grow; an empty ring
-// plays silence, counts an underrun and waits until the ring holds its lead
-// again. With capture on, every block received is also kept for the page's
-// tests.
+// ring. Blocks arrive as interleaved 16-bit frames from the page. The
+// machine's clock and the audio clock drift apart: when the ring's mean fill
+// strays from what it was a few seconds in by more than 10 ms, one frame in
+// 512 is skipped (or played twice) until it is back, a 0.2 % change of speed
+// nobody hears. An overflow drops the oldest frames, so the delay cannot
+// grow; an empty ring plays silence, counts an underrun and waits until the
+// ring holds its lead again. With capture on, every block received is also
+// kept for the page's tests.
+const ADJUST_EVERY = 512;
+const DRIFT_FRAMES = 480;
+const SETTLE_CALLS = 1125;  // about 3 s of 128-frame calls
 class MixPlayer extends AudioWorkletProcessor {
   constructor(options) {
     super();
@@ -15,6 +21,11 @@ class MixPlayer extends AudioWorkletProcessor {
     this.fill = 0;
     this.primed = false;
     this.underruns = 0;
+    this.served = 0;
+    this.meanFill = 0;
+    this.referenceFill = 0;
+    this.calls = 0;
+    this.drift = 0;  // +1: skip a frame now and then, -1: play one twice
     this.capture = opts.capture ? [] : null;
     this.port.onmessage = (e) => this.take(e.data);
   }
@@ -48,7 +59,20 @@ class MixPlayer extends AudioWorkletProcessor {
     }
   }
 
+  followDrift() {
+    this.meanFill += (this.fill - this.meanFill) / 64;
+    if (!this.primed) return;
+    this.calls++;
+    if (this.calls === SETTLE_CALLS) this.referenceFill = this.meanFill;
+    if (this.calls < SETTLE_CALLS) return;
+    const off = this.meanFill - this.referenceFill;
+    if (off > DRIFT_FRAMES) this.drift = 1;
+    if (off < -DRIFT_FRAMES) this.drift = -1;
+    if ((this.drift > 0 && off <= 0) || (this.drift < 0 && off >= 0)) this.drift = 0;
+  }
+
   process(inputs, outputs) {
+    this.followDrift();
     const left = outputs[0][0];
     const right = outputs[0][1] || left;
     for (let i = 0; i < left.length; i++) {
@@ -61,8 +85,11 @@ class MixPlayer extends AudioWorkletProcessor {
       }
       left[i] = this.ring[this.read * 2] / 32768;
       right[i] = this.ring[this.read * 2 + 1] / 32768;
-      this.read = (this.read + 1) % this.capacity;
-      this.fill--;
+      const adjust = ++this.served % ADJUST_EVERY === 0;
+      if (adjust && this.drift < 0) continue;  // this frame again
+      const step = adjust && this.drift > 0 && this.fill > 1 ? 2 : 1;
+      this.read = (this.read + step) % this.capacity;
+      this.fill -= step;
     }
     return true;
   }

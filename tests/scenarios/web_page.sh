@@ -21,4 +21,5 @@ if ! MAKEFLAGS= "$source/scripts/build-web.sh" "$build" "$build/web" 2 >"$log" 2
   tail -40 "$log"
   exit 1
 fi
+node "$source/tests/web/audio_worklet_test.js" "$source/web/audio-worklet.js"
 exec python3 -W ignore "$source/tests/web/page_test.py" "$build" "$build/web/site"
