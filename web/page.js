@@ -292,6 +292,71 @@ async function fetchIssue(base) {
   return files;
 }
 
+// A zip of an issue: its stored and deflated members (the browser's own
+// DecompressionStream inflates), from the folder that holds VZINE.CMP.
+async function unzipIssue(bytes, what) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  let end = -1;
+  for (let at = bytes.length - 22; at >= Math.max(0, bytes.length - 65557); at--) {
+    if (view.getUint32(at, true) === 0x06054b50) { end = at; break; }
+  }
+  if (end < 0) throw new Error(what + ' is not a zip file.');
+  const count = view.getUint16(end + 10, true);
+  let at = view.getUint32(end + 16, true);
+  const members = [];
+  for (let i = 0; i < count; i++) {
+    if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50) {
+      throw new Error(what + ' is damaged: its directory ends early.');
+    }
+    const nameLength = view.getUint16(at + 28, true);
+    members.push({
+      method: view.getUint16(at + 10, true),
+      size: view.getUint32(at + 20, true),
+      local: view.getUint32(at + 42, true),
+      name: new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength)),
+    });
+    at += 46 + nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
+  }
+  const key = members.find((m) => m.name.split('/').pop().toUpperCase() === issueKey);
+  if (!key) throw new Error(what + ' holds no ' + issueKey + ': it is not an issue.');
+  const top = key.name.slice(0, key.name.length - issueKey.length);
+  const files = {};
+  for (const m of members) {
+    if (!m.name.startsWith(top) || m.name.endsWith('/')) continue;
+    const local = m.local;
+    if (local + 30 > bytes.length || view.getUint32(local, true) !== 0x04034b50) {
+      throw new Error(what + ' is damaged at ' + m.name + '.');
+    }
+    const start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
+    const data = bytes.subarray(start, start + m.size);
+    if (data.length !== m.size) throw new Error(what + ' is cut off in ' + m.name + '.');
+    let content;
+    if (m.method === 0) {
+      content = data;
+    } else if (m.method === 8 && typeof DecompressionStream === 'function') {
+      const stream = new Blob([data]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+      content = new Uint8Array(await new Response(stream).arrayBuffer());
+    } else {
+      throw new Error(what + ': ' + m.name + ' is packed with method ' + m.method +
+                      ', which this browser cannot unpack here.');
+    }
+    files[m.name.slice(top.length)] = content;
+  }
+  return files;
+}
+
+async function fetchZip(url) {
+  let bytes;
+  try {
+    const r = await fetch(url);
+    if (!r.ok) throw new Error('HTTP ' + r.status);
+    bytes = new Uint8Array(await r.arrayBuffer());
+  } catch (err) {
+    throw new Error('The issue at ' + url + ' does not answer (' + err.message + ').');
+  }
+  return unzipIssue(bytes, url);
+}
+
 // A dropped folder: every file below it, by its path inside the folder.
 function readEntry(entry, prefix, files) {
   return new Promise((resolve, reject) => {
@@ -321,8 +386,12 @@ function readEntry(entry, prefix, files) {
 
 async function droppedIssue(items) {
   const entries = [...items].map((i) => i.webkitGetAsEntry && i.webkitGetAsEntry()).filter(Boolean);
+  if (entries.length === 1 && entries[0].isFile && /\.zip$/i.test(entries[0].name)) {
+    const file = await new Promise((resolve, reject) => entries[0].file(resolve, reject));
+    return unzipIssue(new Uint8Array(await file.arrayBuffer()), entries[0].name);
+  }
   if (entries.length !== 1 || !entries[0].isDirectory) {
-    throw new Error('Drop one folder: the folder of an issue (' +
+    throw new Error('Drop one folder or zip file: an issue\'s (' +
                     (entries.length === 1 ? entries[0].name + ' is a file' :
                      entries.length + ' things were dropped') + ').');
   }
@@ -461,9 +530,9 @@ screenBox.addEventListener('drop', (e) => {
 
 const issueParam = query.get('issue');
 if (issueParam !== null) {
-  startWith(() => fetchIssue(issueParam));
+  startWith(() => (/\.zip$/i.test(issueParam) ? fetchZip(issueParam) : fetchIssue(issueParam)));
 } else {
-  say('Drop the folder of an issue here, or read the demo issue.');
+  say('Drop the folder of an issue (or its zip file) here, or read the demo issue.');
   startButton.hidden = false;
   startButton.addEventListener('click', () => startWith(() => fetchIssue('demo/')));
 }

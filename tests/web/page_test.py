@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -126,7 +127,7 @@ class Fixture:
 
     def native(self, script, extra=None):
         """Runs the native reader headless on a copy of the issue."""
-        work = os.path.join(self.dir, "native-" + script.split(".")[0])
+        work = os.path.join(tempfile.mkdtemp(dir=self.dir, prefix="native-"), "issue")
         shutil.copytree(self.issue, work)
         env = dict(os.environ, VZ_HEADLESS="1", VZ_INPUT=script, VZ_SHOTS=".", **(extra or {}))
         run = subprocess.run([os.path.join(NATIVE, "vzine")], cwd=work, env=env,
@@ -287,6 +288,26 @@ class PageTest(unittest.TestCase):
         browser.wait_for("audioContext.state === 'running'", 10, "the sound after the click")
         browser.wait_for("!document.getElementById('status').textContent.includes('click')", 5,
                          "the status line without the note")
+
+    def test_a_zipped_issue_reads_as_its_folder(self):
+        # A zip of the issue's folder, deflated, the folder inside it.
+        with zipfile.ZipFile(os.path.join(self.fixture.site, "issue.zip"), "w",
+                             zipfile.ZIP_DEFLATED) as z:
+            for name in sorted(os.listdir(self.fixture.issue)):
+                z.write(os.path.join(self.fixture.issue, name), "edition/" + name)
+        native = self.fixture.native("menu.txt")
+        want = read_png_rgb(os.path.join(native, "main-menu.png"))[2]
+        self.browser.open(self.server.url("?issue=issue.zip&VZ_CLOCK=virtual&VZ_INPUT=menu.txt"))
+        self.browser.wait_for("window.vzShot && window.vzShot('main-menu.png') !== null", 60,
+                              "the shot of the main menu")
+        got = rgb_of_rgba(self.fetch_bytes("vzShot('main-menu.png').data"))
+        self.assertEqual(differing_pixels(got, want), 0)
+
+    def test_a_zip_without_an_issue_is_named(self):
+        with zipfile.ZipFile(os.path.join(self.fixture.site, "other.zip"), "w") as z:
+            z.writestr("notes/readme.txt", "not an issue")
+        status = self.status_after("?issue=other.zip", "the complaint")
+        self.assertIn("other.zip holds no VZINE.CMP: it is not an issue", status)
 
     def test_audio_worklet_receives_the_mix(self):
         native = self.fixture.native("audio.txt", {"VZ_WAV": "native.wav"})
