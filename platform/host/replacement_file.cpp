@@ -86,6 +86,16 @@ std::string ResolveLinks(const std::string& target) {
 }  // namespace
 
 ReplacementFile::ReplacementFile(const std::string& target) : target_(ResolveLinks(target)) {
+  struct stat existing {};
+  if (stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    if (S_ISDIR(existing.st_mode)) {
+      error_ = target + ": " + std::strerror(EISDIR);
+      return;
+    }
+    in_place_ = true;
+    temporary_ = target_;
+    return;
+  }
   InstallHandlersOnce();
   std::filesystem::path dir = std::filesystem::path(target_).parent_path();
   if (dir.empty()) dir = ".";
@@ -119,13 +129,14 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(ResolveLin
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (temporary_.empty() || committed_) return;
+  if (temporary_.empty() || committed_ || in_place_) return;
   unlink(temporary_.c_str());
   Unregister(temporary_);
 }
 
 bool ReplacementFile::Commit() {
   if (!Ok()) return false;
+  if (in_place_) return true;
   const int fd = open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || fsync(fd) != 0) {
     error_ = target_ + ": " + std::strerror(errno);

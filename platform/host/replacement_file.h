@@ -3,6 +3,9 @@
 // a failed or interrupted write leaves the old file exactly as it was and no
 // half-written one. A target that is a symbolic link has its link target
 // replaced (the link stays a link), and an existing file keeps its mode.
+// A target that exists and is not a regular file (/dev/null, a FIFO, a
+// terminal) cannot be replaced: it is written in place, as a plain open
+// would, and Commit has nothing to rename.
 #pragma once
 #include <string>
 
@@ -30,6 +33,7 @@ class ReplacementFile {
   std::string temporary_;
   std::string error_;
   bool committed_ = false;
+  bool in_place_ = false;  // the target is a device or FIFO: written directly
 };
 
 }  // namespace platform

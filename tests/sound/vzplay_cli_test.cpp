@@ -1,6 +1,7 @@
 // vzplay as a user runs it: --info fields, exit status and failure lines,
 // and a render whose PCM equals the golden in-process render.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,6 +188,27 @@ TEST_F(VzplayCli, FailedRenderLeavesTheOldFileAndNoTemporary) {
   }
 }
 
+// A target that is not a regular file cannot be replaced by a rename: it is
+// written in place. Renaming over /dev/null as root would put a regular file
+// in its place for every process of the machine.
+TEST_F(VzplayCli, OutputThatIsAFifoIsWrittenInPlace) {
+  const fs::path pipe = dir_ / "pipe.wav";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string command = "timeout 30 cat '" + pipe.string() + "' >" + File("got.wav") + " & " +
+                              kVzplay + " -q --seconds 1 -o '" + pipe.string() + "' " +
+                              File("EIGHT.MOD") + "; status=$?; wait; exit $status";
+  const int status = std::system(("sh -c \"" + command + "\"").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  const std::string got = ReadFile(dir_ / "got.wav");
+  ASSERT_GT(got.size(), 44u);
+  EXPECT_EQ(got.substr(0, 4), "RIFF");
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".pipe.wav.", 0), std::string::npos)
+        << entry.path();
+  }
+}
+
 TEST_F(VzplayCli, InterruptedRenderLeavesNoTemporary) {
   for (const int signal_number : {SIGINT, SIGTERM}) {
     const std::string output = (dir_ / "long.wav").string();
@@ -299,8 +321,13 @@ TEST_F(VzplayCli, InfoNamesTheCommandsThePlayerIgnores) {
   } cases[] = {
       // Zero parameters that do nothing anywhere, and commands this player plays.
       {"PLAYED.MOD", {{0x9, 0x00}, {0xE, 0x30}, {0xE, 0x90}, {0xC, 0x20}, {0xE, 0xA2}}, {}, "none"},
-      {"SOME.MOD", {{0xE, 0x62}, {0x9, 0x10}, {0xE, 0xC0}}, {}, "9xx sample offset, E6x pattern loop, ECx note cut"},
-      {"OTHERS.MOD", {{0xE, 0xE2}, {0x7, 0x44}, {0xE, 0x93}, {0xE, 0xD1}}, {},
+      {"SOME.MOD",
+       {{0xE, 0x62}, {0x9, 0x10}, {0xE, 0xC0}},
+       {},
+       "9xx sample offset, E6x pattern loop, ECx note cut"},
+      {"OTHERS.MOD",
+       {{0xE, 0xE2}, {0x7, 0x44}, {0xE, 0x93}, {0xE, 0xD1}},
+       {},
        "7xx tremolo, E9x retrigger, EDx note delay, EEx pattern delay"},
       {"UNPLAYED.MOD", {}, {{0x9, 0x10}, {0xE, 0xE2}}, "none"},
   };
@@ -318,7 +345,8 @@ TEST_F(VzplayCli, InfoNamesTheCommandsThePlayerIgnores) {
       mod.patterns[0].At(static_cast<int>(i), 0) = {1, 428, c.played[i].effect, c.played[i].param};
     }
     for (size_t i = 0; i < c.unplayed.size(); ++i) {
-      mod.patterns[1].At(static_cast<int>(i), 1) = {1, 428, c.unplayed[i].effect, c.unplayed[i].param};
+      mod.patterns[1].At(static_cast<int>(i), 1) = {1, 428, c.unplayed[i].effect,
+                                                    c.unplayed[i].param};
     }
     ASSERT_TRUE(player::WriteModFile(mod, (dir_ / c.name).string()));
     args += " " + File(c.name);
