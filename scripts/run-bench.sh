@@ -82,6 +82,8 @@ device_runs=()
 for device in $devices; do
   device_runs+=(-n "$device" "$build/vzplay --device $device -o $work/$device.wav --rate 22000 $work/TEMA2.MOD")
 done
+# The default conversion (soxr HQ) and the cheaper area averaging.
+device_runs+=(-n "DAC-Mono-area" "$build/vzplay --device DAC-Mono --resample area -o $work/DAC-Mono-area.wav --rate 22000 $work/TEMA2.MOD")
 hyperfine --warmup 3 --min-runs 20 --shell=none --style basic --export-json "$work/device.json" \
   "${device_runs[@]}" \
   -n xmp "xmp -q -o $work/xmp.wav -f 22000 -m -b 8 -i nearest $work/TEMA2.MOD" \
@@ -123,11 +125,13 @@ hyperfine --warmup 3 --min-runs 10 --shell=none --style basic --export-json "$wo
   -n vzplay "$(sb DMA-SB-Stereo "$work/sbdma.wav")" \
   -n vzplay-mono "$(sb DMA-SB-Mono "$work/sbdma-mono.wav")" \
   -n vzplay-mix "$(sb Mix-DMA-SB-Stereo "$work/sbdma-mix.wav")" \
+  -n vzplay-area "$(sb DMA-SB-Stereo "$work/sbdma-area.wav") --resample area" \
   -n xmp "xmp -q -o $work/xmp-stereo.wav -f 22000 -b 8 -i nearest $work/SBDMA.MOD" \
   -n openmpt123 "openmpt123 -q --force --render --samplerate 22000 --filter 1 $work/SBDMA.MOD" \
   >"$work/hyperfine.log" 2>&1 || { cat "$work/hyperfine.log"; exit 1; }
 python3 "$root/scripts/bench_report.py" "$work/sbdma.json" "vzplay=$work/sbdma.wav" \
   "vzplay-mono=$work/sbdma-mono.wav" "vzplay-mix=$work/sbdma-mix.wav" \
+  "vzplay-area=$work/sbdma-area.wav" \
   "xmp=$work/xmp-stereo.wav" "openmpt123=$work/SBDMA.MOD.wav"
 
 echo

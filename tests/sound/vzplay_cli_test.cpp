@@ -136,7 +136,10 @@ TEST_F(VzplayCli, BadCommandLinesAreRefusedWithExitTwo) {
         std::string("--rate 500 -o x.wav ") + File("EIGHT.MOD"),
         std::string("--info --once ") + File("EIGHT.MOD"), std::string("-o"),
         std::string("-o x.wav ") + File("EIGHT.MOD") + " " + File("EIGHT.MOD"),
-        std::string("--seconds -3 -o x.wav ") + File("EIGHT.MOD")}) {
+        std::string("--seconds -3 -o x.wav ") + File("EIGHT.MOD"),
+        std::string("--device DAC-Mono --resample fast -o x.wav ") + File("EIGHT.MOD"),
+        std::string("--resample area -o x.wav ") + File("EIGHT.MOD"),
+        std::string("--device DAC-Mono --resample area ") + File("EIGHT.MOD")}) {
     const CliRun run = Vzplay(args);
     EXPECT_EQ(run.status, 2) << args;
     EXPECT_NE(run.err.find("vzplay: "), std::string::npos) << args;
@@ -191,6 +194,22 @@ TEST_F(VzplayCli, FailedRenderLeavesTheOldFileAndNoTemporary) {
 // A target that is not a regular file cannot be replaced by a rename: it is
 // written in place. Renaming over /dev/null as root would put a regular file
 // in its place for every process of the machine.
+// Both conversions of a --device render give the same 48 kHz frames of the
+// same moments; they differ only in the filtering.
+TEST_F(VzplayCli, DeviceRenderResamplesBandLimitedUnlessAreaIsAsked) {
+  std::string bytes[3];
+  const char* choices[3] = {"", "--resample hq ", "--resample area "};
+  for (int i = 0; i < 3; ++i) {
+    const CliRun run = Vzplay(std::string("-q --seconds 1 --device DAC-Mono ") + choices[i] +
+                              "-o " + File("out.wav") + " " + File("EIGHT.MOD"));
+    ASSERT_EQ(run.status, 0) << choices[i] << run.err;
+    bytes[i] = ReadFile(dir_ / "out.wav");
+  }
+  EXPECT_EQ(bytes[0], bytes[1]);
+  EXPECT_EQ(bytes[0].size(), bytes[2].size());
+  EXPECT_NE(bytes[0], bytes[2]);
+}
+
 TEST_F(VzplayCli, OutputThatIsAFifoIsWrittenInPlace) {
   const fs::path pipe = dir_ / "pipe.wav";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);

@@ -47,8 +47,9 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
     return result;
   }
   // The mix so far is the machine's silence before the song: start afresh,
-  // with the cheap conversion of offline renders (docs/sound-devices.md).
-  platform::SetPcmConversion(platform::PcmConversion::Area);
+  // with the conversion asked for (docs/sound-devices.md).
+  platform::SetPcmConversion(options.area_resample ? platform::PcmConversion::Area
+                                                   : platform::PcmConversion::BandLimited);
   platform::MixDevicePcm(platform::Now());
   platform::FlushDevicePcm();
   const int listener = platform::AddPcmListener([&](const int16_t* frames, size_t count) {

@@ -50,6 +50,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   bool mono_given = false;
   bool volume_given = false;
   bool output_given = false;
+  bool resample_given = false;
   auto fail = [&parsed](std::string message) {
     parsed.error = std::move(message);
     return parsed;
@@ -105,6 +106,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
                            : option == "--sb-dsp" ? o.sb_dsp
                                                   : o.lpt_right;
       if (!scan.Value(field) || field.empty()) return fail(option + " needs a value");
+    } else if (scan.Is("--resample")) {
+      if (!scan.Value(text)) return fail("--resample needs hq or area");
+      if (text != "hq" && text != "area") {
+        return fail("--resample: '" + text + "' is not hq or area");
+      }
+      o.area_resample = text == "area";
+      resample_given = true;
     } else if (scan.Is("--once")) {
       o.once = true;
     } else if (scan.Is("--mono")) {
@@ -126,6 +134,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return fail("nothing to do: give FILE... to play, --info FILE... or -o OUT.wav FILE");
   }
   if (o.loop && (info || output_given)) return fail("--loop applies to live play only");
+  if (resample_given && (!output_given || o.device.empty())) {
+    return fail("--resample applies to -o with --device only");
+  }
   if (!info && !output_given) {
     if (o.once && o.seconds) return fail("--once and --seconds cannot be combined");
     if (mono_given) {
@@ -155,7 +166,7 @@ std::string UsageText() {
   return "Usage: vzplay [--device NAME] [--loop] [--once | --seconds S] [--volume N] FILE...\n"
          "       vzplay --info FILE...\n"
          "       vzplay -o OUT.wav [--rate HZ] [--once | --seconds S] [--mono] [--volume N]\n"
-         "              [--device NAME] [-q] FILE\n"
+         "              [--device NAME [--resample hq|area]] [-q] FILE\n"
          "\n"
          "Loads music modules (MOD, WOW, S3M, STM, 669, OKT, and S3M modules inside an\n"
          "executable) with the magazine's own player and mixer.\n"
@@ -193,6 +204,9 @@ std::string UsageText() {
          "                in vzine.ini; a prefix will do, any case) and write what its\n"
          "                speaker, DACs, Sound Blaster or FM chip sound like, as 48 kHz\n"
          "                stereo; the rate is the one the output really gives\n"
+         "  --resample hq|area  how --device converts each device's sound to 48 kHz:\n"
+         "                hq (default) band-limited, as live play; area: averaging,\n"
+         "                about twice as fast, lets high tones' images through\n"
          "  --sb-base HEX, --sb-irq N, --sb-dma N, --sb-dsp VERSION   the machine's\n"
          "                Sound Blaster (VZ_SB_BASE etc.; --sb-base none: no card)\n"
          "  --lpt-right HEX  a second DAC on that printer port takes the right channel\n"

@@ -29,6 +29,11 @@ struct Options {
   // "none"), --sb-irq, --sb-dma, --sb-dsp (a version such as 2.01) and
   // --lpt-right (the printer port of a second DAC, hex).
   std::string sb_base, sb_irq, sb_dma, sb_dsp, lpt_right;
+  // --resample: how each device's frames become the 48 kHz capture of a
+  // --device render: band-limited (soxr HQ, as live play and VZ_WAV) unless
+  // area averaging is asked for, which costs about half as much
+  // (docs/sound-devices.md).
+  bool area_resample = false;
   bool quiet = false;  // -q: no progress line (no status line in live play)
   bool loop = false;   // --loop: live play starts the list again at its end
 };
