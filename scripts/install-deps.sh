@@ -30,6 +30,7 @@ test_packages=(
   python3                   # module timing comparison
   chromium                  # vzmake html's pages shot and read in a real browser
   tidy                      # vzmake html's pages checked as HTML5
+  emscripten nodejs         # the reader's web page, built and tested in Chromium
 )
 
 # make bench: Google Benchmark and whole-program timings against peers.
