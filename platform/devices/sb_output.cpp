@@ -28,11 +28,6 @@ struct Change {
 // Applied changes are dropped in batches so that appending stays cheap.
 constexpr size_t CompactAfter = 4096;
 
-// A frame's level is the DAC's averaged over the frame's 27 clocks, so a
-// byte's moment within a frame still counts: the integer sum of level times
-// clocks, scaled once.
-constexpr float FrameScale = 1.0f / (128.0f * SbTicksPerFrame);
-
 class SbAudio : public AudioDevice {
  public:
   uint32_t TicksPerFrame() const override { return SbTicksPerFrame; }
@@ -40,92 +35,14 @@ class SbAudio : public AudioDevice {
   AudioPlace Place() const override { return AudioPlace::RightOfPair; }
   std::optional<MachineTicks> LastChange() const override { return last_change_; }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
-    SoundBlasterCatchUp();
-    const size_t base = out.size();
-    out.resize(base + 2 * (end - first));
-    float* o = out.data() + base;
-    const Change* c = changes_.data();
-    const size_t count = changes_.size();
-    size_t next = next_;
-    int32_t left = left_, right = right_;
-    float held_left = float(left) * (1.0f / 128.0f), held_right = float(right) * (1.0f / 128.0f);
-    MachineTicks from = first * SbTicksPerFrame;
-    for (uint64_t n = first; n < end; ++n, from += SbTicksPerFrame, o += 2) {
-      const MachineTicks to = from + SbTicksPerFrame;
-      if (next == count || c[next].time >= to) {
-        o[0] = held_left;
-        o[1] = held_right;
-        continue;
-      }
-      int32_t area_left = 0, area_right = 0;
-      MachineTicks at = from;
-      for (; next < count && c[next].time < to; ++next) {
-        if (c[next].time > at) {
-          const auto span = static_cast<int32_t>(c[next].time - at);
-          area_left += left * span;
-          area_right += right * span;
-          at = c[next].time;
-        }
-        left = c[next].left;
-        right = c[next].right;
-      }
-      const auto span = static_cast<int32_t>(to - at);
-      o[0] = float(area_left + left * span) * FrameScale;
-      o[1] = float(area_right + right * span) * FrameScale;
-      held_left = float(left) * (1.0f / 128.0f);
-      held_right = float(right) * (1.0f / 128.0f);
-    }
-    left_ = left;
-    right_ = right;
-    next_ = next;
-    Compact();
+    RenderFrames(first, end, SbTicksPerFrame, 1, out);
   }
 
   bool RendersAtAnyRate() const override { return true; }
   // As Render, on the time line of `rate`: in units of 1 / (PitClockHz *
   // rate) s a frame lasts PitClockHz units and a clock `rate` units.
   void RenderAtRate(uint32_t rate, uint64_t first, uint64_t end, std::vector<float>& out) override {
-    SoundBlasterCatchUp();
-    const size_t base = out.size();
-    out.resize(base + 2 * (end - first));
-    float* o = out.data() + base;
-    const Change* c = changes_.data();
-    const size_t count = changes_.size();
-    size_t next = next_;
-    int32_t left = left_, right = right_;
-    float held_left = float(left) * (1.0f / 128.0f), held_right = float(right) * (1.0f / 128.0f);
-    const float scale = 1.0f / (128.0f * float(PitClockHz));
-    uint64_t from = first * PitClockHz;
-    for (uint64_t n = first; n < end; ++n, from += PitClockHz, o += 2) {
-      const uint64_t to = from + PitClockHz;
-      if (next == count || c[next].time * rate >= to) {
-        o[0] = held_left;
-        o[1] = held_right;
-        continue;
-      }
-      int64_t area_left = 0, area_right = 0;
-      uint64_t at = from;
-      for (; next < count && c[next].time * rate < to; ++next) {
-        const uint64_t when = c[next].time * rate;
-        if (when > at) {
-          const auto span = static_cast<int64_t>(when - at);
-          area_left += left * span;
-          area_right += right * span;
-          at = when;
-        }
-        left = c[next].left;
-        right = c[next].right;
-      }
-      const auto span = static_cast<int64_t>(to - at);
-      o[0] = float(area_left + left * span) * scale;
-      o[1] = float(area_right + right * span) * scale;
-      held_left = float(left) * (1.0f / 128.0f);
-      held_right = float(right) * (1.0f / 128.0f);
-    }
-    left_ = left;
-    right_ = right;
-    next_ = next;
-    Compact();
+    RenderFrames(first, end, PitClockHz, rate, out);
   }
 
   void Add(const SbLevel* levels, size_t count) {
@@ -149,6 +66,55 @@ class SbAudio : public AudioDevice {
   }
 
  private:
+  // Frames [first, end) of `frame_units` units each, a machine clock lasting
+  // `clock_units`: a frame's level is the DAC's averaged over its span (the
+  // integer sum of level times units, scaled once), so a byte's moment
+  // within a frame still counts.
+  void RenderFrames(uint64_t first, uint64_t end, uint64_t frame_units, uint64_t clock_units,
+                    std::vector<float>& out) {
+    SoundBlasterCatchUp();
+    const size_t base = out.size();
+    out.resize(base + 2 * (end - first));
+    float* o = out.data() + base;
+    const Change* c = changes_.data();
+    const size_t count = changes_.size();
+    size_t next = next_;
+    int32_t left = left_, right = right_;
+    float held_left = float(left) * (1.0f / 128.0f), held_right = float(right) * (1.0f / 128.0f);
+    const float scale = 1.0f / (128.0f * float(frame_units));
+    uint64_t from = first * frame_units;
+    for (uint64_t n = first; n < end; ++n, from += frame_units, o += 2) {
+      const uint64_t to = from + frame_units;
+      if (next == count || c[next].time * clock_units >= to) {
+        o[0] = held_left;
+        o[1] = held_right;
+        continue;
+      }
+      int64_t area_left = 0, area_right = 0;
+      uint64_t at = from;
+      for (; next < count && c[next].time * clock_units < to; ++next) {
+        const uint64_t when = c[next].time * clock_units;
+        if (when > at) {
+          const auto span = static_cast<int64_t>(when - at);
+          area_left += left * span;
+          area_right += right * span;
+          at = when;
+        }
+        left = c[next].left;
+        right = c[next].right;
+      }
+      const auto span = static_cast<int64_t>(to - at);
+      o[0] = float(area_left + left * span) * scale;
+      o[1] = float(area_right + right * span) * scale;
+      held_left = float(left) * (1.0f / 128.0f);
+      held_right = float(right) * (1.0f / 128.0f);
+    }
+    left_ = left;
+    right_ = right;
+    next_ = next;
+    Compact();
+  }
+
   void Compact() {
     if (next_ < CompactAfter) return;
     changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
