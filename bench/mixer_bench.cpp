@@ -1,8 +1,7 @@
 // Mixer throughput: FillMixBuffer (MixVoice into every column, ChannelFilter)
 // over 4, 8 or 16 voices at 22,000 Hz, all playing or some off, one 1/50 s
 // buffer per iteration: the reader's mixing. "x_realtime" is seconds of
-// music mixed per second of CPU, "us_per_music_s" its inverse in
-// microseconds.
+// music mixed per second of CPU, "cpu_per_music_s" its inverse.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -77,9 +76,10 @@ void BM_FillMixBuffer(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(frames / kRateHz, benchmark::Counter::kIsRate);
   state.counters["voice_frames"] =
       benchmark::Counter(frames * channels, benchmark::Counter::kIsRate);
-  // The reader's mixing cost: CPU microseconds per second of music.
-  state.counters["us_per_music_s"] = benchmark::Counter(
-      frames / kRateHz * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The reader's mixing cost: CPU seconds per second of music (shown with
+  // an SI prefix: "55u" is 55 microseconds).
+  state.counters["cpu_per_music_s"] = benchmark::Counter(
+      frames / kRateHz, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FillMixBuffer)
     ->ArgNames({"channels", "filter", "silent"})
