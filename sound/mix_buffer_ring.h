@@ -28,7 +28,7 @@ struct MixBufferHeader {
   // Leading values of each frame the mixer has written since the buffer was
   // zeroed (the song's channels); the values past them are 0.
   uint8_t Columns = 0;
-  MixFrame* Data = nullptr;      // the MixBuffer, MaxFrames frames
+  MixFrame* Data = nullptr;  // the MixBuffer, MaxFrames frames
 };
 
 constexpr int MixBufferCount = 3;
