@@ -29,8 +29,8 @@ std::vector<ConfigProblem> ConfigProblems(const ConfigRecord& r) {
                         "device byte " + std::to_string(r.SoundDevice) + " is outside 1..16"});
   }
   if (r.MixRateRow < 1 || r.MixRateRow > MixRateTableRows) {
-    problems.push_back(
-        {ConfigField::MixRateRow, "rate row " + std::to_string(r.MixRateRow) + " is outside 1..13"});
+    problems.push_back({ConfigField::MixRateRow,
+                        "rate row " + std::to_string(r.MixRateRow) + " is outside 1..13"});
   }
   // 8-bit DMA channels are 0, 1 and 3 (2 belongs to the floppy controller).
   if (r.SbDma != 0 && r.SbDma != 1 && r.SbDma != 3) {
@@ -38,8 +38,9 @@ std::vector<ConfigProblem> ConfigProblems(const ConfigRecord& r) {
                                                 " is not an 8-bit channel (0, 1, 3)"});
   }
   if (r.SbIrq != 2 && r.SbIrq != 3 && r.SbIrq != 5 && r.SbIrq != 7 && r.SbIrq != 10) {
-    problems.push_back({ConfigField::SbIrq, "IRQ " + std::to_string(r.SbIrq) +
-                                                " is not one a Sound Blaster uses (2, 3, 5, 7, 10)"});
+    problems.push_back(
+        {ConfigField::SbIrq,
+         "IRQ " + std::to_string(r.SbIrq) + " is not one a Sound Blaster uses (2, 3, 5, 7, 10)"});
   }
   return problems;
 }

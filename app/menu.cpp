@@ -38,8 +38,12 @@ std::optional<uint8_t> HandleKey(MenuWindow& window, uint8_t k, uint8_t count) {
   if (IsMenuKey(k)) {
     uint8_t s = window.Selection();
     switch (k) {
-      case 'P': s = s == count ? 1 : static_cast<uint8_t>(s + 1); break;
-      case 'H': s = s == 1 ? count : static_cast<uint8_t>(s - 1); break;
+      case 'P':
+        s = s == count ? 1 : static_cast<uint8_t>(s + 1);
+        break;
+      case 'H':
+        s = s == 1 ? count : static_cast<uint8_t>(s - 1);
+        break;
       case 'Q':
         if (page_shortcuts) {
           s = 1;
@@ -66,7 +70,8 @@ std::optional<uint8_t> HandleKey(MenuWindow& window, uint8_t k, uint8_t count) {
       case '-':
         if (music) StepVolume(-kVolumeStep);
         break;
-      default: break;  // K, M: only the redraw
+      default:
+        break;  // K, M: only the redraw
     }
     // The strips are copied onto the Screen under the pointer: take it away
     // meanwhile, or it would save and later put back stale pixels.
@@ -93,9 +98,14 @@ std::optional<uint8_t> HandleMouse(MenuWindow& window, const MouseInput& event) 
       // The first press of the double click selected the entry.
       if (window.EntryAt(event.X, event.Y) != 0) return window.Selection();
       break;
-    case MouseKind::Drag: window.DragTo(event.X, event.Y); break;
-    case MouseKind::DragEnd: window.EndDrag(); break;
-    default: break;
+    case MouseKind::Drag:
+      window.DragTo(event.X, event.Y);
+      break;
+    case MouseKind::DragEnd:
+      window.EndDrag();
+      break;
+    default:
+      break;
   }
   return std::nullopt;
 }

@@ -25,12 +25,13 @@ gfx::Screen& TheScreen() { return *Graphics().Screen; }
 
 MenuSize MenuSizeFor(std::string_view title, uint8_t count, const MenuItems& items) {
   size_t longest = title.size();
-  for (size_t i = 0; i < count && i < items.size(); ++i) longest = std::max(longest, items[i].size());
+  for (size_t i = 0; i < count && i < items.size(); ++i)
+    longest = std::max(longest, items[i].size());
   return {U16(8 * static_cast<int>(longest) + 20), U16(21 * count + 30)};
 }
 
-MenuWindow::MenuWindow(std::string_view title, uint16_t x, uint16_t y, Colour colour,
-                       uint8_t count, const MenuItems& items)
+MenuWindow::MenuWindow(std::string_view title, uint16_t x, uint16_t y, Colour colour, uint8_t count,
+                       const MenuItems& items)
     : size_(MenuSizeFor(title, count, items)), count_(count), items_(items) {
   const ReaderState& reader = Reader();
   const uint16_t w = size_.W;

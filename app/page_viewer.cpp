@@ -120,8 +120,7 @@ void ArticleView::FadeTextOutAndClear() {
   ReaderGraphics& g = Graphics();
   const uint8_t base = TextBase();
   for (int i = 0; i < kTextEntries; ++i) {
-    g.Memory->SetColor(static_cast<uint8_t>(base + i), background_.r, background_.g,
-                       background_.b);
+    g.Memory->SetColor(static_cast<uint8_t>(base + i), background_.r, background_.g, background_.b);
   }
   g.Memory->FadeTo(*g.Hardware, base, base, static_cast<uint8_t>(base + 15), kTextFadeSteps);
   SetTextPalette(*g.Memory, base);
@@ -140,8 +139,7 @@ void ArticleView::GoBack() {
 
 ArticleView::After ArticleView::PageOptions(bool at_end) {
   for (;;) {
-    const uint8_t choice =
-        MenuWithSongKeys("OPCOES", 500, 0, Colour{20, 20, 20}, 5, OptionItems());
+    const uint8_t choice = MenuWithSongKeys("OPCOES", 500, 0, Colour{20, 20, 20}, 5, OptionItems());
     HideMouse();
     switch (choice) {
       case NextPage:
@@ -160,8 +158,10 @@ ArticleView::After ArticleView::PageOptions(bool at_end) {
       case Print:
         if (!at_end) PrintArticle(offset_);
         break;
-      case Leave: return After::Close;
-      default: break;  // Esc shows the menu again
+      case Leave:
+        return After::Close;
+      default:
+        break;  // Esc shows the menu again
     }
   }
 }

@@ -15,7 +15,6 @@
 namespace app {
 namespace {
 
-
 // The mixer keeps no state of its own to set up; the player's is reset here.
 void InitMixerAndPlayer() { player::ResetPlayer(); }
 

@@ -76,14 +76,16 @@ struct ReaderBench {
   bool Ready() const { return !gfx::GraphErrorPending(); }
   void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream out(dir / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   // An article of `pages` full pages of 29 justified lines; returns its offset.
   int32_t WriteArticle(int pages) {
     std::vector<uint8_t> bytes{0};  // offset 0 means "none": start at 1
     for (int line = 0; line < 29 * pages; ++line) {
       std::string text = "\x03\x0f";
-      for (int c = 0; c < 56; ++c) text += c % 8 == 7 ? ' ' : static_cast<char>('a' + (c + line) % 26);
+      for (int c = 0; c < 56; ++c)
+        text += c % 8 == 7 ? ' ' : static_cast<char>('a' + (c + line) % 26);
       bytes.insert(bytes.end(), text.begin(), text.end());
       bytes.push_back(0);
     }

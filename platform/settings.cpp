@@ -195,6 +195,7 @@ void ConfigureMachine(const MachineSettings& settings) {
 }
 
 std::string SettingsHelp() {
+  // clang-format off
   return "  VZ_HEADLESS=1             no window and no audio device; virtual clock\n"
          "  VZ_AUDIO=0|1              the host audio device off or on (default: on unless\n"
          "                            headless); SDL_AUDIODRIVER chooses SDL's driver\n"
@@ -224,6 +225,7 @@ std::string SettingsHelp() {
          "  VZ_UMB_KB=N,N,...         upper memory blocks in KB (default 64,32)\n"
          "  VZ_HOST_BLOCK_MB=N        large DOS block outside the 1 MiB space (default 64)\n"
          "  VZ_AUDIO_LEAD_MS=N        real time: how far the machine may run ahead (default 40)\n";
+  // clang-format on
 }
 
 }  // namespace platform

@@ -81,7 +81,8 @@ bool AllocateDmaRing() {
   ring_block = block;
   uint32_t linear = uint32_t{block.segment} * 16;
   if ((linear & 0xFFFF) + DmaRingBytes > 0x10000) linear = (linear | 0xFFFF) + 1;
-  DmaRing = {static_cast<uint16_t>((linear >> 16) * 0x1000), static_cast<uint16_t>(linear & 0xFFFF)};
+  DmaRing = {static_cast<uint16_t>((linear >> 16) * 0x1000),
+             static_cast<uint16_t>(linear & 0xFFFF)};
   DmaWritePointer = DmaRing;
   DmaRingEnd = uint32_t{DmaRing.offset} + DmaRingBytes;
   allocated = true;

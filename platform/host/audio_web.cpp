@@ -13,9 +13,8 @@
 #include "platform/host/pcm_mix.h"
 #include "platform/settings.h"
 
-EM_JS(void, vz_web_audio, (const int16_t* frames, int count), {
-  Module.vzHost.audio(HEAP16.slice(frames >> 1, (frames >> 1) + count * 2));
-});
+EM_JS(void, vz_web_audio, (const int16_t* frames, int count),
+      { Module.vzHost.audio(HEAP16.slice(frames >> 1, (frames >> 1) + count * 2)); });
 EM_JS(double, vz_web_audio_underruns, (), { return Module.vzHost.audioUnderruns(); });
 
 namespace platform {

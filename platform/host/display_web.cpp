@@ -35,9 +35,8 @@ extern "C" int nanosleep(const struct timespec* request, struct timespec* remain
 }
 
 // The page's side (web/vzine.js): Module.vzHost.
-EM_JS(void, vz_web_draw, (const uint8_t* rgba, int width, int height), {
-  Module.vzHost.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, vz_web_draw, (const uint8_t* rgba, int width, int height),
+      { Module.vzHost.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, vz_web_shot, (const char* name), { Module.vzHost.shot(UTF8ToString(name)); });
 EM_JS(int, vz_web_frame_due, (), { return Module.vzHost.frameDue() ? 1 : 0; });
 // The next queued input event: its kind, two numbers, and a key's name

@@ -72,8 +72,8 @@ void SincResampler::Produce(int64_t limit, uint64_t last_output, std::vector<flo
   const double t = double(next_output_) * step_;
   const int64_t keep_from = static_cast<int64_t>(std::floor(t)) - half_taps_ + 1;
   if (keep_from > static_cast<int64_t>(history_start_)) {
-    const uint64_t drop = std::min<uint64_t>(uint64_t(keep_from) - history_start_,
-                                             received_ - history_start_);
+    const uint64_t drop =
+        std::min<uint64_t>(uint64_t(keep_from) - history_start_, received_ - history_start_);
     history_.erase(history_.begin(), history_.begin() + static_cast<std::ptrdiff_t>(drop * ch));
     history_start_ += drop;
   }

@@ -103,8 +103,8 @@ void StartHostAudio() {
     if (!capturing) {
       std::fprintf(stderr, "vzine: cannot write the audio capture %s\n", capture_path.c_str());
     } else {
-      capture_listener = AddPcmListener(
-          [](const int16_t* frames, size_t count) { capture.Write(frames, count); });
+      capture_listener =
+          AddPcmListener([](const int16_t* frames, size_t count) { capture.Write(frames, count); });
     }
   }
   StartLiveAudio();

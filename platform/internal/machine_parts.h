@@ -5,13 +5,13 @@
 
 namespace platform {
 
-void StartCore();         // clock, CPU, PIC, PIT, BIOS data area, DOS memory
-void StartDosServices();  // file handles, drives, current directory
-void StartVideoCard();    // VGA/VESA card, DAC, retrace
+void StartCore();          // clock, CPU, PIC, PIT, BIOS data area, DOS memory
+void StartDosServices();   // file handles, drives, current directory
+void StartVideoCard();     // VGA/VESA card, DAC, retrace
 void StartSoundDevices();  // speaker, printer-port DACs, sound cards
-void StartHostBackend();  // SDL window + input, or headless frame store
-void StartHostAudio();    // the device-PCM mix and the VZ_WAV capture
-void StartInputScript();  // VZ_INPUT, terminal keyboard
+void StartHostBackend();   // SDL window + input, or headless frame store
+void StartHostAudio();     // the device-PCM mix and the VZ_WAV capture
+void StartInputScript();   // VZ_INPUT, terminal keyboard
 
 void StopInputScript();
 void StopHostAudio();

@@ -15,6 +15,7 @@ struct Signature {
 // Tried in this order; the first match wins. "M!K!" is what trackers write
 // for an "M.K." module once it has more than 64 patterns; with 64 or fewer
 // it is the same format.
+// clang-format off
 constexpr Signature Signatures[] = {
     {"M.K.", 4, FormatCode::ModMK},
     {"M!K!", 4, FormatCode::ModMK},
@@ -22,6 +23,7 @@ constexpr Signature Signatures[] = {
     {"6CHN", 6, FormatCode::ModMultiChannel},
     {"8CHN", 8, FormatCode::ModMultiChannel},
 };
+// clang-format on
 
 constexpr uint8_t MaxPatternNumber = 63;
 constexpr uint8_t MaxOrderPositions = 128;

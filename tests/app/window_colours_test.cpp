@@ -1,8 +1,9 @@
 // The colour steps of windows and buttons, and the menu window's size.
+#include "app/window_colours.h"
+
 #include <gtest/gtest.h>
 
 #include "app/menu_window.h"
-#include "app/window_colours.h"
 
 namespace {
 
@@ -37,11 +38,13 @@ TEST(MenuSize, WidthFromTheLongestTextHeightFromTheCount) {
     std::vector<std::string> items;
     uint16_t w, h;
   } cases[] = {
+      // clang-format off
       {"Menu", {"Um", std::string(30, 'x'), "Tres", "Quatro", "Cinco"}, 260, 135},
       {"OPCOES", {"Pag. Seguinte", "Pag. Anterior", "Exporta ASCII", "Imprimir", "Menu Anterior"},
        124, 135},
       {"Um titulo mais longo que tudo", {"a"}, 8 * 29 + 20, 51},
       {"T", std::vector<std::string>(20, std::string(60, 'y')), 500, 450},
+      // clang-format on
   };
   for (const Case& c : cases) {
     app::MenuItems items;

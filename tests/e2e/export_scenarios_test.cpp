@@ -40,7 +40,9 @@ std::string ReadText(const fs::path& path) {
 // last page ignore them. This article fills one page and has a second: a
 // line with codes, an empty line, a code as its last byte, then plain lines.
 TestArticle SmallArticle() {
+  // clang-format off
   TestArticle article{{"\x03\x0c" "Titulo \x06\x04" "em negrito", "", "fim\x03"}};
+  // clang-format on
   for (const std::string& line : e2e::NumberedLines("linha", kLinesPerPage)) {
     article.lines.push_back(line);
   }

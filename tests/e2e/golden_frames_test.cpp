@@ -20,6 +20,7 @@ const fs::path kGoldenDir = fs::path(VZ_SOURCE_DIR) / "tests" / "e2e" / "golden"
 fixtures::IssueFiles GoldenIssue() {
   fixtures::IssueFiles issue = fixtures::SmallIssue();
   const e2e::TestArticle article{{
+      // clang-format off
       "\x03\x0e\x06\x04" "UM ARTIGO DE TESTE",
       "\x03\x0f\x06\x01",
       "Linhas compridas com espacos sao justificadas ate a margem",
@@ -29,6 +30,7 @@ fixtures::IssueFiles GoldenIssue() {
       "\x06\x02" "Fonte 2 \x06\x03" "fonte 3 \x06\x05" "fonte 5\x06",
       "fonte 0",
       "\x06\x01\x03\x0c" "vermelho \x03\x0a" "verde \x03\x09" "azul \x03\x0f" "branco",
+      // clang-format on
   }};
   issue.pages = e2e::PagesFile(
       {{"Artigo de teste", 0}, {"Secao", -1, "", {{"O mesmo artigo", 0}}}, {"Sair"}}, {article});

@@ -20,9 +20,9 @@ const std::string kSettle = "wait 5000\n";
 // Entry i's row runs from y = 25 + 21 (i - 1) to 21 pixels below.
 fixtures::IssueFiles ThreeEntryIssue() {
   fixtures::IssueFiles issue = fixtures::SmallIssue();
-  issue.pages = e2e::PagesFile(
-      {{"Artigo", 0}, {"Secao", -1, "", {{"Unico artigo", 1}}}, {"Sair"}},
-      {{e2e::NumberedLines("Linha", 10)}, {e2e::NumberedLines("Secao", 10)}});
+  issue.pages =
+      e2e::PagesFile({{"Artigo", 0}, {"Secao", -1, "", {{"Unico artigo", 1}}}, {"Sair"}},
+                     {{e2e::NumberedLines("Linha", 10)}, {e2e::NumberedLines("Secao", 10)}});
   return issue;
 }
 
@@ -65,11 +65,11 @@ TEST(MenuMouse, DoubleClickChoosesTheEntryUnderThePointer) {
 // go anywhere.
 TEST(MenuMouse, TitleBarDragMovesTheWindowAndItsEntriesWithIt) {
   ReaderScenario scenario(ThreeEntryIssue());
-  const auto run = scenario.Run(kStart +
-                                "mouse 20 10\npress left\nwait 200\nmouse 22 11\nwait 200\nmouse 120 80\nwait 200\n"
-                                "mouse 200 150\nwait 200\nshot dragging.png\nrelease left\n" +
-                                kSettle + "shot moved.png\ndblclick 250 206\n" + kSettle +
-                                "shot section.png\n");
+  const auto run = scenario.Run(
+      kStart +
+      "mouse 20 10\npress left\nwait 200\nmouse 22 11\nwait 200\nmouse 120 80\nwait 200\n"
+      "mouse 200 150\nwait 200\nshot dragging.png\nrelease left\n" +
+      kSettle + "shot moved.png\ndblclick 250 206\n" + kSettle + "shot section.png\n");
   EXPECT_EQ(run.exit_code, 124) << run.err;
   const platform::Frame dragging = scenario.Shot("dragging.png");
   EXPECT_TRUE(e2e::MainMenuShown(dragging));  // still drawn at its old place

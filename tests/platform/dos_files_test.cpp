@@ -222,9 +222,12 @@ TEST_F(DosFiles, HostFileNameIsTheFilesDosNameOnItsDirectorysDrive) {
     const char* host;
     const char* dos;  // after the drive; "" = no such file
   } cases[] = {
-      {"tunes/a long name.mod", "ALONGN~1.MOD"}, {"tunes/SHORT.MOD", "SHORT.MOD"},
-      {"tunes/bare", "BARE"},                    {"tunes/sub", ""},
-      {"tunes/missing.mod", ""},                 {"nowhere/x.mod", ""},
+      {"tunes/a long name.mod", "ALONGN~1.MOD"},
+      {"tunes/SHORT.MOD", "SHORT.MOD"},
+      {"tunes/bare", "BARE"},
+      {"tunes/sub", ""},
+      {"tunes/missing.mod", ""},
+      {"nowhere/x.mod", ""},
   };
   for (const auto& c : cases) {
     const std::string name = DosHostFileName((dir_ / c.host).string());

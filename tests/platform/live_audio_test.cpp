@@ -3,6 +3,7 @@
 // the mix in real time, and stays closed for a silent program or with
 // VZ_AUDIO off.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <iterator>
 #include <vector>
-#include <unistd.h>
 
 #include "platform/devices/audio_device.h"
 #include "platform/host/audio_status.h"

@@ -1,12 +1,13 @@
 // The web build's rate converter against libsoxr, which the native mix uses:
 // the same timing contract and the same tones within a tolerance.
+#include "platform/host/internal/sinc_resampler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "platform/host/internal/resampler.h"
-#include "platform/host/internal/sinc_resampler.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ TEST(SincResampler, RemovesWhatTheOutputCannotHold) {
   platform::SincResampler sinc(rate, 48000, 1);
   const std::vector<float> out = Convert(sinc, in, 1, 4096);
   double peak = 0;
-  for (size_t i = 2400; i + 2400 < out.size(); ++i) peak = std::max(peak, double(std::fabs(out[i])));
+  for (size_t i = 2400; i + 2400 < out.size(); ++i)
+    peak = std::max(peak, double(std::fabs(out[i])));
   EXPECT_LT(20 * std::log10(peak / 0.5), -60.0);
 }
 

@@ -296,11 +296,13 @@ TEST_F(OktTest, SampleDataSetsTheLengthAndKeepsTheLoopInside) {
     uint32_t loop_start, loop_length;
     int32_t start, length;
   } cases[] = {
+      // clang-format off
       {1000, 200, 400, 200, 400},
       {500, 200, 400, 200, 300},
       {100, 200, 400, 0, 0},
       {70000, 0, 65534, 0, 65534},
       {200000, 0, 0, 0, 0},  // beyond the model's three blocks: the first 196,560 bytes
+      // clang-format on
   };
   for (const auto& c : cases) {
     OktDescription okt = SmallOkt(c.data);

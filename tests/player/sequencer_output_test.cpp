@@ -57,8 +57,8 @@ class FakeDevice : public sound::TimerDrivenDevice {
   }
   void Start(uint16_t rate) override {
     fake.log.push_back("start " + std::to_string(RowsRead) + " rows, " +
-                       (sound::CurrentBufferSource() == &sound::NoBuffer ? "none" : "other") +
-                       " " + std::to_string(rate) + " Hz");
+                       (sound::CurrentBufferSource() == &sound::NoBuffer ? "none" : "other") + " " +
+                       std::to_string(rate) + " Hz");
     SetRate(rate);
   }
   void Stop() override { fake.log.push_back("stop"); }

@@ -52,7 +52,8 @@ TEST_F(FrameworkTest, TheFourteenOutputsInListOrderWithTheSpeakerCurrent) {
                                       "Mix-DMA-SB-Stereo", "Mix2-DMA-SB-Stereo", "Speaker"}));
   EXPECT_EQ(DeviceCount, 14);
   for (OutputDevice* d = DeviceList; d != nullptr; d = d->Next) {
-    EXPECT_EQ(d->BlockDriven, d->Name.str().find("DMA") != std::string::npos ? 1 : 0) << d->Name.str();
+    EXPECT_EQ(d->BlockDriven, d->Name.str().find("DMA") != std::string::npos ? 1 : 0)
+        << d->Name.str();
     EXPECT_EQ(d->Describe().str(), "") << d->Name.str();
   }
 }
@@ -63,6 +64,7 @@ TEST_F(FrameworkTest, FindDeviceMatchesAPrefixFoldingLetters) {
     const char* found;  // nullptr: none
   };
   const Case cases[] = {
+      // clang-format off
       {"DAC-S", "DAC-SB"},  // earlier in the list than "DAC-Stereo"
       {"adlib", "AdLib"},
       {"AdLib2", nullptr},
@@ -72,6 +74,7 @@ TEST_F(FrameworkTest, FindDeviceMatchesAPrefixFoldingLetters) {
       {"SPEAKER", "Speaker"},
       {"MIX-DMA-SB-Stereo", "Mix-DMA-SB-Stereo"},
       {"File", nullptr},
+      // clang-format on
   };
   for (const Case& c : cases) {
     OutputDevice* d = FindDevice(c.name);

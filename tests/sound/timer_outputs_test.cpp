@@ -5,8 +5,8 @@
 
 #include "platform/settings.h"
 #include "sound/out_speaker.h"
-#include "sound/sb_dsp.h"
 #include "sound/output_device.h"
+#include "sound/sb_dsp.h"
 #include "sound/timer.h"
 #include "tests/sound/output_fixture.h"
 
@@ -137,7 +137,8 @@ TEST_F(TimerOutputTest, AdlibLevelsAreTheTopFiveBitsOfTheSample) {
     uint8_t level;
   };
   // Output bytes 80h, 07h, FFh, 00h.
-  const Case cases[] = {{0, 16}, {static_cast<int16_t>(0x0700 - 0x8000), 0}, {32767, 31}, {-32768, 0}};
+  const Case cases[] = {
+      {0, 16}, {static_cast<int16_t>(0x0700 - 0x8000), 0}, {32767, 31}, {-32768, 0}};
   for (const Case& c : cases) {
     Queue({GroupFrame(c.m, 0)}, 15909);
     platform::PortTrace trace;

@@ -23,7 +23,10 @@ TEST(TimerRates, ActualTimerRateIsTheNearestTheTimerGives) {
     uint16_t request, rate, divisor;
   };
   const Case cases[] = {
-      {16000, 15909, 75}, {22000, 22095, 54}, {10000, 10026, 119}, {150, 150, 7954},
+      {16000, 15909, 75},
+      {22000, 22095, 54},
+      {10000, 10026, 119},
+      {150, 150, 7954},
       {44000, 44191, 27},
       // 0 counts as 1, and only the low 16 bits of 1193180 / 1 remain.
       {0, 88, 13558},
@@ -134,17 +137,15 @@ TEST_F(TimerPortTest, IrqMasksAndVectors) {
 TEST_F(TimerPortTest, ProgramDmaWritesTheChannelsPorts) {
   platform::PortTrace trace;
   ProgramDma(1, 0x58, 0x02, 0x3456, 0x0DAB);
-  EXPECT_EQ(trace.Writes(),
-            (std::vector<PortAccess>{W(0x0A, 0x05), W(0x0C, 0), W(0x0B, 0x59), W(0x02, 0x56),
-                                     W(0x02, 0x34), W(0x83, 0x02), W(0x03, 0xAB), W(0x03, 0x0D),
-                                     W(0x0A, 0x01)}));
+  EXPECT_EQ(trace.Writes(), (std::vector<PortAccess>{W(0x0A, 0x05), W(0x0C, 0), W(0x0B, 0x59),
+                                                     W(0x02, 0x56), W(0x02, 0x34), W(0x83, 0x02),
+                                                     W(0x03, 0xAB), W(0x03, 0x0D), W(0x0A, 0x01)}));
   trace.Clear();
   // Channel 5: a word address, the page's bit 0 on top; the count unchanged.
   ProgramDma(5, 0x58, 0x03, 0x1000, 0x00FF);
-  EXPECT_EQ(trace.Writes(),
-            (std::vector<PortAccess>{W(0xD4, 0x05), W(0xD8, 0), W(0xD6, 0x59), W(0xC4, 0x00),
-                                     W(0xC4, 0x88), W(0x8B, 0x02), W(0xC6, 0xFF), W(0xC6, 0x00),
-                                     W(0xD4, 0x01)}));
+  EXPECT_EQ(trace.Writes(), (std::vector<PortAccess>{W(0xD4, 0x05), W(0xD8, 0), W(0xD6, 0x59),
+                                                     W(0xC4, 0x00), W(0xC4, 0x88), W(0x8B, 0x02),
+                                                     W(0xC6, 0xFF), W(0xC6, 0x00), W(0xD4, 0x01)}));
   trace.Clear();
   ProgramDma(2, 0x58, 0, 0, 0);
   ProgramDma(4, 0x58, 0, 0, 0);

@@ -103,10 +103,10 @@ TEST(VzmakeBuild, PngBackgroundLeavesTheReaderItsEntries) {
 
 struct SourceCase {
   const char* name;
-  const char* file;         // the source file written (relative to SRC_DIR)
-  std::string text;         // its contents
+  const char* file;  // the source file written (relative to SRC_DIR)
+  std::string text;  // its contents
   const char* finding_file;
-  uint32_t line;            // 0: the finding has no line
+  uint32_t line;  // 0: the finding has no line
   const char* reason;
 };
 
@@ -134,8 +134,8 @@ const SourceCase kRefusals[] = {
      "structure.txt", 3, "61 characters"},
     {"missing_article", "structure.txt", kPictures + "main A = nada.txt\nmain Sair\n",
      "structure.txt", 3, "articles/nada.txt: missing"},
-    {"no_pointer", "structure.txt", "background = background.png\nmain Sair\n", "structure.txt",
-     0, "no \"pointer = FILE\" line"},
+    {"no_pointer", "structure.txt", "background = background.png\nmain Sair\n", "structure.txt", 0,
+     "no \"pointer = FILE\" line"},
     {"line_255", "articles/a.txt", "ok\n" + std::string(255, 'y') + "\n", "articles/a.txt", 2,
      "line of 256 bytes"},
     {"not_cp437", "articles/a.txt", "edi\xC3\xA7\xC3\xA3o\n", "articles/a.txt", 1,
@@ -143,8 +143,7 @@ const SourceCase kRefusals[] = {
     {"control_char", "articles/a.txt", "sorriso \xE2\x98\xBA\n", "articles/a.txt", 1,
      "stored as byte 1"},
     {"tab", "articles/a.txt", "a\tb\n", "articles/a.txt", 1, "control character U+0009"},
-    {"nbsp_first", "articles/a.txt", "x\n\xC2\xA0recuo\n", "articles/a.txt", 2,
-     "no-break space"},
+    {"nbsp_first", "articles/a.txt", "x\n\xC2\xA0recuo\n", "articles/a.txt", 2, "no-break space"},
     {"zero_mid_line", "articles/a.txt", "{c 0}preto\n", "articles/a.txt", 1,
      "parameter 0 must be the last code"},
     {"colour_16", "articles/a.txt", "a{c 16}b\n", "articles/a.txt", 1, "colour 16"},
@@ -155,8 +154,8 @@ const SourceCase kRefusals[] = {
     {"raw_zero", "articles/a.txt", "a{x 41 00}\n", "articles/a.txt", 1, "byte 00"},
     {"brace_alone", "articles/a.txt", "a { b\n", "articles/a.txt", 1, "opens no code"},
     {"not_utf8", "articles/a.txt", "bom\nlatin \xE9\n", "articles/a.txt", 2, "not UTF-8"},
-    {"layout_without_article", "structure.txt", kOneArticle + "article b.txt\n", "structure.txt",
-     3, "articles/a.txt has no \"article\" line"},
+    {"layout_without_article", "structure.txt", kOneArticle + "article b.txt\n", "structure.txt", 3,
+     "articles/a.txt has no \"article\" line"},
     {"layout_twice", "structure.txt", kOneArticle + "article a.txt\ngap 00\narticle a.txt\n",
      "structure.txt", 7, "article a.txt listed twice"},
     {"field_elsewhere", "structure.txt", kPictures + "main Artigo = a.txt @7\nmain Sair\n",
@@ -200,12 +199,14 @@ INSTANTIATE_TEST_SUITE_P(Table, VzmakeBuildRefusal, testing::ValuesIn(kRefusals)
 const SourceCase kWarnings[] = {
     {"wide_line", "articles/a.txt", std::string(60, 'w') + "\n", "articles/a.txt", 1,
      "60 cells wide"},
-    {"negative_justification", "articles/a.txt", std::string(28, 'a') + " " + std::string(29, 'b') + "  \n",
-     "articles/a.txt", 1, "spaces shrink"},
+    {"negative_justification", "articles/a.txt",
+     std::string(28, 'a') + " " + std::string(29, 'b') + "  \n", "articles/a.txt", 1,
+     "spaces shrink"},
     {"last_entry_article", "structure.txt", kPictures + "main Artigo = a.txt\nmain Sair = a.txt\n",
      "structure.txt", 4, "last main entry ends the reader"},
-    {"last_entry_section", "structure.txt", kPictures + "main A = a.txt\nmain Sair\nsub X = a.txt\n",
-     "structure.txt", 4, "last main entry ends the reader"},
+    {"last_entry_section", "structure.txt",
+     kPictures + "main A = a.txt\nmain Sair\nsub X = a.txt\n", "structure.txt", 4,
+     "last main entry ends the reader"},
     {"article_and_section", "structure.txt",
      kPictures + "main A = a.txt\nsub X = a.txt\nmain Sair\n", "structure.txt", 3,
      "own article is never shown"},

@@ -46,7 +46,8 @@ std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
 
 fixtures::IssueFiles GoodIssue() {
   fixtures::IssueFiles files = fixtures::SmallIssue();
-  files.pages = Pages({{3, 14, 'T', 'i', 't', 'u', 'l', 'o'}, Text("Uma linha de texto."),
+  files.pages = Pages({{3, 14, 'T', 'i', 't', 'u', 'l', 'o'},
+                       Text("Uma linha de texto."),
                        {4, 2, 'm', 'o', 'l', 'd', 'u', 'r', 'a', 4, 2}});
   return files;
 }
@@ -87,6 +88,7 @@ struct Damage {
   std::optional<uint32_t> line;
 };
 
+// clang-format off
 const Damage kDamages[] = {
     {"offset past the end",
      [](fixtures::IssueFiles& f) {
@@ -139,6 +141,7 @@ const Damage kDamages[] = {
      [](const fs::path& dir) { fs::remove(dir / "MOUSE.PCX"); }, "MOUSE.PCX", "missing",
      std::nullopt, std::nullopt},
 };
+// clang-format on
 
 class VzmakeCheckDamage : public testing::TestWithParam<Damage> {};
 
@@ -166,7 +169,8 @@ TEST_P(VzmakeCheckDamage, FindsExactlyTheDefect) {
 INSTANTIATE_TEST_SUITE_P(Table, VzmakeCheckDamage, testing::ValuesIn(kDamages),
                          [](const auto& info) {
                            std::string name = info.param.name;
-                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           for (char& c : name)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });
 

@@ -21,13 +21,13 @@ void WriteExamplePictures(const fs::path& dir) {
   std::vector<uint8_t> background;
   for (int y = 0; y < 150; ++y) {
     for (int x = 0; x < 200; ++x) {
-      background.insert(background.end(), {static_cast<uint8_t>(x * 255 / 199),
-                                            static_cast<uint8_t>(y * 255 / 149),
-                                            static_cast<uint8_t>((x + y) * 255 / 348), 255});
+      background.insert(background.end(),
+                        {static_cast<uint8_t>(x * 255 / 199), static_cast<uint8_t>(y * 255 / 149),
+                         static_cast<uint8_t>((x + y) * 255 / 348), 255});
     }
   }
-  ASSERT_TRUE(platform::WritePngFileRgba((dir / "background.png").string(), 200, 150, background,
-                                         error))
+  ASSERT_TRUE(
+      platform::WritePngFileRgba((dir / "background.png").string(), 200, 150, background, error))
       << error;
   std::vector<uint8_t> pointer;
   for (int y = 0; y < 16; ++y) {

@@ -51,7 +51,10 @@ struct LineEncoder {
       return;
     }
     const char kind = code.empty() ? 0 : code[0];
-    const uint8_t byte = kind == 'c' ? CodeColour : kind == 'f' ? CodeFont : kind == 'b' ? CodeSpan : 0;
+    const uint8_t byte = kind == 'c'   ? CodeColour
+                         : kind == 'f' ? CodeFont
+                         : kind == 'b' ? CodeSpan
+                                       : 0;
     int value = -1;
     const char* first = code.data() + 1;
     const char* last = code.data() + code.size();
@@ -63,10 +66,12 @@ struct LineEncoder {
       return;
     }
     const int top = byte == CodeFont ? MaxFont : MaxColour;
-    const char* what = byte == CodeColour ? "colour" : byte == CodeFont ? "font" : "framed span colour";
+    const char* what = byte == CodeColour ? "colour"
+                       : byte == CodeFont ? "font"
+                                          : "framed span colour";
     if (value < 0 || value > top) {
-      Refuse(std::string(what) + " " + std::to_string(value) + " in {" + code + "}: the reader has 0 to " +
-             std::to_string(top));
+      Refuse(std::string(what) + " " + std::to_string(value) + " in {" + code +
+             "}: the reader has 0 to " + std::to_string(top));
       return;
     }
     out.push_back(byte);
@@ -96,8 +101,9 @@ bool EncodeArticle(const std::string& source, const std::string& file, Findings&
     LineEncoder encoder{file, static_cast<uint32_t>(n + 1), findings, {}};
     for (size_t i = 0; i < line.size() && encoder.ok;) {
       if (encoder.zero_parameter_at != SIZE_MAX) {
-        encoder.Refuse("a code with parameter 0 must be the last code of its line: "
-                       "its 0 would end the line there");
+        encoder.Refuse(
+            "a code with parameter 0 must be the last code of its line: "
+            "its 0 would end the line there");
         break;
       }
       if (line[i] == '{') {

@@ -13,9 +13,8 @@ Finding& Findings::Add(Severity severity, std::string file, std::string reason) 
 }
 
 size_t Findings::ErrorCount() const {
-  return static_cast<size_t>(std::count_if(list_.begin(), list_.end(), [](const Finding& f) {
-    return f.severity == Severity::Error;
-  }));
+  return static_cast<size_t>(std::count_if(
+      list_.begin(), list_.end(), [](const Finding& f) { return f.severity == Severity::Error; }));
 }
 
 void Findings::Append(const Findings& other) {

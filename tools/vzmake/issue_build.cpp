@@ -117,8 +117,8 @@ Findings BuildIssue(const fs::path& source, const fs::path& out) {
       LoadBackground((source / menu.background).string(), menu.background, findings);
   std::optional<Picture> pointer;
   if (background) {
-    pointer = LoadPointer((source / menu.pointer).string(), menu.pointer, *background->palette,
-                          findings);
+    pointer =
+        LoadPointer((source / menu.pointer).string(), menu.pointer, *background->palette, findings);
   }
   if (findings.HasErrors()) return findings;
   // The finished pages file must pass the check the reader's users run.
@@ -129,9 +129,10 @@ Findings BuildIssue(const fs::path& source, const fs::path& out) {
     return findings;
   }
 
-  std::vector<OutputFile> files{{"VZINE.CMP", std::move(pages)},
-                                {"Mouse.pcx", StoredPicture(source / menu.pointer, *pointer)},
-                                {"vbzine.inf", StoredPicture(source / menu.background, *background)}};
+  std::vector<OutputFile> files{
+      {"VZINE.CMP", std::move(pages)},
+      {"Mouse.pcx", StoredPicture(source / menu.pointer, *pointer)},
+      {"vbzine.inf", StoredPicture(source / menu.background, *background)}};
   std::vector<uint8_t> sums;
   for (const OutputFile& file : files) {
     const uint16_t crc = app::Crc16Xmodem(0, file.bytes.data(), file.bytes.size());

@@ -28,8 +28,8 @@ Justification JustificationOf(std::span<const uint8_t> line) {
   size_t spaces = 0;
   for (size_t i = first; i < line.size(); ++i) spaces += line[i] == 32 ? 1 : 0;
   if (spaces == 0) return j;
-  j.amount = static_cast<int>((59.0 - static_cast<double>(visible)) * 8.0 /
-                              static_cast<double>(spaces));
+  j.amount =
+      static_cast<int>((59.0 - static_cast<double>(visible)) * 8.0 / static_cast<double>(spaces));
   // Only spaces after the first glyph and before a no-justify code move.
   bool started = false;
   for (size_t i = 0; i < line.size(); ++i) {
@@ -62,9 +62,7 @@ size_t DrawnCells(std::span<const uint8_t> line) {
 std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_check) {
   std::vector<LineProblem> problems;
   auto error = [&](std::string why) { problems.push_back({Severity::Error, std::move(why)}); };
-  auto warning = [&](std::string why) {
-    problems.push_back({Severity::Warning, std::move(why)});
-  };
+  auto warning = [&](std::string why) { problems.push_back({Severity::Warning, std::move(why)}); };
 
   if (line.size() + 1 > MaxStoredLineBytes) {
     error("line of " + std::to_string(line.size() + 1) +

@@ -144,14 +144,14 @@ class PagesChecker {
         return false;
       }
       if (count < 1 || count > MaxSectionArticles) {
-        At(Severity::Error, at + 1,
-           std::to_string(count) + " articles; a section holds 1 to 9", name);
+        At(Severity::Error, at + 1, std::to_string(count) + " articles; a section holds 1 to 9",
+           name);
         return false;
       }
       for (uint8_t j = 1; j <= count; ++j) {
         Entry entry;
-        if (!ReadEntry(entry, "section " + std::to_string(owner) + " article " +
-                                  std::to_string(j))) {
+        if (!ReadEntry(entry,
+                       "section " + std::to_string(owner) + " article " + std::to_string(j))) {
           return false;
         }
         sections_[owner].push_back(entry);
@@ -185,9 +185,8 @@ class PagesChecker {
                         static_cast<uint32_t>(entry.offset) < pages_.size();
     if (!inside) {
       At(Severity::Error, entry.at + EntryTextBytes,
-         "article offset " + std::to_string(entry.offset) +
-             " lies outside the articles (bytes " + std::to_string(header_end_) + " to " +
-             std::to_string(pages_.size()) + ")",
+         "article offset " + std::to_string(entry.offset) + " lies outside the articles (bytes " +
+             std::to_string(header_end_) + " to " + std::to_string(pages_.size()) + ")",
          entry.label);
       return;
     }
@@ -211,8 +210,7 @@ class PagesChecker {
       const uint32_t start = pos;
       while (pos < pages_.size() && pages_[pos] != 0) ++pos;
       if (pos >= pages_.size()) {
-        At(Severity::Error, start, "the file ends inside the line, before its 0 terminator",
-           where)
+        At(Severity::Error, start, "the file ends inside the line, before its 0 terminator", where)
             .line = line;
         return;
       }

@@ -48,8 +48,9 @@ void CheckBackground(std::span<const uint8_t> bytes, const std::string& file, Fi
     findings.Error(file, "no 256-colour palette block: the picture would fade in black");
     return;
   }
-  const size_t reserved = static_cast<size_t>(std::count_if(
-      picture->pixels.begin(), picture->pixels.end(), [](uint8_t p) { return IsReservedEntry(p); }));
+  const size_t reserved =
+      static_cast<size_t>(std::count_if(picture->pixels.begin(), picture->pixels.end(),
+                                        [](uint8_t p) { return IsReservedEntry(p); }));
   if (reserved) {
     findings.Warning(file, std::to_string(reserved) +
                                " pixels use palette entries 227 to 251, which the reader sets "
@@ -80,7 +81,8 @@ void CheckPointer(std::span<const uint8_t> bytes, const std::string& file, Findi
                                std::to_string(picture->top + picture->height) +
                                " pixels is large for a pointer; it is redrawn on every move");
   }
-  if (std::all_of(picture->pixels.begin(), picture->pixels.end(), [](uint8_t p) { return p == 0; })) {
+  if (std::all_of(picture->pixels.begin(), picture->pixels.end(),
+                  [](uint8_t p) { return p == 0; })) {
     findings.Warning(file, "every pixel is colour 0 (transparent): the pointer is invisible");
   }
 }

@@ -19,7 +19,9 @@ constexpr int PointerMaxSide = 64;
 // colours, buttons, page frame and menu windows.
 constexpr int ReservedFirst = 227;
 constexpr int ReservedLast = 251;
-constexpr bool IsReservedEntry(int entry) { return entry >= ReservedFirst && entry <= ReservedLast; }
+constexpr bool IsReservedEntry(int entry) {
+  return entry >= ReservedFirst && entry <= ReservedLast;
+}
 
 // Whether 6-bit colour `text` reads on the faces it is drawn on: entry 0 on
 // the menu windows' faces (titles), entry 255 on the button faces (the

@@ -58,10 +58,10 @@ std::optional<Picture> DecodePcxSource(const std::vector<uint8_t>& bytes, const 
 // The reader's own colours in its entries: the text palette, then the main
 // menu's buttons, page frame and window as the reader first sets them.
 void PutReaderColours(std::array<uint8_t, 768>& palette) {
-  static constexpr uint8_t kText[16][3] = {
-      {0, 0, 0},   {0, 0, 33},  {0, 33, 0},  {0, 33, 33},  {33, 0, 0},  {33, 0, 33},
-      {50, 37, 20}, {33, 33, 33}, {0, 0, 0},  {0, 0, 63},  {0, 63, 0},  {0, 63, 63},
-      {63, 0, 0},  {63, 0, 63}, {63, 63, 0}, {63, 63, 63}};
+  static constexpr uint8_t kText[16][3] = {{0, 0, 0},  {0, 0, 33},  {0, 33, 0},   {0, 33, 33},
+                                           {33, 0, 0}, {33, 0, 33}, {50, 37, 20}, {33, 33, 33},
+                                           {0, 0, 0},  {0, 0, 63},  {0, 63, 0},   {0, 63, 63},
+                                           {63, 0, 0}, {63, 0, 63}, {63, 63, 0},  {63, 63, 63}};
   for (int i = 0; i < 16; ++i) {
     for (int c = 0; c < 3; ++c) palette[(227 + i) * 3 + c] = static_cast<uint8_t>(kText[i][c] * 4);
   }
@@ -71,8 +71,9 @@ void PutReaderColours(std::array<uint8_t, 768>& palette) {
   const app::Colour button_dark = app::ColourStep(button_light, -30);
   const app::Colour frame{20, 20, 20};
   const app::Colour frame_light = app::ColourStep(frame, 10);
-  const app::Colour set[9] = {dark,  button_light, button_dark, frame, frame_light,
-                              app::ColourStep(frame_light, -20), window, light, dark};
+  const app::Colour set[9] = {dark,   button_light, button_dark,
+                              frame,  frame_light,  app::ColourStep(frame_light, -20),
+                              window, light,        dark};
   for (int i = 0; i < 9; ++i) {
     palette[(243 + i) * 3 + 0] = static_cast<uint8_t>(set[i].r * 4);
     palette[(243 + i) * 3 + 1] = static_cast<uint8_t>(set[i].g * 4);
@@ -108,7 +109,7 @@ std::optional<Picture> LoadBackground(const std::string& path, const std::string
     IndexedPicture reduced = ReduceColours(rgb, free);
     PutReaderColours(reduced.palette);
     reduced.palette[0] = reduced.palette[1] = reduced.palette[2] = 0;  // titles: black
-    std::fill_n(reduced.palette.begin() + 255 * 3, 3, 255);           // selection: white
+    std::fill_n(reduced.palette.begin() + 255 * 3, 3, 255);            // selection: white
     picture = Picture{width, height, 0, std::move(reduced.pixels), reduced.palette};
   }
   if (!picture) return std::nullopt;
