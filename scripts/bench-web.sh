@@ -29,7 +29,10 @@ python3 -W ignore "$root/bench/web_first_frame.py" "$site"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/demo-issue/TEMA2.MOD" "$work/"
-render="--device DMA-SB-Stereo --rate 22000 $work/TEMA2.MOD"
+# Area averaging: the native build's band-limited conversion is libsoxr, the
+# web build's a sinc converter of its own, so only this one is the same
+# arithmetic on both and gives the same bytes.
+render="--device DMA-SB-Stereo --resample area --rate 22000 $work/TEMA2.MOD"
 hyperfine --warmup 2 --min-runs 10 --shell=none --style basic --export-json "$work/mix.json" \
   -n native "$build/vzplay -o $work/native.wav $render" \
   -n node "node --no-experimental-fetch $web/vzplay.js -o $work/node.wav $render" \
