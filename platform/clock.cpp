@@ -40,11 +40,6 @@ struct ClockState {
 
 ClockState clock_state;
 
-// Further behind the host than this, machine time gives up catching up and
-// the difference is skipped: a stalled host (debugger, suspend) must not
-// leave a burst of seconds of interrupts behind.
-constexpr MachineTicks MaxLag = PitClockHz / 10;
-
 // The event due first (time, then id) at or before `limit`; null when none.
 Event* EarliestDue(MachineTicks limit) {
   Event* best = nullptr;
@@ -158,9 +153,9 @@ MachineTicks HostNow() {
   const uint64_t rest_ns = static_cast<uint64_t>(ns % 1'000'000'000);
   const MachineTicks raw = seconds * PitClockHz + rest_ns * PitClockHz / 1'000'000'000;
   MachineTicks host = raw > clock_state.skipped ? raw - clock_state.skipped : 0;
-  if (host > clock_state.now + MaxLag) {
-    clock_state.skipped += host - (clock_state.now + MaxLag);
-    host = clock_state.now + MaxLag;
+  if (host > clock_state.now + MaxHostLag) {
+    clock_state.skipped += host - (clock_state.now + MaxHostLag);
+    host = clock_state.now + MaxHostLag;
   }
   return host;
 }

@@ -20,6 +20,12 @@ ClockMode CurrentClockMode();
 constexpr MachineTicks MillisecondsToTicks(uint64_t ms) { return ms * PitClockHz / 1000; }
 constexpr uint64_t TicksToMilliseconds(MachineTicks t) { return t * 1000 / PitClockHz; }
 
+// In real time, machine time further behind the host than this gives up
+// catching up and the difference is skipped: a stalled host (debugger,
+// suspend, a browser tab in the background) must not leave a burst of
+// seconds of interrupts behind.
+constexpr MachineTicks MaxHostLag = PitClockHz / 10;
+
 // Lets machine time pass until `deadline`, delivering every interrupt that
 // falls due on the way (in the virtual clock in fixed quanta; in real time by
 // sleeping). The foreground's busy-waits end up here.

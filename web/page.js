@@ -410,6 +410,11 @@ async function droppedIssue(items) {
 
 // ---- The program ------------------------------------------------------------------
 
+// The machine's time as of the reader's last turn given to the browser, how
+// far behind the host it may fall before the rest is skipped, and how far
+// ahead of the host it may run.
+let clock = null;
+
 window.Module = {
   canvas,
   noInitialRun: true,
@@ -437,6 +442,7 @@ window.Module = {
     nextEvent: () => events.shift(),
     audio,
     audioUnderruns: () => audioUnderruns,
+    clock: (machineMs, catchUpMs, leadMs) => { clock = { machineMs, catchUpMs, leadMs }; },
   },
 };
 
@@ -541,4 +547,5 @@ placeCanvas();
 // The page's own figures, for the benchmark.
 window.vzFirstFrameMs = () => firstFrameMs;
 window.vzShot = (name) => shots[name] || null;
+window.vzClock = () => clock;
 

@@ -17,8 +17,24 @@
 #include "platform/host/internal/display_frame.h"
 #include "platform/host/png_file.h"
 #include "platform/internal/key_names.h"
+#include "platform/machine_time.h"
+#include "platform/settings.h"
+
+// The machine's clock as the page sees it (Module.vzHost.clock): told
+// before each turn the browser gets, so it is current whenever the page's
+// scripts run.
+EM_JS(void, vz_web_clock, (double machine_ms, double catch_up_ms, double lead_ms), {
+  Module.vzHost.clock(machine_ms, catch_up_ms, lead_ms);
+});
 
 namespace {
+
+void YieldToBrowser(unsigned ms) {
+  using namespace platform;
+  vz_web_clock(double(Now()) * 1000 / PitClockHz, double(TicksToMilliseconds(MaxHostLag)),
+               double(Settings().audio_lead_ms));
+  emscripten_sleep(ms);
+}
 
 // Host time of the last return from the browser: a virtual clock never
 // sleeps, so the idle steps give the browser a turn now and then.
@@ -28,7 +44,7 @@ constexpr double kYieldEveryMs = 25;
 }  // namespace
 
 extern "C" int nanosleep(const struct timespec* request, struct timespec* remaining) {
-  emscripten_sleep(static_cast<unsigned>(request->tv_sec * 1000 + request->tv_nsec / 1'000'000));
+  YieldToBrowser(static_cast<unsigned>(request->tv_sec * 1000 + request->tv_nsec / 1'000'000));
   last_yield_ms = emscripten_get_now();
   if (remaining != nullptr) *remaining = {};
   return 0;
@@ -64,7 +80,7 @@ class WebDisplay : public DisplayBackend {
       if (card != nullptr && watcher_.Changed(*card)) Draw(*card);
     }
     if (emscripten_get_now() - last_yield_ms > kYieldEveryMs) {
-      emscripten_sleep(0);
+      YieldToBrowser(0);
       last_yield_ms = emscripten_get_now();
     }
     return true;  // a page is never closed from inside

@@ -252,6 +252,97 @@ class PageTest(unittest.TestCase):
                              clickCount=count)
         self.wait_for_canvas(shots["article.png"], "the article")
 
+    def test_a_tab_in_the_background_does_not_run_the_clock_ahead(self):
+        native = self.fixture.native("article.txt")
+        shots = {name: read_png_rgb(os.path.join(native, name))[2]
+                 for name in ("main-menu.png", "entry.png", "article.png")}
+        browser = self.browser
+        browser.open(self.server.url("?issue=t/"))
+        browser.wait_for("window.vzClock && vzClock() !== null", 30, "the machine's clock")
+        self.wait_for_canvas(shots["main-menu.png"], "the main menu",
+                             before_each=lambda: self.point_at(630, 470))
+        now = "[performance.now(), vzClock().machineMs]"
+        limits = browser.eval("vzClock()")
+        # The page frozen as a browser freezes a tab in the background: none
+        # of its tasks run, its host clock goes on.
+        host0, machine0 = browser.eval(now)
+        browser.call("Page.setWebLifecycleState", state="frozen")
+        time.sleep(3)
+        browser.call("Page.setWebLifecycleState", state="active")
+        host1, machine1 = browser.wait_for(
+            "vzClock().machineMs !== %r && %s" % (machine0, now), 10, "the clock after the freeze")
+        self.assertGreater(host1 - host0, 2900, "the page was not held")
+        # A second on, the machine has caught up at most the lag it keeps
+        # and the lead it may run ahead (and the few milliseconds the page
+        # ran around the freeze) beyond the host's time since: not the
+        # seconds it was away, neither at once nor in a burst later.
+        time.sleep(1)
+        host2, machine2 = browser.eval(now)
+        caught_up = (machine2 - machine0) - (host2 - host1)
+        print("background: %.0f ms away, machine %.0f ms on at once, %.0f ms beyond the host"
+              " a second later (lag %d, lead %d)" % (host1 - host0, machine1 - machine0,
+                                                     caught_up, limits["catchUpMs"],
+                                                     limits["leadMs"]))
+        self.assertLessEqual(caught_up, limits["catchUpMs"] + limits["leadMs"] + 100)
+        self.assertGreater(machine2 - machine1, (host2 - host1) / 2, "the clock stands still")
+        # And the keys still work.
+        for _ in range(3):
+            browser.key("ArrowDown", key_code=40)
+        self.wait_for_canvas(shots["entry.png"], "the fourth entry chosen")
+        browser.key("Enter", key_code=13)
+        self.wait_for_canvas(shots["article.png"], "the article")
+
+    def drop(self, path):
+        """A file or folder from disk dropped on the page's screen."""
+        x, y = self.browser.eval("(() => { const r = screenBox.getBoundingClientRect();"
+                                 " return [Math.round(r.left + r.width / 2),"
+                                 "         Math.round(r.top + r.height / 2)]; })()")
+        data = {"items": [], "files": [path], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.browser.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+
+    def test_a_dropped_issue_folder_or_zip_starts(self):
+        zipped = os.path.join(self.fixture.dir, "dropped.zip")
+        with zipfile.ZipFile(zipped, "w", zipfile.ZIP_DEFLATED) as z:
+            for name in sorted(os.listdir(self.fixture.issue)):
+                z.write(os.path.join(self.fixture.issue, name), "edition/" + name)
+        native = self.fixture.native("menu.txt")
+        want = read_png_rgb(os.path.join(native, "main-menu.png"))[2]
+        for path in (zipped, self.fixture.issue):
+            with self.subTest(path=os.path.basename(path)):
+                self.browser.open(self.server.url("?VZ_CLOCK=virtual&VZ_INPUT=menu.txt"))
+                self.browser.wait_for("!document.getElementById('start').hidden", 30,
+                                      "the start button")
+                self.drop(path)
+                self.browser.wait_for("window.vzShot && window.vzShot('main-menu.png') !== null",
+                                      60, "the shot of the main menu")
+                got = rgb_of_rgba(self.fetch_bytes("vzShot('main-menu.png').data"))
+                self.assertEqual(differing_pixels(got, want), 0)
+
+    def test_a_dropped_zip_or_folder_without_an_issue_is_named(self):
+        folder = os.path.join(self.fixture.dir, "holiday")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "readme.txt"), "w") as f:
+            f.write("not an issue")
+        zipped = os.path.join(self.fixture.dir, "photos.zip")
+        with zipfile.ZipFile(zipped, "w") as z:
+            z.writestr("photos/readme.txt", "not an issue")
+        for path, said in ((zipped, "photos.zip holds no VZINE.CMP: it is not an issue"),
+                           (folder, "The folder holiday holds no VZINE.CMP")):
+            with self.subTest(path=os.path.basename(path)):
+                self.browser.open(self.server.url())
+                self.browser.wait_for("!document.getElementById('start').hidden", 30,
+                                      "the start button")
+                self.drop(path)
+                status = self.browser.wait_for(
+                    "(() => { const s = document.getElementById('status');"
+                    " return s.classList.contains('problem') ? s.textContent : null; })()", 10,
+                    "the complaint")
+                self.assertIn(said, status)
+                # Nothing started, and the page still takes an issue.
+                self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+                self.assertFalse(self.browser.eval("started"))
+
     def status_after(self, query, what):
         self.browser.open(self.server.url(query))
         return self.browser.wait_for(
