@@ -23,9 +23,8 @@
 // The machine's clock as the page sees it (Module.vzHost.clock): told
 // before each turn the browser gets, so it is current whenever the page's
 // scripts run.
-EM_JS(void, vz_web_clock, (double machine_ms, double catch_up_ms, double lead_ms), {
-  Module.vzHost.clock(machine_ms, catch_up_ms, lead_ms);
-});
+EM_JS(void, vz_web_clock, (double machine_ms, double catch_up_ms, double lead_ms),
+      { Module.vzHost.clock(machine_ms, catch_up_ms, lead_ms); });
 
 namespace {
 
