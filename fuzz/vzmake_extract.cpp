@@ -82,12 +82,6 @@ Bytes Crcs(const Bytes& pages, const Bytes& pointer, const Bytes& background) {
   return list;
 }
 
-std::string Listing(const vzmake::Findings& findings) {
-  std::string text;
-  for (const auto& f : findings.All()) text += vzmake::FormatFinding(f) + "\n";
-  return text;
-}
-
 bool SameFiles(const fs::path& a, const fs::path& b) {
   for (const char* name : {"VZINE.CMP", "VBZINE.INF", "MOUSE.PCX", "VZINE.CRC", "vzine.ini"}) {
     const auto pa = vzmake::FindIgnoringCase(a, name), pb = vzmake::FindIgnoringCase(b, name);
@@ -118,7 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const vzmake::Findings check = vzmake::CheckIssue(issue);
   const vzmake::ExtractResult extracted = vzmake::ExtractIssue(issue, sources, false);
-  if (!extracted.written || Listing(extracted.findings) != Listing(check)) std::abort();
+  if (!extracted.written ||
+      vzmake::FormatFindings(extracted.findings) != vzmake::FormatFindings(check))
+    std::abort();
   const vzmake::Findings built = vzmake::BuildIssue(sources, again);
   if (!check.HasErrors() && (built.HasErrors() || !SameFiles(issue, again))) std::abort();
   return 0;

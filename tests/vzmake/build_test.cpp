@@ -23,12 +23,6 @@ using vzmake_tests::WriteText;
 const char* const kIssueFiles[] = {"VZINE.CMP", "vbzine.inf", "Mouse.pcx", "VZINE.CRC",
                                    "vzine.ini"};
 
-std::string Listing(const vzmake::Findings& findings) {
-  std::string text;
-  for (const auto& f : findings.All()) text += vzmake::FormatFinding(f) + "\n";
-  return text;
-}
-
 std::map<std::string, std::vector<uint8_t>> Snapshot(const fs::path& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
@@ -45,10 +39,10 @@ TEST(VzmakeBuild, ExampleBuildsChecksAndRepeatsByteForByte) {
   const auto before = Snapshot(src.path());
 
   const vzmake::Findings first = vzmake::BuildIssue(src.path(), out1.path() / "issue");
-  ASSERT_FALSE(first.HasErrors()) << Listing(first);
-  EXPECT_TRUE(first.All().empty()) << Listing(first);
+  ASSERT_FALSE(first.HasErrors()) << vzmake::FormatFindings(first);
+  EXPECT_TRUE(first.All().empty()) << vzmake::FormatFindings(first);
   const vzmake::Findings second = vzmake::BuildIssue(src.path(), out2.path());
-  ASSERT_FALSE(second.HasErrors()) << Listing(second);
+  ASSERT_FALSE(second.HasErrors()) << vzmake::FormatFindings(second);
 
   EXPECT_EQ(Snapshot(src.path()), before) << "the sources were written";
   EXPECT_EQ(Snapshot(out1.path() / "issue"), Snapshot(out2.path()));
@@ -57,7 +51,7 @@ TEST(VzmakeBuild, ExampleBuildsChecksAndRepeatsByteForByte) {
             (std::vector<uint8_t>{1, 7, 1, 7, 0, 0, 2, 1, 0}));
 
   const vzmake::Findings check = vzmake::CheckIssue(out2.path());
-  EXPECT_FALSE(check.HasErrors()) << Listing(check);
+  EXPECT_FALSE(check.HasErrors()) << vzmake::FormatFindings(check);
 }
 
 TEST(VzmakeBuild, PngBackgroundLeavesTheReaderItsEntries) {
@@ -187,7 +181,7 @@ TEST_P(VzmakeBuildRefusal, NamesFileAndLineAndWritesNothing) {
       found = true;
     }
   }
-  EXPECT_TRUE(found) << Listing(findings);
+  EXPECT_TRUE(found) << vzmake::FormatFindings(findings);
   EXPECT_EQ(Snapshot(out.path()).size(), 1u);
   EXPECT_EQ(fixtures::ReadBytes(out.path() / "VZINE.CMP"), (std::vector<uint8_t>{1, 2, 3}));
 }
@@ -223,8 +217,8 @@ TEST_P(VzmakeBuildWarning, WarnsAndBuilds) {
   WriteText(src.path() / c.file, c.text);
 
   const vzmake::Findings findings = vzmake::BuildIssue(src.path(), out.path());
-  EXPECT_FALSE(findings.HasErrors()) << Listing(findings);
-  ASSERT_EQ(findings.All().size(), 1u) << Listing(findings);
+  EXPECT_FALSE(findings.HasErrors()) << vzmake::FormatFindings(findings);
+  ASSERT_EQ(findings.All().size(), 1u) << vzmake::FormatFindings(findings);
   const auto& f = findings.All()[0];
   EXPECT_EQ(f.file, c.finding_file);
   EXPECT_EQ(f.line.value_or(0), c.line);
@@ -241,8 +235,9 @@ TEST(VzmakeBuild, PictureTooLargeIsRefused) {
   ASSERT_TRUE(platform::WritePngFileRgba((src.path() / "background.png").string(), 551, 10,
                                          std::vector<uint8_t>(551 * 10 * 4, 200), error));
   const vzmake::Findings findings = vzmake::BuildIssue(src.path(), out.path());
-  EXPECT_NE(Listing(findings).find("background.png: error: 551 x 10 pixels"), std::string::npos)
-      << Listing(findings);
+  EXPECT_NE(vzmake::FormatFindings(findings).find("background.png: error: 551 x 10 pixels"),
+            std::string::npos)
+      << vzmake::FormatFindings(findings);
   EXPECT_TRUE(fs::is_empty(out.path()));
 }
 

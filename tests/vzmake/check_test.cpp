@@ -60,22 +60,16 @@ std::vector<vzmake::Finding> Errors(const vzmake::Findings& findings) {
   return errors;
 }
 
-std::string Listing(const vzmake::Findings& findings) {
-  std::string text;
-  for (const auto& f : findings.All()) text += vzmake::FormatFinding(f) + "\n";
-  return text;
-}
-
 TEST(VzmakeCheck, PassesGoodIssues) {
   fixtures::TempDir small, good;
   fixtures::WriteIssue(small.path(), fixtures::SmallIssue());
   fixtures::WriteIssue(good.path(), GoodIssue());
   for (const fs::path& dir : {small.path(), good.path(), fs::path(VZ_BINARY_DIR) / "demo-issue"}) {
     const vzmake::Findings findings = vzmake::CheckIssue(dir);
-    EXPECT_FALSE(findings.HasErrors()) << dir << "\n" << Listing(findings);
+    EXPECT_FALSE(findings.HasErrors()) << dir << "\n" << vzmake::FormatFindings(findings);
   }
   const vzmake::Findings findings = vzmake::CheckIssue(good.path());
-  EXPECT_TRUE(findings.All().empty()) << Listing(findings);
+  EXPECT_TRUE(findings.All().empty()) << vzmake::FormatFindings(findings);
 }
 
 struct Damage {
@@ -155,7 +149,7 @@ TEST_P(VzmakeCheckDamage, FindsExactlyTheDefect) {
 
   const vzmake::Findings findings = vzmake::CheckIssue(dir.path());
   const auto errors = Errors(findings);
-  ASSERT_EQ(errors.size(), 1u) << Listing(findings);
+  ASSERT_EQ(errors.size(), 1u) << vzmake::FormatFindings(findings);
   EXPECT_EQ(errors[0].file, d.file);
   EXPECT_NE(errors[0].reason.find(d.reason), std::string::npos) << errors[0].reason;
   if (d.offset) {
@@ -184,8 +178,8 @@ TEST(VzmakeCheck, WarnsWithoutFailing) {
   fixtures::TempDir dir;
   fixtures::WriteIssue(dir.path(), files);
   const vzmake::Findings findings = vzmake::CheckIssue(dir.path());
-  EXPECT_FALSE(findings.HasErrors()) << Listing(findings);
-  const std::string listing = Listing(findings);
+  EXPECT_FALSE(findings.HasErrors()) << vzmake::FormatFindings(findings);
+  const std::string listing = vzmake::FormatFindings(findings);
   EXPECT_NE(listing.find("line 1: warning: line is 64 cells wide"), std::string::npos) << listing;
   EXPECT_NE(listing.find("line 2: warning: font code at the end"), std::string::npos) << listing;
   EXPECT_EQ(listing.find("line 5"), std::string::npos) << listing;

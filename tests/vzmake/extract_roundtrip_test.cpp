@@ -23,12 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-std::string Listing(const vzmake::Findings& findings) {
-  std::string text;
-  for (const auto& f : findings.All()) text += vzmake::FormatFinding(f) + "\n";
-  return text;
-}
-
 // An entry of a pages file written here: it names a piece of the articles'
 // area (its offset printed with `format`), or gives its 11-byte field.
 struct Entry {
@@ -172,14 +166,14 @@ TEST_P(VzmakeExtractRoundTrip, RebuildsByteForByte) {
   fixtures::TempDir issue, work;
   GetParam().write(issue.path());
   const vzmake::Findings check = vzmake::CheckIssue(issue.path());
-  ASSERT_FALSE(check.HasErrors()) << Listing(check);
+  ASSERT_FALSE(check.HasErrors()) << vzmake::FormatFindings(check);
 
   const vzmake::ExtractResult extracted =
       vzmake::ExtractIssue(issue.path(), work.path() / "src", false);
-  ASSERT_TRUE(extracted.written) << Listing(extracted.findings);
-  EXPECT_EQ(Listing(extracted.findings), Listing(check));
+  ASSERT_TRUE(extracted.written) << vzmake::FormatFindings(extracted.findings);
+  EXPECT_EQ(vzmake::FormatFindings(extracted.findings), vzmake::FormatFindings(check));
   const vzmake::Findings built = vzmake::BuildIssue(work.path() / "src", work.path() / "out");
-  ASSERT_FALSE(built.HasErrors()) << Listing(built);
+  ASSERT_FALSE(built.HasErrors()) << vzmake::FormatFindings(built);
   ExpectSameFiles(issue.path(), work.path() / "out");
 }
 

@@ -21,12 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-std::string Listing(const vzmake::Findings& findings) {
-  std::string text;
-  for (const auto& f : findings.All()) text += vzmake::FormatFinding(f) + "\n";
-  return text;
-}
-
 struct LineCase {
   const char* name;
   Bytes line;          // as stored, without its terminator
@@ -57,7 +51,7 @@ TEST_P(VzmakeExtractLine, EscapesWhatTheTextCannotShow) {
   vzmake::Findings findings;
   Bytes stored;
   const bool built = vzmake::EncodeArticle(markup + "\n", "a.txt", findings, stored);
-  EXPECT_EQ(built, c.builds) << Listing(findings);
+  EXPECT_EQ(built, c.builds) << vzmake::FormatFindings(findings);
   if (built) {
     Bytes want = c.line;
     want.insert(want.end(), {0, 255, 0});
@@ -160,7 +154,7 @@ TEST_P(VzmakeExtractDamage, ReportsAsCheckDoesAndWritesWhatItCan) {
   ASSERT_TRUE(check.HasErrors());
   const vzmake::ExtractResult result = vzmake::ExtractIssue(issue.path(), work.path(), false);
   EXPECT_TRUE(result.written);
-  EXPECT_EQ(Listing(result.findings), Listing(check));
+  EXPECT_EQ(vzmake::FormatFindings(result.findings), vzmake::FormatFindings(check));
   const Bytes source = fixtures::ReadBytes(work.path() / c.source);
   EXPECT_NE(std::string(source.begin(), source.end()).find(c.text), std::string::npos)
       << std::string(source.begin(), source.end());

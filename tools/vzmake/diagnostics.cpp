@@ -35,4 +35,10 @@ std::string FormatFinding(const Finding& f) {
   return text + f.reason;
 }
 
+std::string FormatFindings(const Findings& findings) {
+  std::string text;
+  for (const Finding& f : findings.All()) text += FormatFinding(f) + "\n";
+  return text;
+}
+
 }  // namespace vzmake

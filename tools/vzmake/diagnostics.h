@@ -42,5 +42,7 @@ class Findings {
 // One finding as a line: "FILE:LINE: error: REASON" for sources,
 // "FILE: offset N: WHERE, line L: warning: REASON" for stored files.
 std::string FormatFinding(const Finding& finding);
+// Every finding, one line each, in the order found.
+std::string FormatFindings(const Findings& findings);
 
 }  // namespace vzmake

@@ -34,9 +34,7 @@ constexpr const char* kUsage =
     "files (--force replaces an existing OUT_DIR or SRC_DIR); docs/making-an-issue.md.\n";
 
 void Print(const vzmake::Findings& findings) {
-  for (const vzmake::Finding& f : findings.All()) {
-    std::fprintf(stderr, "%s\n", vzmake::FormatFinding(f).c_str());
-  }
+  std::fputs(vzmake::FormatFindings(findings).c_str(), stderr);
 }
 
 int Check(const std::string& dir) {
