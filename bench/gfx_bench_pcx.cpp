@@ -30,7 +30,7 @@ std::vector<uint8_t> Picture() {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const bool detail = ((x + y) % 13) < 4;
-      pixels[size_t{y} * kWidth + x] =
+      pixels[static_cast<size_t>(y) * kWidth + x] =
           static_cast<uint8_t>(detail ? (x * 7 + y * 3) & 0xFF : (y / 8 + x / 40) & 0xFF);
     }
   }
