@@ -45,9 +45,21 @@ start=\$(now_ms)
 SDL_AUDIODRIVER=dummy VZ_SCALE=$scale VZ_INPUT="$work/window.txt" VZ_SHOTS="$work/window$scale" \
   "$build/vzine" >"$work/window$scale.log" 2>&1 &
 reader=\$!
-window=\$(timeout 20 xdotool search --sync --name '^VZINE\$' | head -n 1)
+timeout 20 xdotool search --sync --name '^VZINE\$' >/dev/null 2>&1 || true
 while [ \$(( \$(now_ms) - start )) -lt 4500 ]; do sleep 0.02; done
-xdotool mousemove --window "\$window" $((x * scale + scale / 2)) $((y * scale + scale / 2))
+# The window found first may be gone by now (SDL makes it again when the
+# mode changes): the move goes to the one there now.
+moved=''
+for _ in \$(seq 20); do
+  window=\$(xdotool search --name '^VZINE\$' 2>/dev/null | tail -n 1)
+  if [ -n "\$window" ] &&
+     xdotool mousemove --window "\$window" $((x * scale + scale / 2)) $((y * scale + scale / 2)) 2>/dev/null; then
+    moved=1
+    break
+  fi
+  sleep 0.1
+done
+[ -n "\$moved" ] || { echo "the X pointer could not be moved over the window"; exit 1; }
 wait \$reader
 SESSION
   timeout 90 "$xvfb" 1600x1200x24 bash "$work/session$scale.sh" || {
