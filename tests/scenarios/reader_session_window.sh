@@ -91,6 +91,9 @@ at() { while [ $(( $(now_ms) - start )) -lt "$1" ]; do sleep 0.02; done; }
 wid=$(timeout 20 xdotool search --sync --name '^VZINE$' | head -1)
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 at 3000
+# Looked up again: SDL may have made the window again since it first
+# appeared, and the first id is then gone.
+wid=$(xdotool search --name '^VZINE$' | tail -n 1)
 xdotool mousemove --window "$wid" 630 470
 mapfile -t steps <steps.txt
 for i in "${!steps[@]}"; do
