@@ -9,6 +9,7 @@
 #include "player/file_stream.h"
 #include "player/formats/669_header.h"
 #include "player/formats/loader_table.h"
+#include "player/formats/pattern_reading.h"
 #include "player/formats/sample_reading.h"
 #include "player/period_tables.h"
 #include "player/song.h"
@@ -68,19 +69,12 @@ NoteCell Convert669Cell(const uint8_t* b) {
 }
 
 void ReadOrders(Song& song, const Probe& probe) {
-  const uint8_t* orders = probe.data() + Format669OrdersAt;
-  uint16_t length = 0;
-  for (uint16_t i = 1; i <= Format669ListBytes; ++i) {
-    if (orders[i - 1] < Format669OrderEnd) length = i;
-  }
-  song.SongLength = length;
+  const uint16_t length =
+      ReadOrderList(song, probe.data() + Format669OrdersAt, Format669ListBytes, Format669OrderEnd);
   // A loop position beyond the song would never be reached: the song then
   // starts again from its first position.
   const uint16_t restart = static_cast<uint16_t>(probe[Format669LoopAt] + 1);
   song.RestartOrder = restart <= length ? restart : 1;
-  for (uint16_t i = 1; i <= length; ++i) {
-    song.SetOrderPattern(i, static_cast<uint8_t>(orders[i - 1] + 1));
-  }
   for (uint16_t i = 1; i <= Format669ListBytes; ++i) {
     song.SetOrderSpeed(i, probe[Format669TemposAt + i - 1]);
   }
@@ -108,43 +102,6 @@ bool ReadSampleRecord(Song& song, FileStream& stream, uint16_t number, uint32_t&
   header.Volume = SampleVolume669;
   ShortenLoop(header);
   return sample->SetHeader(&header);
-}
-
-void ReadPatterns(Song& song, FileStream& stream, const Probe& probe) {
-  std::array<uint8_t, Format669PatternBytes> data{};
-  NoteCell cells[TrackRows];
-  uint16_t track_number = 0;
-  const uint8_t pattern_count = probe[Format669PatternCountAt];
-  for (uint16_t p = 1; p <= pattern_count; ++p) {
-    Pattern* pattern = song.GetPattern(p);
-    if (pattern == nullptr) {
-      song.LoadStatus = LoadStatus::NoMemory;
-      return;
-    }
-    // The break list names the last row; a pattern has only 64 rows of
-    // cells, so an entry above 63 still gives 64.
-    const int last_row = probe[Format669BreaksAt + p - 1];
-    pattern->SetRowCount(static_cast<uint8_t>(std::min(last_row + 1, Format669Rows)));
-    stream.Read(data.data(), Format669PatternBytes);
-    if (stream.Status != StreamStatus::Ok) {
-      song.LoadStatus = LoadStatus::Truncated;
-      return;
-    }
-    for (uint8_t c = 1; c <= Format669Channels; ++c) {
-      std::fill(std::begin(cells), std::end(cells), NoteCell{});
-      for (int row = 0; row < Format669Rows; ++row) {
-        cells[row] =
-            Convert669Cell(data.data() + (row * Format669Channels + (c - 1)) * Format669CellBytes);
-      }
-      ++track_number;
-      Track* track = song.GetTrack(track_number);
-      if (track == nullptr || !track->Pack(cells)) {
-        song.LoadStatus = LoadStatus::NoMemory;
-        return;
-      }
-      pattern->SetTrackNumber(c, track_number);
-    }
-  }
 }
 
 // The data of each sample follows the last; bytes of a sample too long for
@@ -201,7 +158,15 @@ void Load669(Song& song, FileStream& stream, Probe& probe) {
       return;
     }
   }
-  ReadPatterns(song, stream, probe);
+  // The break list names each pattern's last row; a pattern has only 64 rows
+  // of cells, so an entry above 63 still gives 64. Commands never cut one.
+  const auto first_rows = [&probe](uint16_t p) {
+    return static_cast<uint8_t>(std::min(probe[Format669BreaksAt + p - 1] + 1, Format669Rows));
+  };
+  ReadPatternBlocks(
+      song, stream,
+      {probe[Format669PatternCountAt], Format669Channels, Format669Rows, Format669CellBytes},
+      first_rows, [](const uint8_t* bytes, int, uint8_t&) { return Convert669Cell(bytes); });
   if (song.LoadStatus != LoadStatus::Loaded) return;
   ReadSampleData(song, stream, declared);
 }

@@ -3,12 +3,13 @@
 // signature. It is the last loader tried, so it sees every file nobody else
 // claimed; its plausibility checks turn away what is not a module.
 #include <algorithm>
-#include <array>
 
 #include "player/file_stream.h"
 #include "player/formats/loader_table.h"
 #include "player/formats/mod_commands.h"
 #include "player/formats/mod_header.h"
+#include "player/formats/pattern_reading.h"
+#include "player/formats/sample_reading.h"
 #include "player/song.h"
 
 namespace player {
@@ -17,7 +18,6 @@ namespace {
 constexpr uint8_t ModSpeed = 6;
 constexpr uint8_t ModTempo = 125;
 constexpr uint8_t ModGlobalVolume = 255;
-constexpr uint8_t MaxModChannels = 8;
 constexpr uint8_t MaxVolume = 64;
 
 void ReadOrders(Song& song, Probe& probe) {
@@ -33,45 +33,6 @@ void ReadOrders(Song& song, Probe& probe) {
 uint8_t PatternCount(const Probe& probe) {
   const uint8_t* orders = probe.data() + ModOrdersAt;
   return *std::max_element(orders, orders + ModOrderBytes);
-}
-
-// Track numbers run on through all patterns: pattern p, channel c gets
-// track (p - 1) * channels + c.
-void LoadPatterns(Song& song, FileStream& stream, uint8_t pattern_count) {
-  const uint8_t channels = song.ChannelCount;
-  std::array<uint8_t, ModRows * ModCellBytes * MaxModChannels> data{};
-  const uint32_t pattern_bytes = ModRows * ModCellBytes * channels;
-  NoteCell cells[TrackRows];
-  uint16_t track_number = 0;
-  for (uint16_t p = 1; p <= pattern_count; ++p) {
-    Pattern* pattern = song.GetPattern(p);
-    if (pattern == nullptr) {
-      song.LoadStatus = LoadStatus::NoMemory;
-      return;
-    }
-    pattern->SetRowCount(ModRows);
-    uint8_t row_count = ModRows;
-    stream.Read(data.data(), pattern_bytes);
-    if (stream.Status != StreamStatus::Ok) {
-      song.LoadStatus = LoadStatus::Truncated;  // the patterns before it stay
-      return;
-    }
-    for (uint8_t c = 1; c <= channels; ++c) {
-      std::fill(std::begin(cells), std::end(cells), NoteCell{});
-      for (int row = 0; row < ModRows; ++row) {
-        const uint8_t* bytes = data.data() + (row * channels + (c - 1)) * ModCellBytes;
-        cells[row] = ConvertModCell(bytes, row, row_count);
-      }
-      ++track_number;
-      Track* track = song.GetTrack(track_number);
-      if (track == nullptr || !track->Pack(cells)) {
-        song.LoadStatus = LoadStatus::NoMemory;
-        return;
-      }
-      pattern->SetTrackNumber(c, track_number);
-    }
-    pattern->SetRowCount(row_count);
-  }
 }
 
 // Loads sample `number`; false stops the sample loading.
@@ -100,13 +61,9 @@ bool LoadSample(Song& song, FileStream& stream, const uint8_t* record, uint16_t 
   if (header.LoopLength > header.Length) header.LoopLength = header.Length;
   if (header.LoopStart + header.LoopLength > header.Length)
     header.LoopStart = header.Length - header.LoopLength;
-  if (!AllocateSampleData(header, header.Length)) {
+  if (!ReadSampleBlocks(stream, header)) {
     song.LoadStatus = LoadStatus::NoMemory;
     return false;
-  }
-  for (int k = 0; k < SampleBlockCount; ++k) {
-    const uint32_t bytes = SampleHeader::BlockBytes(header.Length, k);
-    if (bytes != 0) stream.Read(header.Block(k), bytes);
   }
   if (stream.Status != StreamStatus::Ok) {
     FreeSampleData(header);
@@ -150,7 +107,9 @@ void LoadMod(Song& song, FileStream& stream, Probe& probe) {
   song.InitialTempo = ModTempo;
   song.GlobalVolume = ModGlobalVolume;
   ReadOrders(song, probe);
-  LoadPatterns(song, stream, PatternCount(probe));
+  ReadPatternBlocks(
+      song, stream, {PatternCount(probe), song.ChannelCount, ModRows, ModCellBytes},
+      [](uint16_t) { return uint8_t{ModRows}; }, ConvertModCell);
   if (static_cast<uint8_t>(song.LoadStatus) > static_cast<uint8_t>(LoadStatus::Loaded)) return;
   LoadSamples(song, stream, probe);
 }

@@ -4,6 +4,7 @@
 
 #include "player/file_stream.h"
 #include "player/formats/s3m_reader.h"
+#include "player/formats/sample_reading.h"
 #include "player/song.h"
 
 namespace player {
@@ -77,26 +78,16 @@ bool ReadInstrument(S3mModule& module, uint16_t number) {
     return true;
   }
   stream.Seek(module.start + 16u * ReadLittleEndian16(record + 14));
-  if (!AllocateSampleData(header, header.Length)) {
+  if (!ReadSampleBlocks(stream, header)) {
     song.LoadStatus = LoadStatus::NoMemory;
     return false;
-  }
-  for (int k = 0; k < SampleBlockCount; ++k) {
-    const uint32_t bytes = SampleHeader::BlockBytes(header.Length, k);
-    if (bytes != 0) stream.Read(header.Block(k), bytes);
   }
   if (stream.Status != StreamStatus::Ok) {
     FreeSampleData(header);
     song.LoadStatus = LoadStatus::ReadError;
     return false;
   }
-  if (S3mLooksUnsigned(header)) {
-    for (int k = 0; k < SampleBlockCount; ++k) {
-      int8_t* block = header.Block(k);
-      const uint32_t bytes = SampleHeader::BlockBytes(header.Length, k);
-      for (uint32_t j = 0; j < bytes; ++j) block[j] = static_cast<int8_t>(block[j] ^ 0x80);
-    }
-  }
+  if (S3mLooksUnsigned(header)) SignSampleData(header);
   if (!sample->SetHeader(&header)) {
     song.LoadStatus = LoadStatus::NoMemory;
     return false;

@@ -1,6 +1,7 @@
-// Sample helpers of the loaders that declare a sample's header before its
-// data: the loop rule, lengths the song model can hold, and reading the data
-// into the header's blocks.
+// Sample helpers the loaders share: the loop rule and the halving of the
+// formats that declare a sample's header before its data, lengths the song
+// model can hold, reading the data into the header's blocks and turning
+// unsigned data signed.
 #pragma once
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 #include "player/effect_codes.h"
 #include "player/file_stream.h"
 #include "player/formats/loader_table.h"
+#include "player/formats/pattern_reading.h"
 #include "player/formats/sample_reading.h"
 #include "player/formats/stm_header.h"
 #include "player/period_tables.h"
@@ -93,21 +94,6 @@ NoteCell ConvertStmCell(const uint8_t* b, int row, uint8_t& row_count) {
   return cell;
 }
 
-// The song is the positions up to the last one below 99; entries of 99 and
-// above inside it stay, naming patterns 100 and up.
-void ReadOrders(Song& song, const Probe& probe) {
-  const uint8_t* orders = probe.data() + StmOrdersAt;
-  uint16_t length = 0;
-  for (uint16_t i = 1; i <= StmOrderBytes; ++i) {
-    if (orders[i - 1] < StmOrderEnd) length = i;
-  }
-  song.SongLength = length;
-  song.RestartOrder = 1;
-  for (uint16_t i = 1; i <= length; ++i) {
-    song.SetOrderPattern(i, static_cast<uint8_t>(orders[i - 1] + 1));
-  }
-}
-
 bool ReadInstrument(Song& song, const uint8_t* record, uint16_t number) {
   Sample* sample = song.GetSample(number);
   if (sample == nullptr) return false;
@@ -128,41 +114,6 @@ bool ReadInstrument(Song& song, const uint8_t* record, uint16_t number) {
   header.PitchRate = ReadLittleEndian16(record + StmMiddleCRateAt);
   ShortenLoop(header);
   return sample->SetHeader(&header);
-}
-
-void ReadPatterns(Song& song, FileStream& stream, uint8_t pattern_count) {
-  std::array<uint8_t, StmPatternBytes> data{};
-  NoteCell cells[TrackRows];
-  uint16_t track_number = 0;
-  for (uint16_t p = 1; p <= pattern_count; ++p) {
-    Pattern* pattern = song.GetPattern(p);
-    if (pattern == nullptr) {
-      song.LoadStatus = LoadStatus::NoMemory;
-      return;
-    }
-    pattern->SetRowCount(StmRows);
-    stream.Read(data.data(), StmPatternBytes);
-    if (stream.Status != StreamStatus::Ok) {
-      song.LoadStatus = LoadStatus::Truncated;
-      return;
-    }
-    uint8_t row_count = StmRows;
-    for (uint8_t c = 1; c <= StmChannels; ++c) {
-      std::fill(std::begin(cells), std::end(cells), NoteCell{});
-      for (int row = 0; row < StmRows; ++row) {
-        cells[row] = ConvertStmCell(data.data() + (row * StmChannels + (c - 1)) * StmCellBytes, row,
-                                    row_count);
-      }
-      ++track_number;
-      Track* track = song.GetTrack(track_number);
-      if (track == nullptr || !track->Pack(cells)) {
-        song.LoadStatus = LoadStatus::NoMemory;
-        return;
-      }
-      pattern->SetTrackNumber(c, track_number);
-    }
-    pattern->SetRowCount(row_count);
-  }
 }
 
 void ReadSampleData(Song& song, FileStream& stream) {
@@ -201,7 +152,9 @@ void LoadStm(Song& song, FileStream& stream, Probe& probe) {
     song.LoadStatus = LoadStatus::NoMemory;
     return;
   }
-  ReadOrders(song, probe);
+  // Positions of 99 and above inside the song stay, naming patterns 100 and up.
+  ReadOrderList(song, probe.data() + StmOrdersAt, StmOrderBytes, StmOrderEnd);
+  song.RestartOrder = 1;
   for (uint16_t i = 1; i <= StmInstrumentCount; ++i) {
     const uint8_t* record = probe.data() + StmInstrumentsAt + (i - 1) * StmInstrumentBytes;
     if (!ReadInstrument(song, record, i)) {
@@ -209,7 +162,9 @@ void LoadStm(Song& song, FileStream& stream, Probe& probe) {
       return;
     }
   }
-  ReadPatterns(song, stream, probe[StmPatternCountAt]);
+  ReadPatternBlocks(
+      song, stream, {probe[StmPatternCountAt], StmChannels, StmRows, StmCellBytes},
+      [](uint16_t) { return uint8_t{StmRows}; }, ConvertStmCell);
   if (song.LoadStatus != LoadStatus::Loaded) return;
   ReadSampleData(song, stream);
 }
