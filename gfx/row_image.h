@@ -4,33 +4,18 @@
 #pragma once
 #include <vector>
 
-#include "gfx/offscreen_image.h"
+#include "gfx/memory_image.h"
 
 namespace gfx {
 
-class RowImage : public OffscreenImage {
+class RowImage : public MemoryImage<RowImage> {
  public:
   RowImage() = default;
   // InitFromPcx: the image takes the picture's size and pixels.
   RowImage(std::string_view pcx_file, Palette* palette, uint8_t* caller_data);
   ~RowImage() override;  // Done: Release, then destroy
 
-  uint8_t GetPixel(uint16_t x, uint16_t y) override;
-  void GetRow(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) override;
-  void GetRowMasked(uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count, uint8_t key) override;
-  void PutPixel(uint16_t x, uint16_t y, uint8_t colour) override;
-  void HLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) override;
   void VLine(uint16_t x, uint16_t y, uint16_t len, uint8_t colour) override;
-  void PutRow(const uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count) override;
-  void PutRowMasked(const uint8_t* buffer, uint16_t x, uint16_t y, uint16_t count,
-                    uint8_t key) override;
-  void CopyFrom(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
-                uint16_t h) override;
-  void CopyFromUntil(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
-                     uint16_t h, const RowStop& stop) override;
-  void CopyFromMasked(uint16_t x, uint16_t y, Image& source, uint16_t sx, uint16_t sy, uint16_t w,
-                      uint16_t h, uint8_t key) override;
-  void CopyFromSpans(uint16_t x, uint16_t y, Image& source, const SpanList& spans) override;
 
   // Sets Width and Height. Error 3 when the largest free heap block is
   // smaller than h x (w + 4), or when a row cannot be had (nothing is then
@@ -43,10 +28,8 @@ class RowImage : public OffscreenImage {
   std::vector<uint8_t*> Rows;
 
  private:
+  friend class MemoryImage<RowImage>;
   uint8_t* At(uint16_t x, uint16_t y) const { return Rows[y] + x; }
-  auto PixelAddress() const {
-    return [this](uint16_t x, uint16_t y) { return At(x, y); };
-  }
   uint16_t row_bytes_ = 0;  // the size of each row block
 };
 
