@@ -32,13 +32,8 @@ std::string DeviceNames() {
 RenderResult RenderThroughDevice(player::Song& song, const Options& options,
                                  const std::string& wav_path, const ProgressFn& progress) {
   RenderResult result;
-  player::LoopAlways = 1;
-  for (auto& level : player::ChannelVolumes) level = options.volume;
-  const std::optional<uint32_t> wanted = WantedBaseTicks(song, options);
-  if (!wanted) {
-    result.error = "the song has no end or loop within ten hours; give --seconds";
-    return result;
-  }
+  const std::optional<uint32_t> wanted = PrepareRender(song, options, result);
+  if (!wanted) return result;
   const uint32_t target_ticks = *wanted;
 
   WavWriter wav(wav_path, 2, platform::HostPcmRate);
@@ -79,14 +74,11 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   // The song plays from the timer interrupt while machine time passes; each
   // step is one base tick of music.
   const platform::MachineTicks tick = platform::PitClockHz / BaseTicksPerSecond;
-  const double total_s = double(target_ticks) / BaseTicksPerSecond;
   while (result.base_ticks < target_ticks && player::Playing != 0 && wav.Ok()) {
     if (options.once && player::SongLoops > 0) break;
     platform::WaitUntil(start + (result.base_ticks + 1) * tick);
     ++result.base_ticks;
-    if (progress && result.base_ticks % (BaseTicksPerSecond * 10) == 0) {
-      progress(double(result.base_ticks) / BaseTicksPerSecond, total_s);
-    }
+    ReportProgress(progress, result.base_ticks, target_ticks);
   }
   player::StopSong();
   sound::StopOutput();
@@ -94,12 +86,7 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   platform::MixDevicePcm(platform::Now());
   platform::FlushDevicePcm();
   platform::RemovePcmListener(listener);
-  if (!wav.Finish()) {
-    result.error = wav.error();
-    return result;
-  }
-  result.ok = true;
-  return result;
+  return FinishRender(wav, result);
 }
 
 }  // namespace vzplay

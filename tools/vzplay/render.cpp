@@ -53,17 +53,35 @@ std::optional<uint32_t> WantedBaseTicks(player::Song& song, const Options& optio
   return time.base_ticks;
 }
 
-RenderResult RenderSong(player::Song& song, const Options& options, const std::string& wav_path,
-                        const ProgressFn& progress) {
-  RenderResult result;
-  // Songs repeat as in the reader; --once stops at the repeat instead.
+std::optional<uint32_t> PrepareRender(player::Song& song, const Options& options,
+                                      RenderResult& result) {
   player::LoopAlways = 1;
   for (auto& level : player::ChannelVolumes) level = options.volume;
   const std::optional<uint32_t> wanted = WantedBaseTicks(song, options);
-  if (!wanted) {
-    result.error = "the song has no end or loop within ten hours; give --seconds";
-    return result;
+  if (!wanted) result.error = "the song has no end or loop within ten hours; give --seconds";
+  return wanted;
+}
+
+void ReportProgress(const ProgressFn& progress, uint32_t base_ticks, uint32_t target_ticks) {
+  if (progress && base_ticks % ProgressEveryTicks == 0) {
+    progress(double(base_ticks) / BaseTicksPerSecond, double(target_ticks) / BaseTicksPerSecond);
   }
+}
+
+RenderResult FinishRender(WavWriter& wav, RenderResult result) {
+  if (wav.Finish()) {
+    result.ok = true;
+  } else {
+    result.error = wav.error();
+  }
+  return result;
+}
+
+RenderResult RenderSong(player::Song& song, const Options& options, const std::string& wav_path,
+                        const ProgressFn& progress) {
+  RenderResult result;
+  const std::optional<uint32_t> wanted = PrepareRender(song, options, result);
+  if (!wanted) return result;
   const uint32_t target_ticks = *wanted;
 
   WavWriter wav(wav_path, options.mono ? 1 : 2, options.rate_hz);
@@ -80,27 +98,19 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
       result.frames += header.FrameCount;
       ++result.base_ticks;
     };
-    const double total_s = double(target_ticks) / BaseTicksPerSecond;
     while (result.base_ticks < target_ticks && wav.Ok()) {
       platform::ExitOnStopSignal();
       const player::SongEnd end = player::RunTicks(1, sink, options.once);
       if (end == player::SongEnd::Ended) break;
       if (end == player::SongEnd::Looped && options.once) break;
-      if (progress && result.base_ticks % ProgressEveryTicks == 0) {
-        progress(double(result.base_ticks) / BaseTicksPerSecond, total_s);
-      }
+      ReportProgress(progress, result.base_ticks, target_ticks);
     }
     player::StopSongOffline();
   } else if (song.LoadStatus == player::LoadStatus::NoMemory) {
     result.error = "out of memory for the mix buffers";
     return result;
   }
-  if (!wav.Finish()) {
-    result.error = wav.error();
-    return result;
-  }
-  result.ok = true;
-  return result;
+  return FinishRender(wav, result);
 }
 
 }  // namespace vzplay

@@ -33,6 +33,21 @@ struct RenderResult {
 // Called now and then with the seconds of music rendered and the target.
 using ProgressFn = std::function<void(double done_s, double total_s)>;
 
+class WavWriter;
+
+// What both renders (plain and through a device) do first: songs repeat as
+// in the reader (--once stops at the repeat instead), every channel at
+// --volume. The base ticks to render; nothing, with result.error set, for a
+// song without end or loop that was not given --seconds.
+std::optional<uint32_t> PrepareRender(player::Song& song, const Options& options,
+                                      RenderResult& result);
+
+// Calls `progress` (when there is one) each ten seconds of music rendered.
+void ReportProgress(const ProgressFn& progress, uint32_t base_ticks, uint32_t target_ticks);
+
+// Puts the rendered WAV in place: result, ok, or with the writer's error.
+RenderResult FinishRender(WavWriter& wav, RenderResult result);
+
 // Renders `song` (loaded, not playing) to `wav_path` as the options say.
 RenderResult RenderSong(player::Song& song, const Options& options, const std::string& wav_path,
                         const ProgressFn& progress);
