@@ -110,10 +110,10 @@ if [ -n "$reference" ]; then
     "$vzplay" -o "ours.$ext.wav" --mono --seconds 10 "$file"
     openmpt123 --quiet --render --no-float --dither 0 --samplerate 22000 --channels 1 --filter 1 \
       --ramping 0 --end-time 10 --force "$file" >/dev/null 2>&1
-    read -r waveform loudness < <(python3 "$src/tests/scenarios/wav_correlation.py" "ours.$ext.wav" "$file.wav" 10)
+    read -r waveform loudness lag < <(python3 "$src/tests/scenarios/correlate_wav.py" "ours.$ext.wav" "$file.wav" 10)
     verdict=ok
     awk -v c="$loudness" -v f="${floor[$ext]}" 'BEGIN { exit !(c >= f) }' || { verdict=FAILED; failed=1; }
-    echo "render $name.$ext against openmpt123: waveform $waveform, loudness $loudness ($verdict, floor ${floor[$ext]})"
+    echo "render $name.$ext against openmpt123: waveform $waveform (lag $lag frames), loudness $loudness ($verdict, floor ${floor[$ext]})"
   done
 fi
 exit $failed
