@@ -23,17 +23,10 @@
 #include <string_view>
 
 #include "app/font_table.h"
+#include "app/line_codes.h"
 #include "app/text_helpers.h"
 
 namespace app {
-
-constexpr uint8_t LineColourCode = 3;
-constexpr uint8_t LineFrameCode = 4;
-constexpr uint8_t LineNoJustifyCode = 5;
-constexpr uint8_t LineFontCode = 6;
-constexpr uint16_t LineCellWidth = 8;
-constexpr size_t LineFullCells = 59;     // 472 pixels
-constexpr size_t LineJustifyAfter = 45;  // lines of 45 bytes or fewer keep 8-pixel spaces
 
 // The extra pixels each justified space of the line `s` (trimmed on the
 // right, terminator included) gets. Long lines are spread to 59 cells; a

@@ -35,7 +35,7 @@ struct LineEncoder {
     const std::string code = line.substr(i + 1, close - i - 1);
     i = close + 1;
     if (code == "n") {
-      out.push_back(CodeNoJustify);
+      out.push_back(LineNoJustifyCode);
       return;
     }
     if (IsRawEscape(code)) {
@@ -51,9 +51,9 @@ struct LineEncoder {
       return;
     }
     const char kind = code.empty() ? 0 : code[0];
-    const uint8_t byte = kind == 'c'   ? CodeColour
-                         : kind == 'f' ? CodeFont
-                         : kind == 'b' ? CodeSpan
+    const uint8_t byte = kind == 'c'   ? LineColourCode
+                         : kind == 'f' ? LineFontCode
+                         : kind == 'b' ? LineFrameCode
                                        : 0;
     int value = -1;
     const char* first = code.data() + 1;
@@ -65,10 +65,10 @@ struct LineEncoder {
       Refuse("unknown code {" + code + "}: use {c N}, {f N}, {b N}, {n} or {x HH}");
       return;
     }
-    const int top = byte == CodeFont ? MaxFont : MaxColour;
-    const char* what = byte == CodeColour ? "colour"
-                       : byte == CodeFont ? "font"
-                                          : "framed span colour";
+    const int top = byte == LineFontCode ? MaxFont : MaxColour;
+    const char* what = byte == LineColourCode ? "colour"
+                       : byte == LineFontCode ? "font"
+                                              : "framed span colour";
     if (value < 0 || value > top) {
       Refuse(std::string(what) + " " + std::to_string(value) + " in {" + code +
              "}: the reader has 0 to " + std::to_string(top));

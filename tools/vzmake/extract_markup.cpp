@@ -50,7 +50,9 @@ class Writer {
   std::vector<uint8_t> raw_;
 };
 
-char CodeLetter(uint8_t code) { return code == CodeColour ? 'c' : code == CodeSpan ? 'b' : 'f'; }
+char CodeLetter(uint8_t code) {
+  return code == LineColourCode ? 'c' : code == LineFrameCode ? 'b' : 'f';
+}
 
 }  // namespace
 
@@ -58,8 +60,8 @@ std::string LineMarkup(std::span<const uint8_t> line) {
   Writer w;
   for (size_t i = 0; i < line.size(); ++i) {
     const uint8_t b = line[i];
-    if (b == CodeColour || b == CodeSpan || b == CodeFont) {
-      const int top = b == CodeFont ? MaxFont : MaxColour;
+    if (b == LineColourCode || b == LineFrameCode || b == LineFontCode) {
+      const int top = b == LineFontCode ? MaxFont : MaxColour;
       if (i + 1 == line.size()) {
         // Its parameter is the terminator: the builder's parameter 0.
         w.Text(std::string("{") + CodeLetter(b) + " 0}");
@@ -72,7 +74,7 @@ std::string LineMarkup(std::span<const uint8_t> line) {
       }
       continue;
     }
-    if (b == CodeNoJustify) {
+    if (b == LineNoJustifyCode) {
       w.Text("{n}");
       continue;
     }

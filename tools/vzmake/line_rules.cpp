@@ -6,7 +6,7 @@ namespace vzmake {
 namespace {
 
 bool TakesParameter(uint8_t code) {
-  return code == CodeColour || code == CodeSpan || code == CodeFont;
+  return code == LineColourCode || code == LineFrameCode || code == LineFontCode;
 }
 
 // The justification the reader computes for the line as it draws it: the
@@ -21,21 +21,21 @@ Justification JustificationOf(std::span<const uint8_t> line) {
   size_t visible = 0;
   for (uint8_t b : line) visible += b >= 32 ? 1 : 0;
   Justification j;
-  if (length <= 45) return j;
+  if (length <= app::LineJustifyAfter) return j;
   // Spaces counted after the leading bytes of 32 and below.
   size_t first = 0;
   while (first < line.size() && line[first] <= 32) ++first;
   size_t spaces = 0;
   for (size_t i = first; i < line.size(); ++i) spaces += line[i] == 32 ? 1 : 0;
   if (spaces == 0) return j;
-  j.amount =
-      static_cast<int>((59.0 - static_cast<double>(visible)) * 8.0 / static_cast<double>(spaces));
+  j.amount = static_cast<int>((static_cast<double>(LineFullCells) - static_cast<double>(visible)) *
+                              app::LineCellWidth / static_cast<double>(spaces));
   // Only spaces after the first glyph and before a no-justify code move.
   bool started = false;
   for (size_t i = 0; i < line.size(); ++i) {
     const uint8_t b = line[i];
     if (b > 32) started = true;
-    if (b == CodeNoJustify) break;
+    if (b == LineNoJustifyCode) break;
     if (TakesParameter(b)) ++i;
     if (b == 32 && started) j.applies = true;
   }
@@ -52,7 +52,7 @@ size_t DrawnCells(std::span<const uint8_t> line) {
       ++i;  // the code and its parameter take no width
       continue;
     }
-    if (b == CodeNoJustify) continue;
+    if (b == LineNoJustifyCode) continue;
     ++cell;
     if (b > 32) end = cell;
   }
@@ -75,14 +75,14 @@ std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_che
   for (size_t i = 0; i < line.size(); ++i) {
     const uint8_t b = line[i];
     if (b >= 32) continue;
-    if (b == CodeNoJustify) continue;
+    if (b == LineNoJustifyCode) continue;
     if (!TakesParameter(b)) {
       warning("byte " + std::to_string(b) + " at column " + std::to_string(i + 1) +
               " is no control code; it draws as a blank cell");
       continue;
     }
-    const char* what = b == CodeColour ? "colour" : b == CodeSpan ? "framed span" : "font";
-    if (b == CodeSpan) ++spans;
+    const char* what = b == LineColourCode ? "colour" : b == LineFrameCode ? "framed span" : "font";
+    if (b == LineFrameCode) ++spans;
     if (i + 1 == line.size()) {
       // A line that holds nothing but the code is a deliberate switch.
       if (split_check && line.size() > 1) {
@@ -93,7 +93,7 @@ std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_che
       break;
     }
     const uint8_t parameter = line[++i];
-    const uint8_t top = b == CodeFont ? MaxFont : MaxColour;
+    const uint8_t top = b == LineFontCode ? MaxFont : MaxColour;
     if (parameter > top) {
       error(std::string(what) + " " + std::to_string(parameter) + " at column " +
             std::to_string(i) + "; the reader has " + what + "s 0 to " + std::to_string(top));
@@ -102,9 +102,9 @@ std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_che
   if (spans % 2 != 0) error("a framed span is not closed in its line");
 
   const size_t cells = DrawnCells(line);
-  if (cells > LineCells) {
+  if (cells > LineFullCells) {
     warning("line is " + std::to_string(cells) + " cells wide; the reader clips it at " +
-            std::to_string(LineCells));
+            std::to_string(LineFullCells));
   }
   const Justification j = JustificationOf(line);
   if (j.applies && j.amount < 0) {

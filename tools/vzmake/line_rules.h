@@ -9,18 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "app/line_codes.h"
 #include "tools/vzmake/diagnostics.h"
 
 namespace vzmake {
 
-constexpr uint8_t CodeColour = 3;
-constexpr uint8_t CodeSpan = 4;
-constexpr uint8_t CodeNoJustify = 5;
-constexpr uint8_t CodeFont = 6;
-constexpr uint8_t ArticleEndMarker = 255;
+// The codes and the article window's width in cells, as the reader has them.
+using app::LineColourCode;
+using app::LineFontCode;
+using app::LineFrameCode;
+using app::LineFullCells;
+using app::LineNoJustifyCode;
 
+constexpr uint8_t ArticleEndMarker = 255;
 constexpr size_t MaxStoredLineBytes = 255;  // terminator included
-constexpr size_t LineCells = 59;            // the article window's width in cells
 constexpr uint8_t MaxColour = 15;
 constexpr uint8_t MaxFont = 5;
 
