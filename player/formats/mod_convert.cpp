@@ -35,6 +35,14 @@ std::string CommandName(const ModCell& cell) {
 
 bool Loops(const ModSample& sample) { return sample.loop_length > 2; }
 
+// The speed an Fxx command sets, where STM and 669 can say it: F00 (which
+// stops the song) and tempos (16 and up) are dropped.
+std::optional<uint8_t> SpeedOf(const ModCell& cell, std::set<std::string>& dropped) {
+  if (cell.param != 0 && cell.param < 16) return cell.param;
+  dropped.insert(cell.param == 0 ? "F00" : "tempo");
+  return std::nullopt;
+}
+
 // The sample a cell plays: its own number, or the channel's last one.
 struct LastSamples {
   uint8_t Take(int channel, uint8_t sample) {
@@ -120,7 +128,7 @@ Conversion<StmDescription> StmFromMod(const ModDescription& mod) {
     StmPattern pattern;
     for (int row = 0; row < Rows; ++row) {
       for (int c = 0; c < ModChannels; ++c) {
-        const ModCell& cell = source.cells[static_cast<size_t>(row) * ModChannels + c];
+        const ModCell& cell = source.At(row, c);
         StmCell& to = pattern.At(row, c);
         if (const auto note = NoteIndex(cell.period)) {
           to.note = static_cast<uint8_t>((*note / 12) * 16 + *note % 12);
@@ -159,10 +167,8 @@ Conversion<StmDescription> StmFromMod(const ModDescription& mod) {
             to.command = 3, to.param = p;
             break;
           case 0xF:
-            if (p == 0 || p >= 16) {
-              out.dropped.insert(p == 0 ? "F00" : "tempo");
-            } else {
-              to.command = 1, to.param = static_cast<uint8_t>(p << 4);
+            if (const auto speed = SpeedOf(cell, out.dropped)) {
+              to.command = 1, to.param = static_cast<uint8_t>(*speed << 4);
             }
             break;
           default:
@@ -196,7 +202,7 @@ Conversion<Description669> Format669FromMod(const ModDescription& mod) {
     Pattern669 pattern;
     for (int row = 0; row < Rows; ++row) {
       for (int c = 0; c < ModChannels; ++c) {
-        const ModCell& cell = source.cells[static_cast<size_t>(row) * ModChannels + c];
+        const ModCell& cell = source.At(row, c);
         Cell669& to = pattern.At(row, c);
         const uint8_t sample = last.Take(c, cell.sample);
         const uint8_t default_volume =
@@ -232,10 +238,8 @@ Conversion<Description669> Format669FromMod(const ModDescription& mod) {
             pattern.last_row = std::min<uint8_t>(pattern.last_row, static_cast<uint8_t>(row));
             break;
           case 0xF:
-            if (cell.param == 0 || cell.param >= 16) {
-              out.dropped.insert(cell.param == 0 ? "F00" : "tempo");
-            } else {
-              to.effect = static_cast<uint8_t>(0x50 | cell.param);
+            if (const auto speed = SpeedOf(cell, out.dropped)) {
+              to.effect = static_cast<uint8_t>(0x50 | *speed);
             }
             break;
           default:
@@ -269,7 +273,7 @@ Conversion<OktDescription> OktFromMod(const ModDescription& mod) {
     OktPattern pattern(ModChannels, Rows);
     for (int row = 0; row < Rows; ++row) {
       for (int c = 0; c < ModChannels; ++c) {
-        const ModCell& cell = source.cells[static_cast<size_t>(row) * ModChannels + c];
+        const ModCell& cell = source.At(row, c);
         OktCell& to = pattern.At(row, c);
         const uint8_t sample = last.Take(c, cell.sample);
         const auto note = NoteIndex(cell.period);

@@ -24,6 +24,9 @@ struct ModPattern {
   ModCell& At(int row, int channel) {
     return cells.at(static_cast<size_t>(row) * channels + channel);
   }
+  const ModCell& At(int row, int channel) const {
+    return cells.at(static_cast<size_t>(row) * channels + channel);
+  }
   uint8_t channels;
   std::vector<ModCell> cells;  // row-major, 64 rows
 };
