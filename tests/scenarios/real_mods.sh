@@ -52,23 +52,8 @@ for mod in "${mods[@]}"; do
     continue
   fi
   compared=$((compared + 1))
-  tolerance=$(one_percent "$peer")
-  if within "$ours" "$peer" "$tolerance"; then
-    # And it renders: as many frames as its playing time, not all silence.
-    if ! fault=$(render_is_whole "$vzplay" "$mod" "$ours" "$work/render.wav"); then
-      printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "FAILED: $fault"
-      failed=1
-      continue
-    fi
-    printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "ok, rendered"
-    continue
-  fi
-  if other=$(xmp_sides_with "$ours" "$peer" "$tolerance" "$mod"); then
-    printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "ok: xmp says ${other} s, openmpt123 disagrees"
-    continue
-  fi
-  printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "FAILED: more than 1% apart"
-  failed=1
+  verdict=$(judge_playing_time "$vzplay" "$mod" "$ours" "$peer" "$work/render.wav") || failed=1
+  printf '%-34s %10s %10s  %s\n' "$name" "$ours" "$peer" "$verdict"
 done
 echo "$compared modules compared"
 [ "$compared" -gt 0 ] || { echo "no module could be compared"; exit 1; }

@@ -30,7 +30,6 @@ mapfile -t modules < <(find "$work/root" -type f \( -iname '*.s3m' -o -iname '*.
 declare -A known=(
   [menu.s3m]="from order position 37 on trackers play at speed 8 where this player keeps 6"
 )
-percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f%%", (a - b) * 100 / b }'; }
 
 failed=0
 compared=0
@@ -65,27 +64,14 @@ for module in "${modules[@]}"; do
     continue
   fi
   compared=$((compared + 1))
-  tolerance=$(one_percent "$peer")
-  if within "$ours" "$peer" "$tolerance"; then
-    if ! fault=$(render_is_whole "$vzplay" "$module" "$ours" "$work/render.wav"); then
-      printf '%-16s %9s %9s  %s\n' "$name" "$ours" "$peer" "FAILED: $fault"
-      failed=1
-      continue
-    fi
-    printf '%-16s %9s %9s  %s\n' "$name" "$ours" "$peer" "ok ($(percent "$ours" "$peer")), rendered"
-    continue
+  status=0
+  verdict=$(judge_playing_time "$vzplay" "$module" "$ours" "$peer" "$work/render.wav") || status=$?
+  if [ "$status" = 2 ] && [ -n "${known[$name]:-}" ]; then
+    verdict="known difference ($(percent "$ours" "$peer")): ${known[$name]}"
+  elif [ "$status" != 0 ]; then
+    failed=1
   fi
-  if other=$(xmp_sides_with "$ours" "$peer" "$tolerance" "$module"); then
-    printf '%-16s %9s %9s  %s\n' "$name" "$ours" "$peer" "ok: xmp says ${other} s, openmpt123 disagrees"
-    continue
-  fi
-  if [ -n "${known[$name]:-}" ]; then
-    printf '%-16s %9s %9s  %s\n' "$name" "$ours" "$peer" \
-      "known difference ($(percent "$ours" "$peer")): ${known[$name]}"
-    continue
-  fi
-  printf '%-16s %9s %9s  %s\n' "$name" "$ours" "$peer" "FAILED: $(percent "$ours" "$peer")"
-  failed=1
+  printf '%-16s %9s %9s  %s\n' "$name" "$ours" "$peer" "$verdict"
 done
 echo "$compared modules compared"
 [ "$compared" -gt 0 ] || { echo "no module could be compared"; exit 1; }

@@ -32,6 +32,8 @@ to_seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; prin
 xmp_seconds() { sed -n 's/^Duration *: *\([0-9]*\)min\([0-9]*\)s.*/\1 \2/p' | awk '{ print $1 * 60 + $2 }'; }
 # within A B TOLERANCE: |A - B| <= TOLERANCE.
 within() { awk -v a="$1" -v b="$2" -v tol="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= tol) }'; }
+# percent A B: how far A lies from B, as "+1.2%".
+percent() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f%%", (a - b) * 100 / b }'; }
 # One percent of $1, the tolerance of a playing time.
 one_percent() { awk -v p="$1" 'BEGIN { printf "%.3f", p / 100 }'; }
 # The playing time openmpt123 gives FILE, in seconds.
@@ -63,4 +65,28 @@ render_is_whole() {
     echo "render of $bytes bytes ($expected expected) or silent"
     return 1
   fi
+}
+
+# judge_playing_time VZPLAY FILE OURS PEER WAV: prints the verdict on
+# vzplay's playing time OURS for FILE against openmpt123's PEER. Within 1%,
+# the file must also render whole (into WAV); where the two trackers
+# disagree, agreeing with xmp is enough. Status 0 when that holds, 1 for a
+# render that failed, 2 when the times lie apart.
+judge_playing_time() {
+  local vzplay=$1 file=$2 ours=$3 peer=$4 wav=$5 tolerance fault other
+  tolerance=$(one_percent "$peer")
+  if within "$ours" "$peer" "$tolerance"; then
+    if ! fault=$(render_is_whole "$vzplay" "$file" "$ours" "$wav"); then
+      echo "FAILED: $fault"
+      return 1
+    fi
+    echo "ok ($(percent "$ours" "$peer")), rendered"
+    return 0
+  fi
+  if other=$(xmp_sides_with "$ours" "$peer" "$tolerance" "$file"); then
+    echo "ok: xmp says ${other} s, openmpt123 disagrees"
+    return 0
+  fi
+  echo "FAILED: more than 1% apart ($(percent "$ours" "$peer"))"
+  return 2
 }
