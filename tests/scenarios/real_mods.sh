@@ -18,7 +18,7 @@ source "$src/tests/support/real_modules.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-fetch_packages root circuslinux-data tecnoballz-data ||
+fetch_mod_packages root ||
   { echo "SKIP: no package with MOD files could be downloaded"; exit 77; }
 mapfile -t mods < <(find root -type f -iname '*.mod' | sort)
 [ ${#mods[@]} -gt 0 ] || { echo "SKIP: the packages hold no .mod files"; exit 77; }

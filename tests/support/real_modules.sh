@@ -26,6 +26,10 @@ fetch_packages() {
   return $got
 }
 
+# fetch_mod_packages DEST: the game-data packages whose MOD files the MOD
+# scenarios play (real_mods.sh) and convert (real_formats.sh).
+fetch_mod_packages() { fetch_packages "$1" circuslinux-data tecnoballz-data; }
+
 # "mm:ss.mmm" or "h:mm:ss.mmm" on stdin in seconds.
 to_seconds() { awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.3f", s }'; }
 # xmp's "1min23s" on stdin in seconds.
