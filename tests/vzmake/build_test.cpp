@@ -161,15 +161,20 @@ const SourceCase kRefusals[] = {
      "neither a PNG nor a PCX"},
 };
 
+// The example's sources with one article, then the case's file written.
+void WriteCaseSources(const fs::path& src, const SourceCase& c) {
+  vzmake_tests::WriteExampleSources(src);
+  WriteText(src / "structure.txt", kOneArticle);
+  WriteText(src / "articles/a.txt", "Um artigo.\n");
+  WriteText(src / c.file, c.text);
+}
+
 class VzmakeBuildRefusal : public testing::TestWithParam<SourceCase> {};
 
 TEST_P(VzmakeBuildRefusal, NamesFileAndLineAndWritesNothing) {
   const SourceCase& c = GetParam();
   fixtures::TempDir src, out;
-  vzmake_tests::WriteExampleSources(src.path());
-  WriteText(src.path() / "structure.txt", kOneArticle);
-  WriteText(src.path() / "articles/a.txt", "Um artigo.\n");
-  WriteText(src.path() / c.file, c.text);
+  WriteCaseSources(src.path(), c);
   fixtures::WriteBytes(out.path() / "VZINE.CMP", {1, 2, 3});  // an older issue
 
   const vzmake::Findings findings = vzmake::BuildIssue(src.path(), out.path());
@@ -211,10 +216,7 @@ class VzmakeBuildWarning : public testing::TestWithParam<SourceCase> {};
 TEST_P(VzmakeBuildWarning, WarnsAndBuilds) {
   const SourceCase& c = GetParam();
   fixtures::TempDir src, out;
-  vzmake_tests::WriteExampleSources(src.path());
-  WriteText(src.path() / "structure.txt", kOneArticle);
-  WriteText(src.path() / "articles/a.txt", "Um artigo.\n");
-  WriteText(src.path() / c.file, c.text);
+  WriteCaseSources(src.path(), c);
 
   const vzmake::Findings findings = vzmake::BuildIssue(src.path(), out.path());
   EXPECT_FALSE(findings.HasErrors()) << vzmake::FormatFindings(findings);
