@@ -4,6 +4,10 @@
 #
 #   scripts/install-deps.sh run|test|bench|lint|web
 #
+# The web build (make web, and make test, which tests the page) also needs
+# the Debian source packages of the libraries it compiles to WebAssembly
+# itself: they are fetched here, into $VZ_WEB_DEPS_SRC, never at build time.
+#
 # Nothing is printed when everything is there. Otherwise one line says what
 # is missing and for what; as root the packages are installed, otherwise the
 # one command to run is printed and the script fails (status 1) before
@@ -31,6 +35,7 @@ test_packages=(
   chromium                  # vzmake html's pages shot and read in a real browser
   tidy                      # vzmake html's pages checked as HTML5
   emscripten nodejs         # the reader's web page, built and tested in Chromium
+  dpkg-dev                  # apt-get source unpacks the web build's libraries
 )
 
 # make bench: Google Benchmark and whole-program timings against peers.
@@ -49,7 +54,16 @@ web_packages=(
   nodejs       # emscripten's tools; the mix timed under Node
   chromium     # the page's tests, driven over the DevTools pipe
   python3      # the test driver
+  dpkg-dev     # apt-get source unpacks the libraries below
 )
+# The libraries Debian builds only for the host, as source packages that
+# scripts/build-web.sh compiles with emcc: the same versions as the native
+# build's -dev packages, so both builds convert and synthesize alike.
+web_sources=(
+  libsoxr-dev    # the sound mix's resampler
+  libadplug-dev  # the AdLib card's OPL2 (only its emulator is built)
+)
+web_sources_dir=${VZ_WEB_DEPS_SRC:-/usr/local/src/vzine-web-deps}
 
 # make lint: format and static checks.
 lint_packages=(
@@ -57,12 +71,21 @@ lint_packages=(
 )
 
 purpose=${1:-run}
+sources=()
 case $purpose in
   run) why="to build and run the reader"; wanted=("${run_packages[@]}") ;;
-  test) why="for the tests"; wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+  test)
+    why="for the tests"
+    wanted=("${run_packages[@]}" "${test_packages[@]}")
+    sources=("${web_sources[@]}")
+    ;;
   bench) why="for the benchmarks"; wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
   lint) why="for the lint checks"; wanted=("${run_packages[@]}" "${lint_packages[@]}") ;;
-  web) why="for the web build"; wanted=("${run_packages[@]}" "${web_packages[@]}") ;;
+  web)
+    why="for the web build"
+    wanted=("${run_packages[@]}" "${web_packages[@]}")
+    sources=("${web_sources[@]}")
+    ;;
   *)
     echo "usage: $0 run|test|bench|lint|web" >&2
     exit 2
@@ -78,14 +101,51 @@ for p in "${wanted[@]}"; do
   case " ${missing[*]-} " in *" $p "*) continue ;; esac
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing Debian packages $why. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing $why: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
+# Each source package unpacked in its own folder, $web_sources_dir/NAME,
+# at the version of the -dev package installed (NAME_VERSION.dsc there).
+fetch=()
+for p in ${sources[@]+"${sources[@]}"}; do
+  read -r name version < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' "$p")
+  [ -f "$web_sources_dir/$name/${name}_${version#*:}.dsc" ] || fetch+=("$name=$version")
+done
+[ ${#fetch[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing Debian packages $why. Install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
+  echo "Missing Debian source packages $why (${fetch[*]}). Fetch them with:" >&2
+  echo "  sudo $0 $purpose" >&2
   exit 1
 fi
-echo "Installing $why: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
+echo "Fetching the source packages $why: ${fetch[*]}"
+# apt-get source needs deb-src entries: the machine's own Debian mirrors and
+# suites, as a file of this script's own.
+list=/etc/apt/sources.list.d/vzine-web-src.sources
+if [ ! -f "$list" ]; then
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list.new"
+  else
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: $codename" \
+      "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$list.new"
+  fi
+  mv "$list.new" "$list"
+fi
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+for p in "${fetch[@]}"; do
+  name=${p%%=*}
+  rm -rf "${web_sources_dir:?}/$name"
+  mkdir -p "$web_sources_dir/$name"
+  (cd "$web_sources_dir/$name" && apt-get source -qq "$p" 2>&1 | grep -v -e '^dpkg-source: info:' -e 'unsandboxed as root' || true)
+  compgen -G "$web_sources_dir/$name/*/debian/changelog" >/dev/null ||
+    { echo "apt-get source $p did not unpack into $web_sources_dir/$name" >&2; exit 1; }
+done

@@ -9,15 +9,28 @@ if(NOT EXISTS "${VZ_NATIVE_BUILD}/generated/app/font_data.cpp")
           "build the native reader first (make build), then point VZ_NATIVE_BUILD at it")
 endif()
 
+# libsoxr and AdPlug's OPL2 emulator, compiled from their Debian source
+# packages by scripts/build-web.sh into VZ_WEB_DEPS.
+set(VZ_WEB_DEPS "" CACHE PATH "Prefix holding libsoxr and AdPlug's OPL2 built with emcc")
+foreach(library soxr adplug)
+  if(NOT EXISTS "${VZ_WEB_DEPS}/lib/lib${library}.a")
+    message(FATAL_ERROR "VZ_WEB_DEPS (${VZ_WEB_DEPS}) holds no lib${library}.a: "
+            "build the site with scripts/build-web.sh, which builds it first")
+  endif()
+endforeach()
+add_library(vz_web_deps INTERFACE)
+target_include_directories(vz_web_deps SYSTEM INTERFACE ${VZ_WEB_DEPS}/include)
+target_link_libraries(vz_web_deps INTERFACE ${VZ_WEB_DEPS}/lib/libsoxr.a
+                      ${VZ_WEB_DEPS}/lib/libadplug.a)
+
 set(VZ_TESTS OFF)
 set(VZ_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(VZ_BENCH OFF)
-set(VZ_PLATFORM_LIBS "")
-# The native host files and the devices built on libraries with no
-# WebAssembly build; the *_web.cpp files stand in for them.
+set(VZ_PLATFORM_LIBS vz_web_deps)
+# The native host files and those built on SDL2 or libpng; the *_web.cpp
+# files stand in for them.
 set(VZ_EXCLUDED_SOURCES
-  "/platform/host/sdl/" "/platform/host/host_module\\.cpp$" "/platform/host/png_file\\.cpp$"
-  "/platform/devices/opl2\\.cpp$")
+  "/platform/host/sdl/" "/platform/host/host_module\\.cpp$" "/platform/host/png_file\\.cpp$")
 
 # The program ends through an exception (DOS function 4Ch unwinds the run).
 add_compile_options(-fexceptions)

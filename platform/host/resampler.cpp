@@ -3,11 +3,7 @@
 // 121.6 dB SNR and leaves -140 dB of a 30 kHz tone, in 1.2 ms per second of audio; libsamplerate's
 // fastest sinc needs 7.9 ms for 108.6 dB and -103 dB.
 #include "platform/host/internal/resampler.h"
-
-// The web build has no libsoxr: its Resampler is resampler_web.cpp's.
-#ifndef __EMSCRIPTEN__
 #include <soxr.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +12,6 @@
 
 namespace platform {
 
-#ifndef __EMSCRIPTEN__
 Resampler::Resampler(double in_rate, double out_rate, int channels)
     : channels_(channels), ratio_(out_rate / in_rate) {
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
@@ -61,7 +56,6 @@ void Resampler::Process(const float* in, size_t frames, std::vector<float>& out)
 }
 
 void Resampler::Flush(std::vector<float>& out) { Drain(nullptr, 0, out); }
-#endif
 
 AreaResampler::AreaResampler(uint32_t ticks_per_frame, uint32_t out_rate, int channels)
     : in_span_(uint64_t{ticks_per_frame} * out_rate), out_span_(PitClockHz), channels_(channels) {}
