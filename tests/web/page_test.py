@@ -1,12 +1,12 @@
 """The reader's web page in headless Chromium against the native reader on
 the demo issue: the same frames after the same input, keys typed on the page
 open an article and page through it, and the audio worklet receives the
-device-PCM mix the native VZ_WAV capture records.
+device-PCM mix the native VZ_WAV capture records (through the Sound Blaster
+and through the AdLib card).
 
     page_test.py NATIVE_BUILD SITE_DIR
 """
 import base64
-import math
 import os
 import shutil
 import struct
@@ -124,11 +124,16 @@ class Fixture:
                 f.write(text)
         with open(os.path.join(self.issue, "files.txt"), "a") as f:
             f.write("".join(name + "\n" for name in scripts))
+        # The same issue set up for the AdLib card (its FM chip as a DAC).
+        self.adlib = os.path.join(self.site, "adlib")
+        shutil.copytree(self.issue, self.adlib)
+        subprocess.run([os.path.join(NATIVE, "vzsetup"), "-q", "--device", "Adlib", "--file",
+                        os.path.join(self.adlib, "vzine.ini")], check=True)
 
-    def native(self, script, extra=None):
+    def native(self, script, extra=None, issue=None):
         """Runs the native reader headless on a copy of the issue."""
         work = os.path.join(tempfile.mkdtemp(dir=self.dir, prefix="native-"), "issue")
-        shutil.copytree(self.issue, work)
+        shutil.copytree(issue or self.issue, work)
         env = dict(os.environ, VZ_HEADLESS="1", VZ_INPUT=script, VZ_SHOTS=".", **(extra or {}))
         run = subprocess.run([os.path.join(NATIVE, "vzine")], cwd=work, env=env,
                              capture_output=True, timeout=120)
@@ -398,11 +403,14 @@ class PageTest(unittest.TestCase):
         status = self.status_after("?issue=other.zip", "the complaint")
         self.assertIn("other.zip holds no VZINE.CMP: it is not an issue", status)
 
-    def test_audio_worklet_receives_the_mix(self):
-        native = self.fixture.native("audio.txt", {"VZ_WAV": "native.wav"})
+    def played_and_captured(self, issue):
+        """The frames the worklet got for the audio script, and the native capture's."""
+        native = self.fixture.native("audio.txt", {"VZ_WAV": "native.wav"},
+                                     os.path.join(self.fixture.site, issue))
         want = wav_data(os.path.join(native, "native.wav"))
         self.browser.open(self.server.url(
-            "?issue=t/&capture=1&VZ_CLOCK=virtual&VZ_INPUT=audio.txt&VZ_WAV=/issue/web.wav"))
+            "?issue=%s/&capture=1&VZ_CLOCK=virtual&VZ_INPUT=audio.txt&VZ_WAV=/issue/web.wav"
+            % issue))
         self.browser.wait_for("window.vzExitStatus !== undefined", 60, "the end of the script")
         self.assertEqual(self.browser.eval("vzExitStatus"), 124)
         self.browser.eval("vzAudioCapture().then((f) => { window.vzCaptured = f; })",
@@ -413,22 +421,34 @@ class PageTest(unittest.TestCase):
         # The worklet gets every frame of the mix, as the page's own capture has it.
         self.assertGreater(len(received), 4 * 48000 * 3)
         self.assertTrue(received == web_wav, "the worklet got other frames than the mix")
-        # The same machine time as the native capture, frame for frame; the
-        # samples differ only by the rate converters (the project's own in
-        # the page, libsoxr natively), which agree to -80 dB on tones below
-        # their band edge but not within their transition band (10 to 11 kHz
-        # for the demo's 22 kHz stream, where the music's attacks reach):
-        # 51.8 dB over these four seconds, whose first half is silence.
+        return received, want
+
+    def assert_same_samples(self, received, want, what):
+        """The same machine time as the native capture, frame for frame, and the
+        same samples but for one step in a few: both sides run the same libsoxr
+        (and the same OPL2 core), but the filter and FFT tables it makes come
+        from the C library's sin, cos and exp, whose last bit differs between
+        glibc and emscripten's libc. The float samples then differ by about
+        1e-6, and a 16-bit sample that lies at a rounding edge by one step."""
         self.assertEqual(len(received), len(want))
-        count = min(len(want), len(received)) // 2
-        a = struct.unpack("<%dh" % count, want[:count * 2])
-        b = struct.unpack("<%dh" % count, received[:count * 2])
-        signal = sum(v * v for v in a)
-        error = sum((x - y) * (x - y) for x, y in zip(a, b))
-        self.assertGreater(signal, 0, "the native capture is silent")
-        snr = 10 * math.log10(signal / max(error, 1))
-        print("audio: %d frames, page against native %.1f dB" % (count // 2, snr))
-        self.assertGreater(snr, 45)
+        count = len(want) // 2
+        a = struct.unpack("<%dh" % count, want)
+        b = struct.unpack("<%dh" % count, received)
+        self.assertGreater(sum(v * v for v in a), 0, "the native capture is silent")
+        differing = sum(1 for x, y in zip(a, b) if x != y)
+        largest = max(abs(x - y) for x, y in zip(a, b))
+        print("audio (%s): %d frames, %d samples differ from native (%.3f %%), by at most %d"
+              % (what, count // 2, differing, 100.0 * differing / count, largest))
+        self.assertLessEqual(largest, 1)
+        self.assertLess(differing, count // 100)
+
+    def test_audio_worklet_receives_the_mix(self):
+        received, want = self.played_and_captured("t")
+        self.assert_same_samples(received, want, "DMA-SB-Stereo")
+
+    def test_the_adlib_card_is_heard(self):
+        received, want = self.played_and_captured("adlib")
+        self.assert_same_samples(received, want, "AdLib")
 
 
 def wav_data_bytes(data):
