@@ -15,6 +15,8 @@ echo "== web build (docs/web.md)"
 for tool in emcc node chromium hyperfine python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed (scripts/install-deps.sh web)"; exit 0; }
 done
+compgen -G "${VZ_WEB_DEPS_SRC:-/usr/local/src/vzine-web-deps}/libsoxr/*/debian" >/dev/null ||
+  { echo "skipped: the libraries' source packages are not fetched (scripts/install-deps.sh web)"; exit 0; }
 if ! "$root/scripts/build-web.sh" "$build" "$web" >"$build/web-build.log" 2>&1; then
   tail -40 "$build/web-build.log"
   exit 1
@@ -29,23 +31,32 @@ python3 -W ignore "$root/bench/web_first_frame.py" "$site"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/demo-issue/TEMA2.MOD" "$work/"
-# Area averaging: the native build's band-limited conversion is libsoxr, the
-# web build's a sinc converter of its own, so only this one is the same
-# arithmetic on both and gives the same bytes.
-render="--device DMA-SB-Stereo --resample area --rate 22000 $work/TEMA2.MOD"
+# The default conversion (soxr HQ), which the page's mix uses.
+render="--device DMA-SB-Stereo --rate 22000 $work/TEMA2.MOD"
 hyperfine --warmup 2 --min-runs 10 --shell=none --style basic --export-json "$work/mix.json" \
   -n native "$build/vzplay -o $work/native.wav $render" \
   -n node "node --no-experimental-fetch $web/vzplay.js -o $work/node.wav $render" \
   -n node-startup "node --no-experimental-fetch -e 0" >"$work/hyperfine.log" 2>&1 ||
   { cat "$work/hyperfine.log"; exit 1; }
-cmp -s "$work/native.wav" "$work/node.wav" && same="byte for byte the same" || same="DIFFERENT"
-python3 - "$work/mix.json" "$same" <<'PY'
-import json, sys
+python3 - "$work/mix.json" "$work/native.wav" "$work/node.wav" <<'PY'
+import json, struct, sys
 t = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
 mix = t["node"] - t["node-startup"]
-print("mix of TEMA2.MOD (43 s, 8 channels) through DMA-SB-Stereo, whole process:")
+print("mix of TEMA2.MOD (43 s, 8 channels) through DMA-SB-Stereo, soxr HQ, whole process:")
 print("  native %.3f s, Node %.3f s (of which %.3f s Node's start): %.2fx the native time,"
       " %.2fx without Node's start" % (t["native"], t["node"], t["node-startup"],
                                        t["node"] / t["native"], mix / t["native"]))
-print("  the two renders are " + sys.argv[2])
+def samples(path):
+    data = open(path, "rb").read()
+    at = data.index(b"data")
+    count = struct.unpack_from("<I", data, at + 4)[0] // 2
+    return struct.unpack_from("<%dh" % count, data, at + 8)
+a, b = samples(sys.argv[2]), samples(sys.argv[3])
+if len(a) != len(b):
+    print("  the two renders DIFFER in length: %d and %d samples" % (len(a), len(b)))
+else:
+    differing = sum(1 for x, y in zip(a, b) if x != y)
+    largest = max((abs(x - y) for x, y in zip(a, b)), default=0)
+    print("  the two renders: %d of %d samples differ (%.3f %%), by at most %d (the last bit"
+          " of libm in soxr's tables)" % (differing, len(a), 100.0 * differing / len(a), largest))
 PY
