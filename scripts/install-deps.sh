@@ -127,14 +127,15 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 echo "Fetching the source packages $why: ${fetch[*]}"
-# apt-get source needs deb-src entries: the machine's own Debian mirrors and
-# suites, as a file of this script's own.
+# apt-get source needs deb-src entries: unless the machine has some, those
+# of its own Debian mirrors and suites, as a file of this script's own.
 list=/etc/apt/sources.list.d/vzine-web-src.sources
-if [ ! -f "$list" ]; then
+if ! grep -qs -e '^Types:.*deb-src' -e '^deb-src ' /etc/apt/sources.list.d/*.sources \
+  /etc/apt/sources.list.d/*.list /etc/apt/sources.list; then
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$list.new"
   else
-    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    codename=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release)
     printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: $codename" \
       "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$list.new"
   fi
@@ -145,7 +146,11 @@ for p in "${fetch[@]}"; do
   name=${p%%=*}
   rm -rf "${web_sources_dir:?}/$name"
   mkdir -p "$web_sources_dir/$name"
-  (cd "$web_sources_dir/$name" && apt-get source -qq "$p" 2>&1 | grep -v -e '^dpkg-source: info:' -e 'unsandboxed as root' || true)
-  compgen -G "$web_sources_dir/$name/*/debian/changelog" >/dev/null ||
-    { echo "apt-get source $p did not unpack into $web_sources_dir/$name" >&2; exit 1; }
+  log=$web_sources_dir/$name.log
+  if ! (cd "$web_sources_dir/$name" && apt-get source -qq "$p") >"$log" 2>&1 ||
+    ! compgen -G "$web_sources_dir/$name/*/debian/changelog" >/dev/null; then
+    cat "$log" >&2
+    echo "apt-get source $p did not unpack into $web_sources_dir/$name" >&2
+    exit 1
+  fi
 done

@@ -14,6 +14,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 77
 fi
 [ -d "$build/demo-issue" ] || { echo "SKIP: the demo issue was not built"; exit 77; }
+compgen -G "${VZ_WEB_DEPS_SRC:-/usr/local/src/vzine-web-deps}/libsoxr/*/debian" >/dev/null || {
+  echo "SKIP: the web build's library sources are not fetched (scripts/install-deps.sh web)"
+  exit 77
+}
 log=$build/web-build.log
 # Two jobs of its own: ctest runs it beside the other tests.
 if ! MAKEFLAGS= "$source/scripts/build-web.sh" "$build" "$build/web" 2 >"$log" 2>&1; then
