@@ -493,6 +493,15 @@ function run(files) {
       ended(status);
     }
   };
+  // The reader's rate converter runs on WebAssembly SIMD: a module whose one
+  // function returns a v128 constant is valid only where the browser has it.
+  const simdModule = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2,
+    1, 0, 10, 22, 1, 20, 0, 253, 12, ...new Array(16).fill(0), 11]);
+  if (!WebAssembly.validate(simdModule)) {
+    say('This browser has no WebAssembly SIMD, which the reader needs '
+        + '(Chrome 91, Firefox 89, Safari 16.4 or later).', true);
+    return;
+  }
   const script = document.createElement('script');
   script.src = 'vzine.js';
   script.onerror = () => {

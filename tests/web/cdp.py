@@ -64,7 +64,8 @@ class Browser:
                 return reply["result"]
             self.events.append(reply)
 
-    def open(self, url):
+    def open(self, url, before=None):
+        """Opens url in a new tab; `before` is a script run ahead of the page's own."""
         target = self.call("Target.createTarget", session=False, url="about:blank")["targetId"]
         self.session = self.call("Target.attachToTarget", session=False, targetId=target,
                                  flatten=True)["sessionId"]
@@ -74,6 +75,8 @@ class Browser:
         # frame pixel, so a pointer position reaches any pixel.
         self.call("Emulation.setDeviceMetricsOverride", width=1024, height=768,
                   deviceScaleFactor=1, mobile=False)
+        if before:
+            self.call("Page.addScriptToEvaluateOnNewDocument", source=before)
         self.call("Page.navigate", url=url)
 
     def eval(self, expression, await_promise=False):

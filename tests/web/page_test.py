@@ -346,8 +346,8 @@ class PageTest(unittest.TestCase):
                 self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
                 self.assertFalse(self.browser.eval("started"))
 
-    def status_after(self, query, what):
-        self.browser.open(self.server.url(query))
+    def status_after(self, query, what, before=None):
+        self.browser.open(self.server.url(query), before)
         return self.browser.wait_for(
             "(() => { const s = document.getElementById('status');"
             " return s.classList.contains('problem') ? s.textContent : null; })()", 30, what)
@@ -356,6 +356,13 @@ class PageTest(unittest.TestCase):
     def test_an_issue_address_that_does_not_answer_is_named(self):
         status = self.status_after("?issue=nowhere/", "the complaint")
         self.assertIn("nowhere/files.txt: HTTP 404", status)
+        self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+
+    def test_a_browser_without_webassembly_simd_is_told(self):
+        # Such a browser finds every module that uses SIMD invalid.
+        status = self.status_after("?issue=t/", "the complaint",
+                                   before="WebAssembly.validate = () => false;")
+        self.assertIn("This browser has no WebAssembly SIMD, which the reader needs", status)
         self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
 
     def test_an_issue_that_arrives_in_part_names_the_missing_files(self):
