@@ -55,14 +55,16 @@ soxr_recipe="-O2 cr32s pffft wasm-simd static"
 if ! built libsoxr "$soxr" "$soxr_recipe"; then
   echo "Building libsoxr ($stamp) for WebAssembly"
   rm -rf "$deps/soxr-build"
-  if ! emcmake cmake -S "$soxr" -B "$deps/soxr-build" -Wno-dev -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$deps" \
-    -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DWITH_OPENMP=OFF \
-    -DWITH_LSR_BINDINGS=OFF -DWITH_CR32=OFF -DWITH_CR32S=ON -DWITH_PFFFT=ON \
-    -DSIMD32_C_FLAGS="-msimd128 -msse -Di386" -DWITH_CR64=OFF -DWITH_CR64S=OFF \
-    -DWITH_VR32=OFF >"$deps/soxr-build.log" 2>&1 &&
-    cmake --build "$deps/soxr-build" "${parallel[@]}" >>"$deps/soxr-build.log" 2>&1 &&
-    cmake --install "$deps/soxr-build" >>"$deps/soxr-build.log" 2>&1; then
+  if ! {
+    emcmake cmake -S "$soxr" -B "$deps/soxr-build" -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$deps" \
+      -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DWITH_OPENMP=OFF \
+      -DWITH_LSR_BINDINGS=OFF -DWITH_CR32=OFF -DWITH_CR32S=ON -DWITH_PFFFT=ON \
+      -DSIMD32_C_FLAGS="-msimd128 -msse -Di386" -DWITH_CR64=OFF -DWITH_CR64S=OFF \
+      -DWITH_VR32=OFF >"$deps/soxr-build.log" 2>&1 &&
+      cmake --build "$deps/soxr-build" "${parallel[@]}" >>"$deps/soxr-build.log" 2>&1 &&
+      cmake --install "$deps/soxr-build" >>"$deps/soxr-build.log" 2>&1
+  }; then
     tail -30 "$deps/soxr-build.log" >&2
     exit 1
   fi
