@@ -73,6 +73,11 @@ hyperfine --warmup 3 --min-runs 20 --shell=none --style basic \
 render BIG16.S3M "16 channels, S3M" "$work"
 
 echo
+echo "== a printer-port DAC's held levels into the 48 kHz mix, each conversion the mix can use:"
+echo "   quality and cost (bench/programs/held_level_conversion.cpp, docs/sound-devices.md)"
+"$build/bench_held_level_conversion"
+
+echo
 echo "== through the emulated hardware: the ten timer-driven outputs (vzplay --device NAME),"
 echo "   8 channels, 22000 Hz: one timer interrupt per output sample at 22,095 Hz"
 echo "   (target for DAC-Mono: 1000x real time); xmp and openmpt123 render mono in the same run"

@@ -11,7 +11,8 @@ std::vector<AttachedAudioDevice> devices;
 void (*detach_hook)(AudioDevice*) = nullptr;
 
 // Applied changes are dropped in batches so that Set stays cheap.
-constexpr size_t CompactAfter = 4096;
+// Few enough that the history stays in the first-level cache.
+constexpr size_t CompactAfter = 512;
 
 }  // namespace
 
@@ -32,47 +33,151 @@ const std::vector<AttachedAudioDevice>& AudioDevices() { return devices; }
 
 void SetAudioDetachHook(void (*hook)(AudioDevice* device)) { detach_hook = hook; }
 
-int64_t LevelHistory::Area(MachineTicks from, MachineTicks to) {
-  int64_t area = 0;
-  MachineTicks at = from;
-  while (next_ < changes_.size() && changes_[next_].time < to) {
-    const Change& c = changes_[next_];
-    if (c.time > at) {
-      area += int64_t{level_} * static_cast<int64_t>(c.time - at);
-      at = c.time;
+void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_units,
+                                uint64_t clock_units, std::vector<float>& out) {
+  if (end <= first) return;
+  const size_t base = out.size();
+  out.resize(base + static_cast<size_t>(end - first));
+  float* o = out.data() + base;
+  const float held_scale = 1.0f / float(scale_);
+  const float area_scale = float(1.0 / (double(scale_) * double(frame_units)));
+  // The frame a change falls in, by a product in place of a division per
+  // change: exact after the correction while the units fit a double's
+  // mantissa (hours of machine time at any host rate).
+  const double per_unit = 1.0 / double(frame_units);
+  auto frame_of = [&](uint64_t when) {
+    uint64_t q = static_cast<uint64_t>(double(when) * per_unit);
+    if (q * frame_units > when) --q;
+    if ((q + 1) * frame_units <= when) ++q;
+    return q;
+  };
+  const Change* c = changes_.data();
+  const size_t count = changes_.size();
+  size_t next = next_;
+  int32_t level = level_;
+  uint64_t n = first;
+  while (n < end) {
+    // Frames before the one the next change falls in hold the level.
+    const uint64_t held_end =
+        next < count ? std::min(end, frame_of(c[next].time * clock_units)) : end;
+    if (held_end > n) {
+      const float held = float(level) * held_scale;
+      for (uint64_t k = n; k < held_end; ++k) *o++ = held;
+      n = held_end;
+      continue;
     }
-    level_ = c.level;
-    ++next_;
+    // Frame n holds one change or more (or begins after changes not yet
+    // applied, which only set its starting level).
+    const uint64_t from = n * frame_units;
+    const uint64_t to = from + frame_units;
+    int64_t area = 0;
+    uint64_t at = from;
+    for (; next < count && c[next].time * clock_units < to; ++next) {
+      const uint64_t when = c[next].time * clock_units;
+      if (when > at) {
+        area += int64_t{level} * static_cast<int64_t>(when - at);
+        at = when;
+      }
+      level = c[next].level;
+    }
+    area += int64_t{level} * static_cast<int64_t>(to - at);
+    *o++ = float(area) * area_scale;
+    ++n;
   }
-  area += int64_t{level_} * static_cast<int64_t>(to - at);
+  level_ = level;
+  next_ = next;
   if (next_ >= CompactAfter) {
     changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
     next_ = 0;
   }
-  return area;
 }
 
-void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per_frame,
-                                std::vector<float>& out) {
+void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
+                                   std::vector<float>& out) {
   if (end <= first) return;
-  const float full = float(scale_);
-  const float frame_full = float(int64_t{scale_} * ticks_per_frame);
-  size_t at = out.size();
-  out.resize(at + static_cast<size_t>(end - first));
+  // On the time line of `rate`, a frame lasts F = PitClockHz units and a
+  // clock `rate` units. Span k is [kF, (k + 1)F); frame n takes the rising
+  // half of span n - 1 and the falling half of span n. For a level L over
+  // offsets [a, b) within a span, 2F times the rising half's integral is
+  // L (b^2 - a^2), and of the whole span 2F L (b - a): whole numbers, within
+  // 64 bits for a DAC's levels (F^2 is about 1.4e12).
+  constexpr int64_t F = PitClockHz;
+  constexpr int64_t F2 = F * F;
+  const float held_scale = 1.0f / float(scale_);
+  const float scale = float(1.0 / (2.0 * double(F2) * double(scale_)));
+  // The span a change falls in, by a product in place of a division per
+  // change (signed conversions, which are single instructions): exact
+  // after the correction for hours of machine time.
+  const double per_unit = 1.0 / double(F);
+  auto span_of = [&](uint64_t when) {
+    const auto w = static_cast<int64_t>(when);
+    auto q = static_cast<int64_t>(double(w) * per_unit);
+    q -= q * F > w;
+    q += (q + 1) * F <= w;
+    return static_cast<uint64_t>(q);
+  };
+  const size_t base = out.size();
+  out.resize(base + static_cast<size_t>(end - first));
+  float* o = out.data() + base;
+  const Change* c = changes_.data();
+  const size_t count = changes_.size();
+  size_t next = next_;
+  int32_t level = level_;
+  int64_t rise = rise_;
+  if (rise_frame_ != first) {
+    // A fresh start: the span before the first frame holds the level in
+    // force at the first frame's span.
+    for (; next < count && c[next].time * rate < first * F; ++next) level = c[next].level;
+    rise = int64_t{level} * F2;
+  }
   uint64_t n = first;
   while (n < end) {
-    // Frames before the one the next change falls in hold the level.
-    uint64_t held_end = end;
-    if (next_ < changes_.size()) held_end = std::min(end, changes_[next_].time / ticks_per_frame);
+    const uint64_t held_end = next < count ? std::min(end, span_of(c[next].time * rate)) : end;
     if (held_end > n) {
-      std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at), held_end - n,
-                  float(level_) / full);
-      at += static_cast<size_t>(held_end - n);
+      // Spans n.. hold the level: frame n still takes the rise before it.
+      const int64_t half = int64_t{level} * F2;
+      const float held = float(level) * held_scale;
+      o[0] = float(rise + half) * scale;
+      // Between a DAC's writes at its sample rate a run is a few frames:
+      // three stores without a branch on its length, which varies.
+      uint64_t k = n + 1;
+      if (n + 4 <= end) {
+        o[1] = o[2] = o[3] = held;
+        k = n + 4;
+      }
+      for (; k < held_end; ++k) o[k - n] = held;
+      o += held_end - n;
+      rise = half;
       n = held_end;
       continue;
     }
-    out[at++] = float(Area(n * ticks_per_frame, (n + 1) * ticks_per_frame)) / frame_full;
+    const uint64_t from = n * F;
+    const uint64_t to = from + F;
+    int64_t rising = 0, whole = 0;
+    int64_t at = 0;  // offset within the span
+    for (; next < count && c[next].time * rate < to; ++next) {
+      const uint64_t when = c[next].time * rate;
+      const int64_t offset = when > from ? static_cast<int64_t>(when - from) : 0;
+      if (offset > at) {
+        rising += int64_t{level} * (offset * offset - at * at);
+        whole += int64_t{level} * (offset - at);
+        at = offset;
+      }
+      level = c[next].level;
+    }
+    rising += int64_t{level} * (F2 - at * at);
+    whole += int64_t{level} * (F - at);
+    *o++ = float(rise + (2 * F * whole - rising)) * scale;
+    rise = rising;
     ++n;
+  }
+  level_ = level;
+  next_ = next;
+  rise_ = rise;
+  rise_frame_ = end;
+  if (next_ >= CompactAfter) {
+    changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
+    next_ = 0;
   }
 }
 

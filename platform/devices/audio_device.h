@@ -53,6 +53,17 @@ class AudioDevice {
   virtual void RenderAtRate(uint32_t /*rate*/, uint64_t /*first_frame*/, uint64_t /*end_frame*/,
                             std::vector<float>& /*out*/) {}
 
+  // Such a device may also give frames shaped for a band-limited
+  // conversion: frame k the level weighted by a triangle over
+  // (k - 1, k + 1) / rate s, centred on its moment. The triangle's spectrum
+  // falls twice as steeply as the mean's (sinc squared), so far less of what
+  // lies above rate / 2 folds back. The mix's soxr conversion takes these at
+  // twice the host rate and makes host frames of them in one 2:1 step, in
+  // place of Render (never both for one device); consecutive ranges only.
+  virtual bool RendersTrianglesAtAnyRate() const { return false; }
+  virtual void RenderTrianglesAtRate(uint32_t /*rate*/, uint64_t /*first_frame*/,
+                                     uint64_t /*end_frame*/, std::vector<float>& /*out*/) {}
+
   // True while the output stays at its last level until something is
   // written (a DAC; not a running oscillator). The mix lets a device that
   // has held its level for a second sleep, and wakes it at the next change.
@@ -89,8 +100,7 @@ constexpr uint64_t FramesEndedBy(MachineTicks t, uint32_t ticks_per_frame) {
 // A helper for step-shaped outputs (a DAC): the level each write set, in
 // whole steps of 1/scale, kept from the oldest span the mix may still ask
 // for. A frame is the level averaged over its span, so a write's timing
-// within the frame is kept; the sums are whole numbers, so each frame is
-// the exact mean whenever scale x ticks per frame fits a float's mantissa.
+// within the frame is kept; the sums are whole numbers, scaled once.
 class LevelHistory {
  public:
   LevelHistory(int32_t initial, int32_t scale) : level_(initial), latest_(initial), scale_(scale) {}
@@ -100,11 +110,17 @@ class LevelHistory {
     latest_ = level;
     last_change_ = t;
   }
-  // Appends the mean level over each frame first..end - 1 of
-  // `ticks_per_frame` clocks, in -1..1; frames come in increasing order, and
-  // the changes no later frame can need are forgotten.
-  void AppendFrames(uint64_t first, uint64_t end, uint32_t ticks_per_frame,
+  // Appends the mean level over each frame first..end - 1, in -1..1, on a
+  // time line where a frame lasts `frame_units` and a PIT clock
+  // `clock_units` (a device's own frames: its ticks per frame and 1; frames
+  // at any rate: PitClockHz and the rate). Frames come in increasing order,
+  // and the changes no later frame can need are forgotten.
+  void AppendFrames(uint64_t first, uint64_t end, uint64_t frame_units, uint64_t clock_units,
                     std::vector<float>& out);
+  // The same with each frame the level weighted by a triangle over the
+  // frame before and after its moment (AudioDevice::RenderTrianglesAtRate),
+  // frames of 1 / rate s. Not mixed with AppendFrames on one history.
+  void AppendTriangles(uint64_t first, uint64_t end, uint32_t rate, std::vector<float>& out);
   std::optional<MachineTicks> LastChange() const { return last_change_; }
 
  private:
@@ -112,8 +128,6 @@ class LevelHistory {
     MachineTicks time;
     int32_t level;
   };
-  // The level's sum over [from, to), applying the changes before `to`.
-  int64_t Area(MachineTicks from, MachineTicks to);
 
   int32_t level_;                // in force before changes_[next_]
   int32_t latest_;               // after the last change
@@ -121,6 +135,10 @@ class LevelHistory {
   std::vector<Change> changes_;  // oldest first
   size_t next_ = 0;              // first change not yet applied to level_
   std::optional<MachineTicks> last_change_;
+  // AppendTriangles: the rising half of the frame before `rise_frame_`,
+  // as 2F times the level's integral weighted by (t - start) / F over it.
+  int64_t rise_ = 0;
+  uint64_t rise_frame_ = ~uint64_t{0};
 };
 
 }  // namespace platform

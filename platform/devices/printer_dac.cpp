@@ -33,7 +33,19 @@ class PrinterDac : public PortDevice, public AudioDevice {
   bool HoldsLevel() const override { return true; }
   std::optional<MachineTicks> LastChange() const override { return levels_.LastChange(); }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
-    levels_.AppendFrames(first, end, DacTicksPerFrame, out);
+    levels_.AppendFrames(first, end, DacTicksPerFrame, 1, out);
+  }
+  // The mix takes the DAC's frames at a rate of its own choosing: the exact
+  // mean of the held level over each frame's span, every write at its own
+  // moment.
+  bool RendersAtAnyRate() const override { return true; }
+  void RenderAtRate(uint32_t rate, uint64_t first, uint64_t end, std::vector<float>& out) override {
+    levels_.AppendFrames(first, end, PitClockHz, rate, out);
+  }
+  bool RendersTrianglesAtAnyRate() const override { return true; }
+  void RenderTrianglesAtRate(uint32_t rate, uint64_t first, uint64_t end,
+                             std::vector<float>& out) override {
+    levels_.AppendTriangles(first, end, rate, out);
   }
 
   uint16_t port() const { return port_; }

@@ -1,0 +1,113 @@
+// The held level of a step-shaped device as frames: the mean over each frame
+// and the triangle-weighted frames of the band-limited mix, against the
+// exact integrals of the step function.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/devices/audio_device.h"
+
+namespace {
+
+using platform::LevelHistory;
+using platform::MachineTicks;
+using platform::PitClockHz;
+
+struct Write {
+  MachineTicks time;
+  int32_t level;
+};
+
+// The weight a triangle over [-1, 1] gives to [u, 1].
+double TriangleAfter(double u) {
+  if (u <= -1) return 1;
+  if (u >= 1) return 0;
+  return u < 0 ? 1 - (u + 1) * (u + 1) / 2 : (1 - u) * (1 - u) / 2;
+}
+
+// Frame n at `rate`: the step function weighted by the triangle over
+// (n - 1, n + 1) / rate s, in full scales of `scale`.
+double ExactTriangle(const std::vector<Write>& writes, uint64_t n, uint32_t rate, int32_t scale) {
+  double y = 0;
+  double level = 0;
+  double weight_left = 1;  // of the triangle from the current level's start
+  for (const Write& w : writes) {
+    const double u = double(w.time) * rate / PitClockHz - double(n);
+    const double after = TriangleAfter(u);
+    y += level * (weight_left - after);
+    level = w.level;
+    weight_left = after;
+  }
+  y += level * weight_left;
+  return y / scale;
+}
+
+// Changes at awkward moments: two in one frame, one on a frame boundary of
+// 96 kHz (whose frame lasts 1,193,180 units of 1 / (PitClockHz * 96000) s,
+// so clock 1,193,180 is frame 96,000's start), one after a long hold.
+const std::vector<Write> Writes = {{100, 64},    {103, -128},   {111, 127},    {1193180, -5},
+                                   {1193205, 0}, {1200000, 90}, {1300007, -90}};
+
+TEST(LevelHistory, TrianglesAreTheExactWeightedLevelInAnySplitOfCalls) {
+  constexpr int32_t scale = 128;
+  constexpr uint32_t rate = 96000;
+  const uint64_t end = 1400000ull * rate / PitClockHz;
+  for (uint64_t piece : {uint64_t{1}, uint64_t{7}, uint64_t{96}, end}) {
+    LevelHistory levels(0, scale);
+    for (const Write& w : Writes) levels.Set(w.time, w.level);
+    std::vector<float> frames;
+    for (uint64_t n = 0; n < end; n += piece) {
+      levels.AppendTriangles(n, std::min(end, n + piece), rate, frames);
+    }
+    ASSERT_EQ(frames.size(), end);
+    for (uint64_t n = 0; n < end; ++n) {
+      ASSERT_NEAR(frames[n], ExactTriangle(Writes, n, rate, scale), 1e-6)
+          << "frame " << n << " in pieces of " << piece;
+    }
+  }
+}
+
+TEST(LevelHistory, MeansAreTheExactAverageOverEachFrameAtAnyRate) {
+  constexpr int32_t scale = 128;
+  for (uint32_t rate : {48000u, 96000u}) {
+    LevelHistory levels(0, scale);
+    for (const Write& w : Writes) levels.Set(w.time, w.level);
+    const uint64_t end = 1400000ull * rate / PitClockHz;
+    std::vector<float> frames;
+    levels.AppendFrames(0, end, PitClockHz, rate, frames);
+    ASSERT_EQ(frames.size(), end);
+    for (uint64_t n = 0; n < end; ++n) {
+      // Each level's share of the frame's span.
+      const double from = double(n) / rate, to = double(n + 1) / rate;
+      double sum = 0, level = 0, at = from;
+      for (const Write& w : Writes) {
+        const double t = std::clamp(double(w.time) / PitClockHz, from, to);
+        sum += level * (t - at);
+        at = t;
+        level = w.level;
+      }
+      sum += level * (to - at);
+      ASSERT_NEAR(frames[n], sum * rate / scale, 1e-6) << "frame " << n << " at " << rate;
+    }
+  }
+}
+
+TEST(LevelHistory, AFreshStartAfterChangesTakesTheLevelTheyLeft) {
+  // The mix may start rendering long after the writes (a stream begins at
+  // the device's first change seen by a later mix).
+  LevelHistory levels(0, 128);
+  levels.Set(10, 32);
+  levels.Set(20, 64);
+  std::vector<float> triangles, means;
+  levels.AppendTriangles(1000, 1004, 96000, triangles);
+  LevelHistory again(0, 128);
+  again.Set(10, 32);
+  again.Set(20, 64);
+  again.AppendFrames(1000, 1004, PitClockHz, 96000, means);
+  for (float v : triangles) EXPECT_FLOAT_EQ(v, 0.5f);
+  for (float v : means) EXPECT_FLOAT_EQ(v, 0.5f);
+}
+
+}  // namespace
