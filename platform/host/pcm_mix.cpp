@@ -43,6 +43,12 @@ class Converter {
       soxr_ = std::make_unique<Resampler>(double(PitClockHz) / ticks, HostPcmRate, channels);
     }
   }
+  // soxr from `rate` frames a second, whatever the mix's conversion.
+  static std::unique_ptr<Converter> FromRate(double rate, int channels) {
+    std::unique_ptr<Converter> c(new Converter);
+    c->soxr_ = std::make_unique<Resampler>(rate, HostPcmRate, channels);
+    return c;
+  }
   void Process(const float* in, size_t frames, std::vector<float>& out) {
     if (area_) {
       area_->Process(in, frames, out);
@@ -59,6 +65,8 @@ class Converter {
   }
 
  private:
+  Converter() = default;
+
   std::unique_ptr<Resampler> soxr_;
   std::unique_ptr<AreaResampler> area_;
 };
@@ -68,10 +76,13 @@ struct Stream {
   int channels = 1;
   AudioPlace place = AudioPlace::Centre;
   std::optional<MachineTicks> last_change;  // the device's, as of the last render
-  std::unique_ptr<Converter> resampler;     // none when direct
-  // Rendered by the device at the host rate (area conversion of a device
-  // that offers it): next_frame counts host frames, and pending ends there.
+  std::unique_ptr<Converter> resampler;     // none when direct at the host rate
+  // Rendered by the device at `direct_rate` (a device that offers it): the
+  // host rate for the area conversion, next_frame counting host frames;
+  // twice that for the band-limited one (triangles), through a 2:1
+  // resampler.
   bool direct = false;
+  uint32_t direct_rate = HostPcmRate;
   uint64_t next_frame = 0;     // device frame to render next
   uint64_t pending_base = 0;   // host frame index of pending[0]
   std::vector<float> pending;  // host-rate frames not yet mixed
@@ -119,12 +130,21 @@ void AddStream(const AttachedAudioDevice& attached, MachineTicks start) {
   s->place = attached.device->Place();
   const uint32_t ticks = attached.device->TicksPerFrame();
   const MachineTicks from = std::max({attached.attached_at, restart_at, start});
-  if (conversion == PcmConversion::Area && attached.device->RendersAtAnyRate()) {
-    // Host frames straight from the device: the first whose span starts at
-    // or after `from`.
+  const bool area = conversion == PcmConversion::Area;
+  if (area ? attached.device->RendersAtAnyRate() : attached.device->RendersTrianglesAtAnyRate()) {
+    // Frames straight from the device: the first at or after `from`, on a
+    // host frame's boundary. Band-limited, they come at twice the host rate,
+    // each the level weighted by a triangle (which already takes out most of
+    // what lies above the host band), for soxr's 2:1 step: an integer ratio
+    // costs it far less than the ratio of a device's own rate.
     s->direct = true;
-    s->next_frame = std::max<uint64_t>(emitted, (from * HostPcmRate + PitClockHz - 1) / PitClockHz);
-    s->pending_base = s->next_frame;
+    const uint64_t factor = area ? 1 : 2;
+    s->direct_rate = static_cast<uint32_t>(factor * HostPcmRate);
+    const uint64_t host_first =
+        std::max<uint64_t>(emitted, (from * HostPcmRate + PitClockHz - 1) / PitClockHz);
+    s->next_frame = host_first * factor;
+    s->pending_base = host_first;
+    if (factor != 1) s->resampler = Converter::FromRate(s->direct_rate, s->channels);
     streams.push_back(std::move(s));
     return;
   }
@@ -224,9 +244,18 @@ void Wake(Stream& s) {
 
 void Render(Stream& s, MachineTicks until) {
   if (s.direct) {
-    const uint64_t end = HostFrameAt(until);
+    const uint64_t end = until * s.direct_rate / PitClockHz;
     if (end <= s.next_frame) return;
-    s.device->RenderAtRate(HostPcmRate, s.next_frame, end, s.pending);
+    if (!s.resampler) {
+      s.device->RenderAtRate(s.direct_rate, s.next_frame, end, s.pending);
+    } else {
+      s.scratch.clear();
+      s.device->RenderTrianglesAtRate(s.direct_rate, s.next_frame, end, s.scratch);
+      resampled.clear();
+      s.resampler->Process(s.scratch.data(), s.scratch.size() / static_cast<size_t>(s.channels),
+                           resampled);
+      TakeOutput(s, resampled);
+    }
     s.last_change = s.device->LastChange();
     s.next_frame = end;
     return;

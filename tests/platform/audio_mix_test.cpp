@@ -171,6 +171,40 @@ TEST_F(AudioMixTest, OnePrinterDacIsCentredAndReadsBack) {
   EXPECT_NEAR(std::sqrt(energy / 4800), 0.5, 0.02);
 }
 
+// The band-limited mix takes a DAC's writes at their own moments (frames
+// from the timed levels, not from frames of the DAC's own rate): a step's
+// half-way point falls on the write's moment, for moments anywhere within a
+// host frame.
+TEST_F(AudioMixTest, ADacsStepIsHalfWayAtTheMomentOfItsWrite) {
+  Start();
+  platform::Out8(0x378, 0x80);  // the stream starts at rest
+  std::vector<MachineTicks> moments;
+  for (MachineTicks offset : {0, 7, 13, 19}) {  // of the 24.9 clocks of a host frame
+    const MachineTicks at =
+        (platform::Now() / platform::PitClockHz + 1) * platform::PitClockHz + offset;
+    platform::WaitUntil(at);
+    platform::Out8(0x378, moments.size() % 2 == 0 ? 0xC0 : 0x80);
+    moments.push_back(platform::Now());
+  }
+  Pass(200);
+  platform::StopMachine();  // flushes the mix
+  for (size_t i = 0; i < moments.size(); ++i) {
+    const double exact = double(moments[i]) * platform::HostPcmRate / platform::PitClockHz;
+    const auto k = static_cast<size_t>(exact);
+    ASSERT_LT(k + 50, frames_.size() / 2);
+    // Either side of the step (a 5 Hz high-pass hardly moves in 1 ms).
+    const double before = Left(k - 48), after = Left(k + 48);
+    ASSERT_NEAR(std::abs(after - before), 0.5, 0.02) << i;
+    const double half = (before + after) / 2;
+    size_t j = k - 2;
+    while (j < k + 2 && (Left(j + 1) - half) * (after - before) < 0) ++j;
+    const double crossing = double(j) + (half - Left(j)) / (Left(j + 1) - Left(j));
+    // Within 2 us: frames of a mean over their span, taken as standing
+    // for their start, would put it a quarter of a host frame early.
+    EXPECT_NEAR(crossing, exact, 0.1) << "step " << i << " at clock " << moments[i];
+  }
+}
+
 TEST_F(AudioMixTest, TwoDacsSoundingTogetherArePlacedLeftAndRight) {
   platform::MachineSettings settings = core_test::VirtualSettings();
   settings.lpt_right = 0x278;
