@@ -130,9 +130,12 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
     for (; next < count && c[next].time * rate < first * F; ++next) level = c[next].level;
     rise = int64_t{level} * F2;
   }
+  // The span of each change, worked out once.
+  auto span_at = [&](size_t i) { return i < count ? span_of(c[i].time * rate) : ~uint64_t{0}; };
+  uint64_t change_span = span_at(next);
   uint64_t n = first;
   while (n < end) {
-    const uint64_t held_end = next < count ? std::min(end, span_of(c[next].time * rate)) : end;
+    const uint64_t held_end = std::min(end, change_span);
     if (held_end > n) {
       // Spans n.. hold the level: frame n still takes the rise before it.
       const int64_t half = int64_t{level} * F2;
@@ -151,20 +154,19 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
       n = held_end;
       continue;
     }
+    // Span n holds the next change, and maybe more.
     const uint64_t from = n * F;
-    const uint64_t to = from + F;
     int64_t rising = 0, whole = 0;
     int64_t at = 0;  // offset within the span
-    for (; next < count && c[next].time * rate < to; ++next) {
+    do {
       const uint64_t when = c[next].time * rate;
       const int64_t offset = when > from ? static_cast<int64_t>(when - from) : 0;
-      if (offset > at) {
-        rising += int64_t{level} * (offset * offset - at * at);
-        whole += int64_t{level} * (offset - at);
-        at = offset;
-      }
+      rising += int64_t{level} * (offset * offset - at * at);
+      whole += int64_t{level} * (offset - at);
+      at = offset;
       level = c[next].level;
-    }
+      change_span = span_at(++next);
+    } while (change_span <= n);
     rising += int64_t{level} * (F2 - at * at);
     whole += int64_t{level} * (F - at);
     *o++ = float(rise + (2 * F * whole - rising)) * scale;
