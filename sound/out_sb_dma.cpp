@@ -3,7 +3,9 @@
 // and the tick-rate timer handler with its watchdog.
 #include "sound/out_sb_dma.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/address_space.h"
 #include "platform/machine_time.h"
@@ -165,9 +167,20 @@ SbDmaDevice mix_stereo("Mix-DMA-SB-Stereo", 0x223, true, 1);
 SbDmaDevice plain_stereo("DMA-SB-Stereo", 0x222, true, 0);
 SbDmaDevice mono("DMA-SB-Mono", 0x221, false, 0);
 
-void WriteRingByte(uint8_t*& at, uint8_t* ring, uint8_t* end, uint8_t value) {
-  *at++ = value;
+// Frames reduced and written to the ring in one step.
+constexpr uint32_t FramesPerStep = 256;
+
+// `count` bytes into the ring at `at`, wrapping at its end.
+uint8_t* WriteRing(uint8_t* at, uint8_t* ring, uint8_t* end, const uint8_t* bytes, size_t count) {
+  const size_t first = std::min<size_t>(count, static_cast<size_t>(end - at));
+  std::memcpy(at, bytes, first);
+  at += first;
   if (at == end) at = ring;
+  if (first < count) {
+    std::memcpy(at, bytes + first, count - first);
+    at += count - first;
+  }
+  return at;
 }
 
 }  // namespace
@@ -289,16 +302,30 @@ void FillRing() {
   uint8_t* at = platform::RealPointer(DmaWritePointer);
   const MixFrame* frame = FramePointer;
   const auto mode = static_cast<StereoMode>(StereoMixMode);
-  for (uint32_t i = 0; i < frames; ++i, ++frame) {
+  // The reductions take whole runs of frames (reading only the song's
+  // columns, the rest being zero); the values are those frame by frame.
+  const int columns = CurrentHeader != nullptr ? CurrentHeader->Columns : FrameValues;
+  int16_t values[2 * FramesPerStep];
+  uint8_t out[2 * FramesPerStep];
+  for (uint32_t done = 0; done < frames;) {
+    const uint32_t n = std::min(frames - done, FramesPerStep);
+    size_t count = 0;
     if (StereoOutput) {
-      const StereoPair p = StereoReduce(*frame, mode, stereo_state);
-      WriteRingByte(at, ring, end, ToOutputByte(p.b));
-      WriteRingByte(at, ring, end, ToOutputByte(p.a));
+      StereoReduceFrames(frame, n, mode, stereo_state, values, columns);
+      for (uint32_t i = 0; i < n; ++i) {  // b then a
+        out[count++] = ToOutputByte(values[2 * i + 1]);
+        out[count++] = ToOutputByte(values[2 * i]);
+      }
     } else {
-      int16_t m = MonoReduce(*frame);
-      if (OutputFilter) m = OutputFilterStep(m, filter_state);
-      WriteRingByte(at, ring, end, ToOutputByte(m));
+      MonoReduceFrames(frame, n, values, columns);
+      if (OutputFilter) {
+        for (uint32_t i = 0; i < n; ++i) values[i] = OutputFilterStep(values[i], filter_state);
+      }
+      for (uint32_t i = 0; i < n; ++i) out[count++] = ToOutputByte(values[i]);
     }
+    at = WriteRing(at, ring, end, out, count);
+    frame += n;
+    done += n;
   }
   FramesLeft = 0;
   DmaWritePointer.offset = static_cast<uint16_t>(DmaRing.offset + (at - ring));

@@ -6,6 +6,7 @@
 // stereo device, mono material reaching both channels.
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/devices/audio_device.h"
 #include "platform/devices/internal/sb_card.h"
@@ -27,6 +28,8 @@ struct Change {
 
 // Applied changes are dropped in batches so that appending stays cheap.
 constexpr size_t CompactAfter = 4096;
+// Frames rendered in one pass over the per-frame sums (bounds their memory).
+constexpr uint64_t FramesPerPass = 4096;
 
 class SbAudio : public AudioDevice {
  public:
@@ -35,20 +38,20 @@ class SbAudio : public AudioDevice {
   AudioPlace Place() const override { return AudioPlace::RightOfPair; }
   std::optional<MachineTicks> LastChange() const override { return last_change_; }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
-    RenderFrames(first, end, SbTicksPerFrame, 1, out);
+    RenderFrames<SbTicksPerFrame>(first, end, 1, out);
   }
 
   bool RendersAtAnyRate() const override { return true; }
   // As Render, on the time line of `rate`: in units of 1 / (PitClockHz *
   // rate) s a frame lasts PitClockHz units and a clock `rate` units.
   void RenderAtRate(uint32_t rate, uint64_t first, uint64_t end, std::vector<float>& out) override {
-    RenderFrames(first, end, PitClockHz, rate, out);
+    RenderFrames<PitClockHz>(first, end, rate, out);
   }
 
   void Add(const SbLevel* levels, size_t count) {
-    const size_t base = changes_.size();
-    changes_.resize(base + count);
-    Change* c = changes_.data() + base;
+    Reserve(size_ + count);
+    Change* c = changes_.get() + size_;
+    Change* const begin = c;
     int16_t latest_left = latest_left_, latest_right = latest_right_;
     for (size_t i = 0; i < count; ++i) {
       // Written always, kept when it changes the level (no branch to miss).
@@ -61,70 +64,113 @@ class SbAudio : public AudioDevice {
     }
     latest_left_ = latest_left;
     latest_right_ = latest_right;
-    changes_.resize(static_cast<size_t>(c - changes_.data()));
-    if (changes_.size() > base) last_change_ = changes_.back().time;
+    size_ += static_cast<size_t>(c - begin);
+    if (c != begin) last_change_ = c[-1].time;
   }
 
  private:
-  // Frames [first, end) of `frame_units` units each, a machine clock lasting
+  // What the changes inside one frame add to it: the sum of their steps,
+  // and of each step times its offset into the frame (in units).
+  struct FrameSum {
+    int64_t early[2];  // step x offset, left and right
+    int32_t step[2];
+    int32_t changes;
+  };
+
+  // Frames [first, end) of `FrameUnits` units each, a machine clock lasting
   // `clock_units`: a frame's level is the DAC's averaged over its span (the
   // integer sum of level times units, scaled once), so a byte's moment
-  // within a frame still counts.
-  void RenderFrames(uint64_t first, uint64_t end, uint64_t frame_units, uint64_t clock_units,
-                    std::vector<float>& out) {
+  // within a frame still counts. With level L at the frame's end and steps
+  // d_i at offsets f_i, the sum is FrameUnits x L - sum(d_i x f_i): one
+  // pass over the changes scatters their terms to their frames, one pass
+  // over the frames adds up; neither branches on where the changes fall.
+  template <uint64_t FrameUnits>
+  void RenderFrames(uint64_t first, uint64_t end, uint64_t clock_units, std::vector<float>& out) {
     SoundBlasterCatchUp();
     const size_t base = out.size();
     out.resize(base + 2 * (end - first));
     float* o = out.data() + base;
-    const Change* c = changes_.data();
-    const size_t count = changes_.size();
+    for (uint64_t from = first; from < end; from += FramesPerPass) {
+      const uint64_t to = std::min(end, from + FramesPerPass);
+      RenderPass<FrameUnits>(from, to, clock_units, o);
+      o += 2 * (to - from);
+    }
+    Compact();
+  }
+
+  template <uint64_t FrameUnits>
+  void RenderPass(uint64_t first, uint64_t end, uint64_t clock_units, float* o) {
+    const size_t frames = static_cast<size_t>(end - first);
+    if (sums_.size() < frames) sums_.resize(frames);  // the pass leaves them zero
+    FrameSum* const sums = sums_.data();
+    const uint64_t origin = first * FrameUnits, limit = end * FrameUnits;
+    const Change* const c = changes_.get();
     size_t next = next_;
-    int32_t left = left_, right = right_;
-    float held_left = float(left) * (1.0f / 128.0f), held_right = float(right) * (1.0f / 128.0f);
-    const float scale = 1.0f / (128.0f * float(frame_units));
-    uint64_t from = first * frame_units;
-    for (uint64_t n = first; n < end; ++n, from += frame_units, o += 2) {
-      const uint64_t to = from + frame_units;
-      if (next == count || c[next].time * clock_units >= to) {
-        o[0] = held_left;
-        o[1] = held_right;
-        continue;
-      }
-      int64_t area_left = 0, area_right = 0;
-      uint64_t at = from;
-      for (; next < count && c[next].time * clock_units < to; ++next) {
-        const uint64_t when = c[next].time * clock_units;
-        if (when > at) {
-          const auto span = static_cast<int64_t>(when - at);
-          area_left += left * span;
-          area_right += right * span;
-          at = when;
-        }
-        left = c[next].left;
-        right = c[next].right;
-      }
-      const auto span = static_cast<int64_t>(to - at);
-      o[0] = float(area_left + left * span) * scale;
-      o[1] = float(area_right + right * span) * scale;
-      held_left = float(left) * (1.0f / 128.0f);
-      held_right = float(right) * (1.0f / 128.0f);
+    int32_t left = left_, right = right_;  // before changes_[next]
+    for (; next < size_; ++next) {
+      const uint64_t when = c[next].time * clock_units;
+      if (when >= limit) break;
+      // A change before the first frame (the stream's start) counts at
+      // its start.
+      const uint64_t at = when > origin ? when - origin : 0;
+      const uint64_t frame = at / FrameUnits;
+      const auto offset = static_cast<int64_t>(at - frame * FrameUnits);
+      const int32_t step_left = c[next].left - left, step_right = c[next].right - right;
+      left = c[next].left;
+      right = c[next].right;
+      FrameSum& s = sums[frame];
+      s.early[0] += step_left * offset;
+      s.early[1] += step_right * offset;
+      s.step[0] += step_left;
+      s.step[1] += step_right;
+      ++s.changes;
+    }
+    next_ = next;
+    left = left_;
+    right = right_;
+    // A frame no change reaches holds its level: the level itself over 128,
+    // not the mean of equal values (which may round differently). Chosen
+    // by arithmetic, as the compiler would branch on a condition.
+    const float factor[2] = {1.0f / 128.0f, 1.0f / (128.0f * float(FrameUnits))};
+    constexpr auto units = static_cast<int64_t>(FrameUnits);
+    for (size_t j = 0; j < frames; ++j, o += 2) {
+      FrameSum& s = sums[j];
+      left += s.step[0];
+      right += s.step[1];
+      const int64_t changed = s.changes != 0;
+      const int64_t sum_left = left + changed * ((units - 1) * left - s.early[0]);
+      const int64_t sum_right = right + changed * ((units - 1) * right - s.early[1]);
+      o[0] = float(sum_left) * factor[changed];
+      o[1] = float(sum_right) * factor[changed];
+      s = FrameSum{};
     }
     left_ = left;
     right_ = right;
-    next_ = next;
-    Compact();
+  }
+
+  void Reserve(size_t wanted) {
+    if (wanted <= capacity_) return;
+    const size_t capacity = std::max(wanted, 2 * capacity_ + CompactAfter);
+    // Not value-initialised: Add writes each entry before it counts.
+    std::unique_ptr<Change[]> grown(new Change[capacity]);
+    std::copy(changes_.get(), changes_.get() + size_, grown.get());
+    changes_ = std::move(grown);
+    capacity_ = capacity;
   }
 
   void Compact() {
     if (next_ < CompactAfter) return;
-    changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
+    std::copy(changes_.get() + next_, changes_.get() + size_, changes_.get());
+    size_ -= next_;
     next_ = 0;
   }
 
   int32_t left_ = 0, right_ = 0;  // in force before changes_[next_]
   int16_t latest_left_ = 0, latest_right_ = 0;
-  std::vector<Change> changes_;  // oldest first
-  size_t next_ = 0;              // first change not yet applied
+  std::unique_ptr<Change[]> changes_;  // oldest first
+  size_t size_ = 0, capacity_ = 0;
+  size_t next_ = 0;  // first change not yet applied
+  std::vector<FrameSum> sums_;
   std::optional<MachineTicks> last_change_;
 };
 
