@@ -106,16 +106,18 @@ void SbPlayback::Advance(MachineTicks until) {
     const size_t got = DmaReadBlock(dma_channel_, run_bytes_.data(), chunk);
     // The time of period periods_, counted on from there.
     const uint64_t units = periods_ * period_units;
+    // Counted in a local: the stores of the levels could alias a member.
+    uint64_t periods = periods_;
     MachineTicks time = epoch_ + units / MicrosPerSecond;
     uint64_t rest = units % MicrosPerSecond;
+    // The carry of the millionths by arithmetic: its pattern follows the
+    // time constant, and a branch on it would be missed often.
     auto next_period = [&] {
-      ++periods_;
-      time += step;
+      ++periods;
       rest += step_rest;
-      if (rest >= MicrosPerSecond) {
-        rest -= MicrosPerSecond;
-        ++time;
-      }
+      const uint64_t carry = rest >= MicrosPerSecond;
+      rest -= carry * MicrosPerSecond;
+      time += step + carry;
     };
     size_t levels = 0;
     SbLevel* out = run_levels_.data();
@@ -128,23 +130,45 @@ void SbPlayback::Advance(MachineTicks until) {
       if (got > 0) left_ = right_ = bytes[got - 1];
     } else if (stereo_frames_) {
       // Two bytes a period, the level pair complete at the right one.
-      for (size_t i = 0; i < got; ++i) {
+      size_t i = 0;
+      auto one_byte = [&] {
         if (phase == 0) next_period();
         phase ^= 1;
         const bool right = byte_count_ & 1;
         (right ? right_ : left_) = bytes[i];
         ++byte_count_;
         if (right) out[levels++] = {time, left_, right_};
+        ++i;
+      };
+      // Byte by byte until a period starts on a left byte; then whole
+      // periods, a left and a right byte each, with the same levels.
+      while (i < got && (phase != 0 || (byte_count_ & 1) != 0)) one_byte();
+      const size_t pairs = (got - i) / 2;
+      for (size_t p = 0; p < pairs; ++p, i += 2) {
+        next_period();
+        out[levels++] = {time, bytes[i], bytes[i + 1]};
       }
+      if (pairs > 0) {
+        left_ = bytes[i - 2];
+        right_ = bytes[i - 1];
+        byte_count_ += static_cast<uint32_t>(2 * pairs);
+      }
+      while (i < got) one_byte();
     } else {
       // The mixer's stereo switch: the bytes alternate between the channels.
+      uint32_t count = byte_count_;
+      uint8_t left = left_, right = right_;
       for (size_t i = 0; i < got; ++i) {
         next_period();
-        (byte_count_ & 1 ? right_ : left_) = bytes[i];
-        ++byte_count_;
-        out[levels++] = {time, left_, right_};
+        (count & 1 ? right : left) = bytes[i];
+        ++count;
+        out[levels++] = {time, left, right};
       }
+      byte_count_ = count;
+      left_ = left;
+      right_ = right;
     }
+    periods_ = periods;
     if (!stereo) byte_count_ += static_cast<uint32_t>(got);
     done_ += static_cast<uint32_t>(got);
     SbOutputRun(run_levels_.data(), levels);
