@@ -11,6 +11,9 @@
 #include "platform/internal/core_parts.h"
 
 namespace platform {
+
+MachineTicks clock_detail::now = 0;
+
 namespace {
 
 // A device's own timer (the PIT's channel 0 fires at every output sample) is
@@ -24,7 +27,6 @@ struct Event {
 
 struct ClockState {
   ClockMode mode = ClockMode::Virtual;
-  MachineTicks now = 0;
   std::vector<Event> events;  // few at a time, in no order: a linear scan beats a heap
   // A plain-function event scheduled while this is free takes it (id 0:
   // free): the timer's channel 0, due at every output sample, comes and
@@ -53,7 +55,6 @@ Event* EarliestDue(MachineTicks limit) {
 
 }  // namespace
 
-MachineTicks Now() { return clock_state.now; }
 ClockMode CurrentClockMode() { return clock_state.mode; }
 
 EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
@@ -66,7 +67,10 @@ EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
 EventId ScheduleCall(MachineTicks when, void (*call)()) {
   const EventId id = clock_state.next_id++;
   if (clock_state.slot.id == 0) {
-    clock_state.slot = {id, when, call, nullptr};
+    // The slot's action is always empty: no move-assignment of it.
+    clock_state.slot.id = id;
+    clock_state.slot.when = when;
+    clock_state.slot.call = call;
   } else {
     clock_state.events.push_back({id, when, call, nullptr});
   }
@@ -112,6 +116,7 @@ bool NextEventTime(MachineTicks& when) {
 
 void StartClock(ClockMode mode, uint32_t lead_ms) {
   clock_state = ClockState{};
+  clock_detail::now = 0;
   clock_state.mode = mode;
   clock_state.lead = MillisecondsToTicks(lead_ms);
   clock_state.host_base = std::chrono::steady_clock::now();
@@ -129,7 +134,7 @@ bool AdvanceTo(MachineTicks target, bool stop_when_blocked) {
     if (stop_when_blocked && InterruptRequestWaiting()) return false;
     Event* const due = EarliestDue(target);
     if (!due) break;
-    clock_state.now = std::max(clock_state.now, due->when);
+    clock_detail::now = std::max(clock_detail::now, due->when);
     if (void (*call)() = due->call) {
       RemoveEvent(due);
       call();
@@ -140,7 +145,7 @@ bool AdvanceTo(MachineTicks target, bool stop_when_blocked) {
     }
     DeliverInterrupts();
   }
-  clock_state.now = std::max(clock_state.now, target);
+  clock_detail::now = std::max(clock_detail::now, target);
   return true;
 }
 
@@ -153,9 +158,9 @@ MachineTicks HostNow() {
   const uint64_t rest_ns = static_cast<uint64_t>(ns % 1'000'000'000);
   const MachineTicks raw = seconds * PitClockHz + rest_ns * PitClockHz / 1'000'000'000;
   MachineTicks host = raw > clock_state.skipped ? raw - clock_state.skipped : 0;
-  if (host > clock_state.now + MaxHostLag) {
-    clock_state.skipped += host - (clock_state.now + MaxHostLag);
-    host = clock_state.now + MaxHostLag;
+  if (host > clock_detail::now + MaxHostLag) {
+    clock_state.skipped += host - (clock_detail::now + MaxHostLag);
+    host = clock_detail::now + MaxHostLag;
   }
   return host;
 }
@@ -169,7 +174,7 @@ void SleepForTicks(MachineTicks ticks) {
 void CatchUpWithHost() {
   DeliverInterrupts();
   const MachineTicks host = HostNow();
-  if (host > clock_state.now) AdvanceTo(host, /*stop_when_blocked=*/true);
+  if (host > clock_detail::now) AdvanceTo(host, /*stop_when_blocked=*/true);
 }
 
 }  // namespace platform

@@ -14,7 +14,12 @@ enum class ClockMode {
   RealTime,  // time follows the host clock (people)
 };
 
-MachineTicks Now();
+// The clock's present (platform/clock.cpp moves it): read inline, as every
+// port write and timer event asks for it.
+namespace clock_detail {
+extern MachineTicks now;
+}
+inline MachineTicks Now() { return clock_detail::now; }
 ClockMode CurrentClockMode();
 
 constexpr MachineTicks MillisecondsToTicks(uint64_t ms) { return ms * PitClockHz / 1000; }
