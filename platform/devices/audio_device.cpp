@@ -143,12 +143,12 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
       o[0] = float(rise + half) * scale;
       // Between a DAC's writes at its sample rate a run is a few frames:
       // three stores without a branch on its length, which varies.
-      uint64_t k = n + 1;
       if (n + 4 <= end) {
         o[1] = o[2] = o[3] = held;
-        k = n + 4;
+        if (held_end > n + 4) std::fill(o + 4, o + (held_end - n), held);
+      } else {
+        std::fill(o + 1, o + (held_end - n), held);
       }
-      for (; k < held_end; ++k) o[k - n] = held;
       o += held_end - n;
       rise = half;
       n = held_end;
