@@ -13,19 +13,17 @@
 #include "platform/machine_time.h"
 
 namespace platform {
-namespace {
-
-// Nested handlers beyond this depth are not entered: their requests wait in
-// the PIC until the nesting unwinds. With the PIC's priorities a PC nests at
-// most 16 deep unless handlers re-enable early; this bounds the C++ stack
-// for handlers that do.
-constexpr int MaxNesting = 32;
 
 // The interrupt flag and the nesting depth are only touched by the thread
 // that runs the system code; atomics keep them well-defined should a host
 // thread ever look.
-std::atomic<bool> interrupt_flag{true};
-std::atomic<int> nesting{0};
+std::atomic<bool> cpu_detail::interrupt_flag{true};
+std::atomic<int> cpu_detail::nesting{0};
+
+namespace {
+
+using cpu_detail::interrupt_flag;
+using cpu_detail::nesting;
 
 struct Vector {
   InterruptHandler handler = nullptr;
@@ -63,10 +61,7 @@ class InterruptFrame {
   bool saved_flag_;
 };
 
-bool CanDeliver() {
-  return interrupt_flag.load(std::memory_order_relaxed) &&
-         nesting.load(std::memory_order_relaxed) < MaxNesting;
-}
+using cpu_detail::CanDeliver;
 
 }  // namespace
 
@@ -76,20 +71,6 @@ void ResetCpu() {
   vectors.fill({});
   for (int v = 0; v < 256; ++v) WriteTableEntry(static_cast<uint8_t>(v), {});
 }
-
-void Cli() {
-  // Requests already due are taken before the flag drops, as the CPU takes
-  // them at the instruction boundary before cli.
-  InterruptWindow();
-  interrupt_flag.store(false, std::memory_order_relaxed);
-}
-
-void Sti() {
-  interrupt_flag.store(true, std::memory_order_relaxed);
-  InterruptWindow();
-}
-
-bool InterruptsEnabled() { return interrupt_flag.load(std::memory_order_relaxed); }
 
 void DeliverInterrupts() {
   while (CanDeliver()) {
@@ -106,8 +87,7 @@ void DeliverInterrupts() {
 
 bool InterruptRequestWaiting() { return PicUnmaskedRequest(); }
 
-void InterruptWindow() {
-  if (!CanDeliver()) return;
+void cpu_detail::DeliverAtWindow() {
   if (CurrentClockMode() == ClockMode::RealTime) CatchUpWithHost();
   DeliverInterrupts();
 }
