@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -11,6 +15,16 @@ std::vector<AttachedAudioDevice> devices;
 void (*detach_hook)(AudioDevice*) = nullptr;
 
 // Applied changes are dropped in batches so that Set stays cheap.
+// A held level over many frames (a DAC at rest, or long runs of one byte):
+// four at a time, as the compiler does not vectorise this at -O2.
+void Fill(float* from, float* to, float value) {
+#if defined(__SSE2__)
+  const __m128 four = _mm_set1_ps(value);
+  for (; from + 4 <= to; from += 4) _mm_storeu_ps(from, four);
+#endif
+  for (; from < to; ++from) *from = value;
+}
+
 // Few enough that the history stays in the first-level cache.
 constexpr size_t CompactAfter = 512;
 
@@ -145,9 +159,9 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
       // three stores without a branch on its length, which varies.
       if (n + 4 <= end) {
         o[1] = o[2] = o[3] = held;
-        if (held_end > n + 4) std::fill(o + 4, o + (held_end - n), held);
+        if (held_end > n + 4) Fill(o + 4, o + (held_end - n), held);
       } else {
-        std::fill(o + 1, o + (held_end - n), held);
+        Fill(o + 1, o + (held_end - n), held);
       }
       o += held_end - n;
       rise = half;
