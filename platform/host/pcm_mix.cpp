@@ -302,13 +302,28 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
   }
   float last_in = s.dc_in[c];
   float last_out = s.dc_out[c];
-  for (size_t j = 0; j < n; ++j) {
-    const float x = in[j * stride];
-    const float y = x - last_in + DcPole * last_out;
-    last_in = x;
-    last_out = y;
-    if (left) left[j] += y;
-    if (right) right[j] += y;
+  // The destinations chosen once, not at every frame (a centred mono
+  // device, the usual case, goes to both).
+  auto run = [&](auto add) {
+    for (size_t j = 0; j < n; ++j) {
+      const float x = in[j * stride];
+      const float y = x - last_in + DcPole * last_out;
+      last_in = x;
+      last_out = y;
+      add(j, y);
+    }
+  };
+  if (left && right) {
+    run([&](size_t j, float y) {
+      left[j] += y;
+      right[j] += y;
+    });
+  } else if (left) {
+    run([&](size_t j, float y) { left[j] += y; });
+  } else if (right) {
+    run([&](size_t j, float y) { right[j] += y; });
+  } else {
+    run([](size_t, float) {});
   }
   s.dc_in[c] = last_in;
   s.dc_out[c] = last_out;
