@@ -48,6 +48,21 @@ class SbAudio : public AudioDevice {
     RenderFrames<PitClockHz>(first, end, rate, out);
   }
 
+  bool RendersTrianglesAtAnyRate() const override { return true; }
+  void RenderTrianglesAtRate(uint32_t rate, uint64_t first, uint64_t end,
+                             std::vector<float>& out) override {
+    SoundBlasterCatchUp();
+    const size_t base = out.size();
+    out.resize(base + 2 * (end - first));
+    float* o = out.data() + base;
+    for (uint64_t from = first; from < end; from += FramesPerPass) {
+      const uint64_t to = std::min(end, from + FramesPerPass);
+      TrianglePass(rate, from, to, o);
+      o += 2 * (to - from);
+    }
+    Compact();
+  }
+
   void Add(const SbLevel* levels, size_t count) {
     Reserve(size_ + count);
     Change* c = changes_.get() + size_;
@@ -148,6 +163,93 @@ class SbAudio : public AudioDevice {
     right_ = right;
   }
 
+  // What the changes inside one span [kF, (k + 1)F) of the triangle frames
+  // add, per channel, with step d at offset f: d f^2 and d (F - f)^2 (the
+  // parts of the rising and falling halves, times 2F^2), and d. Doubles:
+  // whole numbers below 2^53, so sums of them are exact in any order.
+  struct SpanSum {
+    double rising[2];
+    double falling[2];
+    double step[2];
+  };
+
+  // Triangle frames [first, end) at `rate`: in units of 1 / (PitClockHz *
+  // rate) s a span lasts F = PitClockHz units and a clock `rate` units.
+  // Frame n takes the rising half of span n - 1 and the falling half of
+  // span n; 2F^2 times it is 2F^2 L - sum(d f^2) over span n - 1 (L the
+  // level at that span's end) plus sum(d (F - f)^2) over span n. As for
+  // the means: one pass scattering the changes' terms, one adding up.
+  void TrianglePass(uint32_t rate, uint64_t first, uint64_t end, float* o) {
+    constexpr int64_t F = PitClockHz;
+    constexpr double TwoF2 = 2.0 * double(F) * double(F);
+    const size_t frames = static_cast<size_t>(end - first);
+    if (spans_.size() < frames + 1) spans_.resize(frames + 1);  // the pass leaves them zero
+    SpanSum* const spans = spans_.data();
+    // Entry 0 is span first - 1, which the last call scattered when it
+    // ended at `first`; after a gap (a new stream) its changes are
+    // scattered here, and those before it only set the level.
+    const int64_t origin = static_cast<int64_t>(first) * F - F;
+    const Change* const c = changes_.get();
+    size_t next = next_;
+    int32_t left = left_, right = right_;  // before changes_[next]
+    if (first != triangle_end_ || first == 0) {
+      for (; next < size_ && static_cast<int64_t>(c[next].time * rate) < origin; ++next) {
+        left = c[next].left;
+        right = c[next].right;
+      }
+      rising_[0] = rising_[1] = 0;
+    }
+    const double start_left = left, start_right = right;
+    spans[0].rising[0] = rising_[0];
+    spans[0].rising[1] = rising_[1];
+    const auto limit = static_cast<int64_t>(end) * F;
+    const double per_span = 1.0 / double(F);
+    for (; next < size_; ++next) {
+      const auto when = static_cast<int64_t>(c[next].time * rate);
+      if (when >= limit) break;
+      const int64_t at = when - origin;
+      // The span by a product in place of a division, then corrected.
+      auto k = static_cast<int64_t>(double(at) * per_span);
+      k -= k * F > at;
+      k += (k + 1) * F <= at;
+      const auto f = double(at - k * F);
+      const double f2 = f * f, rest2 = (double(F) - f) * (double(F) - f);
+      const auto step_left = double(c[next].left - left);
+      const auto step_right = double(c[next].right - right);
+      left = c[next].left;
+      right = c[next].right;
+      SpanSum& sum = spans[k];
+      sum.rising[0] += step_left * f2;
+      sum.rising[1] += step_right * f2;
+      sum.falling[0] += step_left * rest2;
+      sum.falling[1] += step_right * rest2;
+      sum.step[0] += step_left;
+      sum.step[1] += step_right;
+    }
+    next_ = next;
+    left_ = left;
+    right_ = right;
+    // Each frame is rounded once, from the exact double: a frame that no
+    // change reaches is its level over 128 exactly.
+    constexpr double Scale = 1.0 / (TwoF2 * 128.0);
+    double end_left = start_left + spans[0].step[0], end_right = start_right + spans[0].step[1];
+    double rise_left = spans[0].rising[0], rise_right = spans[0].rising[1];
+    spans[0] = SpanSum{};
+    for (size_t i = 1; i <= frames; ++i, o += 2) {
+      SpanSum& sum = spans[i];
+      o[0] = float((TwoF2 * end_left - rise_left + sum.falling[0]) * Scale);
+      o[1] = float((TwoF2 * end_right - rise_right + sum.falling[1]) * Scale);
+      end_left += sum.step[0];
+      end_right += sum.step[1];
+      rise_left = sum.rising[0];
+      rise_right = sum.rising[1];
+      sum = SpanSum{};
+    }
+    rising_[0] = rise_left;
+    rising_[1] = rise_right;
+    triangle_end_ = end;
+  }
+
   void Reserve(size_t wanted) {
     if (wanted <= capacity_) return;
     const size_t capacity = std::max(wanted, 2 * capacity_ + CompactAfter);
@@ -171,6 +273,9 @@ class SbAudio : public AudioDevice {
   size_t size_ = 0, capacity_ = 0;
   size_t next_ = 0;  // first change not yet applied
   std::vector<FrameSum> sums_;
+  std::vector<SpanSum> spans_;
+  double rising_[2] = {0, 0};  // of span triangle_end_ - 1
+  uint64_t triangle_end_ = 0;  // the last triangle frame rendered, plus one
   std::optional<MachineTicks> last_change_;
 };
 

@@ -1,8 +1,11 @@
 // DMA playback of the DSP: sample timing, block-end interrupts and their
 // acknowledge, the block commands of each DSP version, stereo byte order.
+#include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "platform/cpu.h"
+#include "platform/devices/audio_device.h"
 #include "tests/platform/sb_machine.h"
 
 namespace core_test {
@@ -241,6 +244,74 @@ TEST_F(SbPlaybackTest, InterruptComesOnTheConfiguredLine) {
   Length(9);
   Wait(5);
   EXPECT_EQ(irq_times.size(), 1u) << "IRQ 2 reaches vector 0Ah";
+}
+
+}  // namespace
+}  // namespace core_test
+
+namespace core_test {
+namespace {
+
+// The triangle CDF: the share of a triangle of half-width 1 centred on 0
+// that lies below u.
+double TriangleBelow(double u) {
+  if (u <= -1) return 0;
+  if (u <= 0) return (1 + u) * (1 + u) / 2;
+  if (u <= 1) return 1 - (1 - u) * (1 - u) / 2;
+  return 1;
+}
+
+// The card's frames for the band-limited mix, from a stereo transfer of
+// random bytes, against the triangle integrals of the levels worked out
+// here from the moments the card gave them; rendered in pieces of odd
+// sizes, as the mix asks.
+TEST_F(SbPlaybackTest, TriangleFramesWeighEachLevelByItsMoments) {
+  Ready(0x0405);
+  uint32_t seed = 12345;
+  for (uint32_t i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    Memory(Ring)[i] = static_cast<uint8_t>(seed >> 24);
+  }
+  Wait(10);
+  Write(0x40);
+  Write(211);   // 22222 frames a second
+  Write(0xC0);  // single-cycle, stereo
+  Write(0x20);
+  Length(1999);
+  Wait(60);
+  ASSERT_EQ(levels_.size(), 1000u);
+  platform::AudioDevice* card = nullptr;
+  for (const auto& d : platform::AudioDevices()) {
+    if (d.device->Channels() == 2 && d.device->RendersTrianglesAtAnyRate()) card = d.device;
+  }
+  ASSERT_NE(card, nullptr);
+  constexpr uint32_t Rate = 96000;
+  const double span = double(platform::PitClockHz) / Rate;  // clocks per frame
+  const auto first = static_cast<uint64_t>(double(levels_.front().time) / span) - 20;
+  const auto end = static_cast<uint64_t>(double(levels_.back().time) / span) + 20;
+  std::vector<float> frames;
+  const uint64_t cuts[] = {first, first + 1, first + 777, (first + end) / 2, end};
+  for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+    card->RenderTrianglesAtRate(Rate, cuts[i], cuts[i + 1], frames);
+  }
+  ASSERT_EQ(frames.size(), 2 * (end - first));
+  double worst = 0;
+  for (uint64_t n = first; n < end; ++n) {
+    for (int c = 0; c < 2; ++c) {
+      // Silence (80h) before the first level, then each level from its moment.
+      double expected = 0;
+      for (size_t i = 0; i < levels_.size(); ++i) {
+        const double from = double(levels_[i].time);
+        const double to = i + 1 < levels_.size() ? double(levels_[i + 1].time) : 1e300;
+        const int byte = c == 0 ? levels_[i].left : levels_[i].right;
+        const double share = TriangleBelow((to - double(n) * span) / span) -
+                             TriangleBelow((from - double(n) * span) / span);
+        expected += (byte - 128) / 128.0 * share;
+      }
+      worst = std::max(worst, std::abs(frames[2 * (n - first) + c] - expected));
+    }
+  }
+  EXPECT_LT(worst, 1e-6);
 }
 
 }  // namespace
