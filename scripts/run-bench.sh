@@ -101,21 +101,30 @@ from bench_report import wav_seconds
 runs = {r["command"]: r for r in json.load(open(sys.argv[2]))["results"]}
 def cpu(name):
     return runs[name]["user"] + runs[name]["system"]
+def wall(name):
+    return runs[name]["mean"]
 peers = {"xmp": sys.argv[4], "openmpt123": sys.argv[5]}
-peer_rate = {name: wav_seconds(wav) / cpu(name) for name, wav in peers.items()}
-for name, rate in peer_rate.items():
-    print("  %-16s %7.4f %11.0fx" % (name, cpu(name), rate))
-print("  %-16s %7s %12s %7s %12s %17s" % ("output", "cpu s", "x real time", "/ xmp", "/ openmpt123",
-                                         "ns per interrupt"))
+peer_music = {name: wav_seconds(wav) for name, wav in peers.items()}
+print("  %-16s %7s %12s %7s %12s" % ("", "cpu s", "x (cpu)", "wall s", "x (wall)"))
+for name, music in peer_music.items():
+    print("  %-16s %7.4f %11.0fx %7.4f %11.0fx" % (name, cpu(name), music / cpu(name), wall(name),
+                                                  music / wall(name)))
+# Each output's speed as a multiple of each peer's, in CPU time and in wall
+# time; the cost per interrupt is the whole process (machine, mix,
+# resampler, WAV) in CPU time over the interrupts taken.
+print("  %-16s %7s %9s %6s %9s %7s %9s %6s %9s %5s" % (
+    "output", "cpu s", "x (cpu)", "/ xmp", "/ openmpt", "wall s", "x (wall)", "/ xmp", "/ openmpt",
+    "ns/irq"))
 for name in runs:
     if name in peers:
         continue
     music = wav_seconds("%s/%s.wav" % (sys.argv[3], name))
-    rate = music / cpu(name)
-    # The whole process (machine, mix, resampler, WAV) over the interrupts taken.
+    by_cpu = {p: (music / cpu(name)) / (peer_music[p] / cpu(p)) for p in peers}
+    by_wall = {p: (music / wall(name)) / (peer_music[p] / wall(p)) for p in peers}
     ns = cpu(name) / (music * 22095) * 1e9
-    print("  %-16s %7.4f %11.0fx %7.2f %12.2f %17.0f" % (name, cpu(name), rate, rate / peer_rate["xmp"],
-                                                        rate / peer_rate["openmpt123"], ns))
+    print("  %-16s %7.4f %8.0fx %6.2f %9.2f %7.4f %8.0fx %6.2f %9.2f %5.0f" % (
+        name, cpu(name), music / cpu(name), by_cpu["xmp"], by_cpu["openmpt123"], wall(name),
+        music / wall(name), by_wall["xmp"], by_wall["openmpt123"], ns))
 PY
 
 echo
