@@ -30,6 +30,17 @@ class Pic8259 {
     return (isr_ & Bit(level)) ? -1 : level;
   }
 
+  // Pending() and Acknowledge() in one step, without a cascade request:
+  // the vector, or -1.
+  int AcknowledgeHighest() {
+    const unsigned requests = irr_ & ~imr_ & 0xFFu;
+    if (requests == 0) return -1;
+    const int level = std::countr_zero(requests | isr_);
+    if (isr_ & Bit(level)) return -1;
+    Acknowledge(level);
+    return vector_base_ + level;
+  }
+
   void Acknowledge(int level) {
     irr_ &= ~Bit(level);
     if (!auto_eoi_) isr_ |= Bit(level);
@@ -157,13 +168,7 @@ void PicRequest(uint8_t line) {
 int PicAcknowledge() {
   // The usual answers, at once: nothing requested (a masked line may keep
   // its request set), or a master line with the slave quiet.
-  const bool slave_requests = slave.UnmaskedRequest();
-  if (!slave_requests) {
-    const int level = master.Pending();
-    if (level < 0) return -1;
-    master.Acknowledge(level);
-    return master.VectorBase() + level;
-  }
+  if (!slave.UnmaskedRequest()) return master.AcknowledgeHighest();
   const int level = master.Pending(CascadeRequest());
   if (level < 0) return -1;
   if (level == CascadeLine) {
