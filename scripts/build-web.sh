@@ -35,12 +35,13 @@ unpacked() { # NAME: the unpacked source package's folder
   }
   dirname "$(dirname "${found[0]}")"
 }
-# NAME DIR RECIPE: true when DIR's version was built with RECIPE.
+# NAME DIR RECIPE LIBRARY: true when DIR's version was built with RECIPE
+# and its LIBRARY is there.
 built() {
   local version
   version=$(sed -n '1s/^[^(]*(\([^)]*\)).*/\1/p' "$2/debian/changelog")
   stamp="$version $3"
-  [ "$(cat "$deps/$1.built" 2>/dev/null)" = "$stamp" ]
+  [ "$(cat "$deps/$1.built" 2>/dev/null)" = "$stamp" ] && [ -f "$deps/lib/$4" ]
 }
 
 # libsoxr as Debian builds it for amd64, where the mix's HQ setting for
@@ -52,7 +53,7 @@ built() {
 # tests or examples; the library alone, static.
 soxr=$(unpacked libsoxr)
 soxr_recipe="-O2 cr32s pffft wasm-simd static"
-if ! built libsoxr "$soxr" "$soxr_recipe"; then
+if ! built libsoxr "$soxr" "$soxr_recipe" libsoxr.a; then
   echo "Building libsoxr ($stamp) for WebAssembly"
   rm -rf "$deps/soxr-build"
   if ! {
@@ -77,7 +78,7 @@ fi
 # needed.
 adplug=$(unpacked adplug)
 opl_recipe="-O2 emuopl fmopl"
-if ! built adplug "$adplug" "$opl_recipe"; then
+if ! built adplug "$adplug" "$opl_recipe" libadplug.a; then
   echo "Building AdPlug's OPL2 emulator ($stamp) for WebAssembly"
   rm -rf "$deps/opl-build" "$deps/include/adplug" "$deps/lib/libadplug.a"
   mkdir -p "$deps/opl-build" "$deps/include/adplug" "$deps/lib"
