@@ -179,9 +179,9 @@ class SbAudio : public AudioDevice {
     // Two frames a step: the steps' running sums across the pair, from the
     // levels before it.
     __m128i level = _mm_setr_epi32(left, right, left, right);
-    __m128i level_units = _mm_setr_epi32(static_cast<int32_t>(static_cast<uint32_t>(left) * units),
-                                         static_cast<int32_t>(static_cast<uint32_t>(right) * units),
-                                         0, 0);
+    __m128i level_units =
+        _mm_setr_epi32(static_cast<int32_t>(static_cast<uint32_t>(left) * units),
+                       static_cast<int32_t>(static_cast<uint32_t>(right) * units), 0, 0);
     level_units = _mm_unpacklo_epi64(level_units, level_units);
     const __m128 area = _mm_set1_ps(area_scale), held = _mm_set1_ps(held_scale);
     const __m128i zero = _mm_setzero_si128();
@@ -193,10 +193,9 @@ class SbAudio : public AudioDevice {
       const __m128i sum = _mm_sub_epi32(level_units, _mm_loadu_si128(at(early)));
       const __m128 area_value = _mm_mul_ps(_mm_cvtepi32_ps(sum), area);
       const __m128 held_value = _mm_mul_ps(_mm_cvtepi32_ps(level), held);
-      const __m128 holds =
-          _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(at(changes)), zero));
-      _mm_storeu_ps(o + 2 * j, _mm_or_ps(_mm_and_ps(holds, held_value),
-                                         _mm_andnot_ps(holds, area_value)));
+      const __m128 holds = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(at(changes)), zero));
+      _mm_storeu_ps(o + 2 * j,
+                    _mm_or_ps(_mm_and_ps(holds, held_value), _mm_andnot_ps(holds, area_value)));
       _mm_storeu_si128(at(step), zero);
       _mm_storeu_si128(at(scaled), zero);
       _mm_storeu_si128(at(early), zero);
