@@ -55,7 +55,8 @@ class MixPlayer extends AudioWorkletProcessor {
       for (const b of blocks) { all.set(b, at); at += b.length; }
       this.port.postMessage({ kind: 'capture', frames: all }, [all.buffer]);
     } else if (message.kind === 'status') {
-      this.port.postMessage({ kind: 'status', underruns: this.underruns, fill: this.fill });
+      this.port.postMessage({ kind: 'status', underruns: this.underruns, fill: this.fill,
+                              played: this.served });
     }
   }
 

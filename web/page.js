@@ -161,6 +161,7 @@ let audioContext = null;
 let audioNode = null;
 let audioPending = [];  // blocks made before the worklet was ready
 let audioUnderruns = 0;
+let audioPlayed = 0;  // frames of the mix the worklet has played
 const capture = query.get('capture') === '1';
 let captureResolve = null;
 
@@ -179,7 +180,10 @@ async function startAudio() {
     });
     audioNode.connect(audioContext.destination);
     audioNode.port.onmessage = (e) => {
-      if (e.data.kind === 'status') audioUnderruns = e.data.underruns;
+      if (e.data.kind === 'status') {
+        audioUnderruns = e.data.underruns;
+        audioPlayed = e.data.played;
+      }
       if (e.data.kind === 'capture' && captureResolve) captureResolve(e.data.frames);
     };
     for (const frames of audioPending) postFrames(frames);
@@ -251,6 +255,39 @@ function hasIssue(names) {
   return names.some((n) => n.toUpperCase() === issueKey);
 }
 
+// One file of an issue. Read as it arrives, so that a connection that breaks
+// off says how far it came (the browser's own error names no figures).
+async function fetchFile(url) {
+  const r = await fetch(url);
+  if (!r.ok) throw new Error('HTTP ' + r.status);
+  // The declared length counts the bytes on the wire, which are not the
+  // file's when the server compresses them.
+  const declared = r.headers.get('Content-Encoding') ? 0 : Number(r.headers.get('Content-Length'));
+  const parts = [];
+  let got = 0;
+  const reader = r.body.getReader();
+  for (;;) {
+    let chunk;
+    try {
+      chunk = await reader.read();
+    } catch (err) {
+      throw new Error('cut off at ' + got + (declared ? ' of ' + declared : '') + ' bytes (' +
+                      err.message + ')');
+    }
+    if (chunk.done) break;
+    parts.push(chunk.value);
+    got += chunk.value.length;
+  }
+  if (declared && got !== declared) throw new Error('cut off at ' + got + ' of ' + declared + ' bytes');
+  const bytes = new Uint8Array(got);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes;
+}
+
 // ?issue=path/: path/files.txt lists the issue's files, one a line.
 async function fetchIssue(base) {
   if (!base.endsWith('/')) base += '/';
@@ -272,14 +309,7 @@ async function fetchIssue(base) {
   let done = 0;
   await Promise.all(names.map(async (name) => {
     try {
-      const r = await fetch(base + name);
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      const declared = Number(r.headers.get('Content-Length'));
-      const bytes = new Uint8Array(await r.arrayBuffer());
-      if (declared && bytes.length !== declared && !r.headers.get('Content-Encoding')) {
-        throw new Error('cut off at ' + bytes.length + ' of ' + declared + ' bytes');
-      }
-      files[name] = bytes;
+      files[name] = await fetchFile(base + name);
     } catch (err) {
       failed.push(name + ': ' + err.message);
     }
