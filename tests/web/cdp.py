@@ -140,6 +140,9 @@ class Site:
     def __init__(self, root):
         self.stopping = threading.Event()
         stopping = self.stopping
+        # Paths answered by a function of the request handler in place of the
+        # file (a server that breaks off, for one).
+        self.routes = routes = {}
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             protocol_version = "HTTP/1.1"
@@ -151,6 +154,9 @@ class Site:
                 pass
 
             def do_GET(self):
+                route = routes.get(self.path.split("?")[0])
+                if route:
+                    return route(self)
                 if self.path.split("?")[0] not in ("/", "/index.html"):
                     return super().do_GET()
                 with open(os.path.join(root, "index.html"), "rb") as f:

@@ -9,6 +9,7 @@ and through the AdLib card).
 import base64
 import os
 import shutil
+import socket
 import struct
 import subprocess
 import sys
@@ -25,14 +26,21 @@ NATIVE = SITE = None
 
 MENU_SCRIPT = "wait 3000\nmouse 630 470\nwait 1000\nshot main-menu.png\n"
 # Three Downs and Enter open the fourth entry's article (several pages),
-# PgDn shows its second page.
+# PgDn shows its second page; its options menu exports the article
+# (velozine.exp), then prints it (the printer's spool, printer.txt).
 ARTICLE_SCRIPT = MENU_SCRIPT + (
-    "key Down\nkey Down\nkey Down\nwait 1000\nshot entry.png\n"
+    "key Down\nwait 1000\nshot second.png\nkey Down\nkey Down\nwait 1000\nshot entry.png\n"
     "key Enter\nwait 3000\nshot article.png\n"
-    "key PgDn\nwait 2000\nshot article-2.png\n")
+    "key PgDn\nwait 2000\nshot article-2.png\n"
+    "key Down\nkey Down\nkey Enter\nwait 2000\nkey Up\nkey Up\nkey Enter\nwait 2000\n")
 # The pointer on the fourth entry, and a double click there opens its article.
 MOUSE_SCRIPT = ("wait 3000\nmouse 60 98\nwait 1000\nshot on-entry.png\n"
                 "dblclick 60 98\nwait 3000\nshot article.png\n")
+# The main menu's title bar dragged to the middle of the screen.
+DRAG_MOVES = ((22, 11), (120, 80), (200, 150))
+DRAG_SCRIPT = ("wait 3000\nmouse 20 10\nwait 1000\nshot on-title.png\npress left\nwait 200\n" +
+               "".join("mouse %d %d\nwait 200\n" % move for move in DRAG_MOVES) +
+               "release left\nwait 1000\nshot dragged.png\n")
 AUDIO_SCRIPT = "wait 4000\n"
 
 
@@ -118,7 +126,7 @@ class Fixture:
         self.issue = os.path.join(self.site, "t")
         shutil.copytree(os.path.join(SITE, "demo"), self.issue)
         scripts = {"menu.txt": MENU_SCRIPT, "article.txt": ARTICLE_SCRIPT,
-                   "mouse.txt": MOUSE_SCRIPT, "audio.txt": AUDIO_SCRIPT}
+                   "mouse.txt": MOUSE_SCRIPT, "drag.txt": DRAG_SCRIPT, "audio.txt": AUDIO_SCRIPT}
         for name, text in scripts.items():
             with open(os.path.join(self.issue, name), "w") as f:
                 f.write(text)
@@ -134,7 +142,8 @@ class Fixture:
         """Runs the native reader headless on a copy of the issue."""
         work = os.path.join(tempfile.mkdtemp(dir=self.dir, prefix="native-"), "issue")
         shutil.copytree(issue or self.issue, work)
-        env = dict(os.environ, VZ_HEADLESS="1", VZ_INPUT=script, VZ_SHOTS=".", **(extra or {}))
+        env = dict(os.environ, VZ_HEADLESS="1", VZ_INPUT=script, VZ_SHOTS=".",
+                   VZ_PRINTER="printer.txt", **(extra or {}))
         run = subprocess.run([os.path.join(NATIVE, "vzine")], cwd=work, env=env,
                              capture_output=True, timeout=120)
         assert run.returncode == 124, run.stderr.decode(errors="replace")
@@ -207,25 +216,68 @@ class PageTest(unittest.TestCase):
             time.sleep(0.25)
         self.fail("the canvas never showed %s (%s pixels differ)" % (what, differ))
 
-    def test_keys_on_the_page_open_an_article_and_page_it(self):
+    def article_shots(self):
         native = self.fixture.native("article.txt")
         shots = {name: read_png_rgb(os.path.join(native, name))[2]
-                 for name in ("main-menu.png", "entry.png", "article.png", "article-2.png")}
+                 for name in ("main-menu.png", "second.png", "entry.png", "article.png",
+                              "article-2.png")}
         self.assertTrue(shots["article.png"] != shots["article-2.png"], "PgDn shows no new page")
-        browser = self.browser
-        browser.open(self.server.url("?issue=t/"))
-        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        return native, shots
+
+    def open_at_the_main_menu(self, shots):
+        self.browser.open(self.server.url("?issue=t/"))
+        self.browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
         # The pointer to frame pixel (630, 470), where the script puts it,
         # again until the menu shows: the reader's start puts it in the middle.
         self.wait_for_canvas(shots["main-menu.png"], "the main menu",
                              before_each=lambda: self.point_at(630, 470))
-        for _ in range(3):
+
+    def open_the_article_and_page_it(self, shots, downs=3):
+        browser = self.browser
+        for _ in range(downs):
             browser.key("ArrowDown", key_code=40)
         self.wait_for_canvas(shots["entry.png"], "the fourth entry chosen")
         browser.key("Enter", key_code=13)
         self.wait_for_canvas(shots["article.png"], "the article")
         browser.key("PageDown", key_code=34)
         self.wait_for_canvas(shots["article-2.png"], "the article's second page")
+
+    def downloads(self):
+        """The page's download links: {file name: (link text, bytes)}."""
+        links = self.browser.eval(
+            "[...document.querySelectorAll('#downloads a')].map((a) => [a.download, a.textContent])")
+        got = {}
+        for name, text in links:
+            self.browser.eval("fetch([...document.querySelectorAll('#downloads a')]"
+                              ".find((a) => a.download === %r).href).then((r) => r.arrayBuffer())"
+                              ".then((b) => { window.vzDownload = new Uint8Array(b); })" % name,
+                              await_promise=True)
+            got[name] = (text, self.fetch_bytes("vzDownload"))
+        return got
+
+    def test_keys_on_the_page_open_an_article_page_it_and_export_and_print_it(self):
+        native, shots = self.article_shots()
+        self.open_at_the_main_menu(shots)
+        self.open_the_article_and_page_it(shots)
+        # Export and printing are offered as downloads while the reader runs,
+        # each as written (the native reader's files for the same keys).
+        browser = self.browser
+        for key, code in (("ArrowDown", 40), ("ArrowDown", 40), ("Enter", 13)):
+            browser.key(key, key_code=code)
+        browser.wait_for("document.querySelectorAll('#downloads a').length === 1", 10,
+                         "the export offered")
+        for key, code in (("ArrowUp", 38), ("ArrowUp", 38), ("Enter", 13)):
+            browser.key(key, key_code=code)
+        browser.wait_for("document.querySelectorAll('#downloads a').length === 2", 10,
+                         "the printout offered")
+        offered = self.downloads()
+        for name in ("velozine.exp", "printer.txt"):
+            with open(os.path.join(native, name), "rb") as f:
+                want = f.read()
+            self.assertTrue(want, name + " is empty natively")
+            text, data = offered[name]
+            self.assertEqual(text, "Download %s (%d bytes)" % (name, len(want)))
+            self.assertTrue(data == want, name + " differs from the native one")
 
     def page_point(self, px, py):
         """A whole page position (mouse events carry whole pixels) inside
@@ -257,43 +309,96 @@ class PageTest(unittest.TestCase):
                              clickCount=count)
         self.wait_for_canvas(shots["article.png"], "the article")
 
-    def test_a_tab_in_the_background_does_not_run_the_clock_ahead(self):
-        native = self.fixture.native("article.txt")
+    def test_a_click_locks_the_pointer_and_its_moves_drag_the_menu(self):
+        native = self.fixture.native("drag.txt")
         shots = {name: read_png_rgb(os.path.join(native, name))[2]
-                 for name in ("main-menu.png", "entry.png")}
+                 for name in ("on-title.png", "dragged.png")}
         browser = self.browser
         browser.open(self.server.url("?issue=t/"))
-        browser.wait_for("window.vzClock && vzClock() !== null", 30, "the machine's clock")
-        self.wait_for_canvas(shots["main-menu.png"], "the main menu",
-                             before_each=lambda: self.point_at(630, 470))
+        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        # The free pointer goes where the page's pointer is.
+        self.wait_for_canvas(shots["on-title.png"], "the pointer on the title bar",
+                             before_each=lambda: self.point_at(20, 10))
+        self.assertIsNone(browser.eval("document.pointerLockElement"))
+        x, y = self.page_point(20, 10)
+        browser.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left",
+                     clickCount=1)
+        browser.wait_for("document.pointerLockElement === canvas", 5, "the pointer locked")
+        # Locked, the page's pointer follows the motion alone (the events
+        # keep the page position where it was locked; the moves' positions
+        # give their motion), the button held down: a drag. The moves
+        # come as far apart as the script's: a press and a move the reader
+        # takes at once are a press where the move ends.
+        for px, py in DRAG_MOVES:
+            time.sleep(0.2)
+            x, y = self.page_point(px, py)
+            browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y, button="left",
+                         buttons=1)
+        time.sleep(0.2)
+        browser.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left",
+                     clickCount=1)
+        self.wait_for_canvas(shots["dragged.png"], "the menu dragged")
+
+    def held(self, hold, what):
+        """Holds the page (`hold` returns once it runs again) and checks that
+        the machine's clock neither ran ahead to catch up at once nor in a
+        burst after, and that it goes on."""
+        browser = self.browser
         now = "[performance.now(), vzClock().machineMs]"
         limits = browser.eval("vzClock()")
-        # The page frozen as a browser freezes a tab in the background: none
-        # of its tasks run, its host clock goes on.
         host0, machine0 = browser.eval(now)
-        browser.call("Page.setWebLifecycleState", state="frozen")
-        time.sleep(2)
-        browser.call("Page.setWebLifecycleState", state="active")
+        hold()
         host1, machine1 = browser.wait_for(
-            "vzClock().machineMs !== %r && %s" % (machine0, now), 10, "the clock after the freeze")
+            "vzClock().machineMs !== %r && %s" % (machine0, now), 10, "the clock after " + what)
         self.assertGreater(host1 - host0, 1900, "the page was not held")
         # A second on, the machine has caught up at most the lag it keeps
         # and the lead it may run ahead (and the few milliseconds the page
-        # ran around the freeze) beyond the host's time since: not the
-        # seconds it was away, neither at once nor in a burst later.
+        # ran around the hold) beyond the host's time since: not the
+        # seconds it was away.
         time.sleep(1)
         host2, machine2 = browser.eval(now)
         caught_up = (machine2 - machine0) - (host2 - host1)
-        print("background: %.0f ms away, machine %.0f ms on at once, %.0f ms beyond the host"
-              " a second later (lag %d, lead %d)" % (host1 - host0, machine1 - machine0,
+        print("%s: %.0f ms away, machine %.0f ms on at once, %.0f ms beyond the host"
+              " a second later (lag %d, lead %d)" % (what, host1 - host0, machine1 - machine0,
                                                      caught_up, limits["catchUpMs"],
                                                      limits["leadMs"]))
         self.assertLessEqual(caught_up, limits["catchUpMs"] + limits["leadMs"] + 250)
         self.assertGreater(machine2 - machine1, (host2 - host1) / 2, "the clock stands still")
-        # And the keys still reach the reader.
-        for _ in range(3):
+
+    def test_a_tab_in_the_background_or_held_up_does_not_run_the_clock_ahead(self):
+        native, shots = self.article_shots()
+        self.open_at_the_main_menu(shots)
+        browser = self.browser
+
+        # Frozen, as a browser freezes a tab in the background: hidden, then
+        # none of its tasks run while its host clock goes on. Back to
+        # active it is still hidden, as a tab is until it is shown.
+        def freeze():
+            browser.call("Page.setWebLifecycleState", state="frozen")
+            time.sleep(2)
+            browser.call("Page.setWebLifecycleState", state="active")
+        self.held(freeze, "frozen")
+        self.assertEqual(browser.eval("document.visibilityState"), "hidden")
+        # Hidden, it gets no animation frames and draws nothing (at most the
+        # one frame due when it was hidden): the keys reach the reader, and
+        # what they change is drawn once the tab is shown.
+        browser.key("ArrowDown", key_code=40)
+        time.sleep(0.5)
+        hidden = self.canvas_rgb()
+        for _ in range(2):
             browser.key("ArrowDown", key_code=40)
-        self.wait_for_canvas(shots["entry.png"], "the fourth entry chosen")
+        time.sleep(1)
+        self.assertTrue(self.canvas_rgb() == hidden, "a hidden tab drew")
+        browser.call("Emulation.setFocusEmulationEnabled", enabled=True)
+        self.assertEqual(browser.eval("document.visibilityState"), "visible")
+        self.wait_for_canvas(shots["entry.png"], "the fourth entry chosen once shown")
+
+        # Held up by a long task of its own: shown all along, no task of the
+        # reader's runs.
+        self.held(lambda: browser.eval(
+            "(() => { const end = performance.now() + 2000;"
+            " while (performance.now() < end) {} })()"), "a long task")
+        self.open_the_article_and_page_it(shots, downs=0)
 
     def drop(self, path):
         """A file or folder from disk dropped on the page's screen."""
@@ -354,9 +459,17 @@ class PageTest(unittest.TestCase):
 
     # Bad addresses: the page says what is wrong and starts nothing.
     def test_an_issue_address_that_does_not_answer_is_named(self):
-        status = self.status_after("?issue=nowhere/", "the complaint")
-        self.assertIn("nowhere/files.txt: HTTP 404", status)
-        self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+        # A port nothing listens on: taken and let go again.
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            closed = "http://127.0.0.1:%d/ed12/" % s.getsockname()[1]
+        for query, said in (("?issue=nowhere/", "nowhere/files.txt: HTTP 404"),
+                            ("?issue=" + closed, "The issue at %s does not answer (%sfiles.txt: "
+                             % (closed, closed))):
+            with self.subTest(query=query):
+                status = self.status_after(query, "the complaint")
+                self.assertIn(said, status)
+                self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
 
     def test_a_browser_without_webassembly_simd_is_told(self):
         # Such a browser finds every module that uses SIMD invalid.
@@ -369,26 +482,55 @@ class PageTest(unittest.TestCase):
         partial = os.path.join(self.fixture.site, "partial")
         shutil.copytree(self.fixture.issue, partial)
         os.unlink(os.path.join(partial, "TEMA2.MOD"))
-        status = self.status_after("?issue=partial/", "the complaint")
-        self.assertIn("arrived in part", status)
-        self.assertIn("TEMA2.MOD: HTTP 404", status)
-        self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+        # And one whose module breaks off after 1000 of its bytes.
+        cut = os.path.join(self.fixture.site, "cut")
+        shutil.copytree(self.fixture.issue, cut)
+        size = os.path.getsize(os.path.join(cut, "TEMA1.MOD"))
 
-    def test_sound_held_back_until_a_click_is_said_and_starts_at_the_click(self):
-        self.browser.close()
-        self.browser = browser = cdp.Browser(autoplay=False)
-        browser.open(self.server.url("?issue=t/"))
-        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
-        browser.wait_for("document.getElementById('status').textContent"
-                         ".includes('click the page or press a key to hear the music')", 10,
-                         "the note that the browser holds the sound back")
-        self.assertEqual(browser.eval("audioContext.state"), "suspended")
-        for kind in ("mousePressed", "mouseReleased"):
-            browser.call("Input.dispatchMouseEvent", type=kind, x=100, y=100, button="left",
-                         clickCount=1)
-        browser.wait_for("audioContext.state === 'running'", 10, "the sound after the click")
-        browser.wait_for("!document.getElementById('status').textContent.includes('click')", 5,
-                         "the status line without the note")
+        def break_off(handler):
+            handler.send_response(200)
+            handler.send_header("Content-Length", str(size))
+            handler.end_headers()
+            with open(os.path.join(cut, "TEMA1.MOD"), "rb") as f:
+                handler.wfile.write(f.read(1000))
+            handler.wfile.flush()
+            time.sleep(0.3)
+            handler.close_connection = True
+        self.server.routes["/cut/TEMA1.MOD"] = break_off
+        for query, said in (("?issue=partial/", r"TEMA2\.MOD: HTTP 404"),
+                            ("?issue=cut/", r"TEMA1\.MOD: cut off at \d+ of %d bytes" % size)):
+            with self.subTest(query=query):
+                status = self.status_after(query, "the complaint")
+                self.assertIn("arrived in part: 1 of", status)
+                self.assertRegex(status, said)
+                self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+
+    def test_sound_held_back_until_a_click_or_key_is_said_and_starts_then(self):
+        def click(browser):
+            for kind in ("mousePressed", "mouseReleased"):
+                browser.call("Input.dispatchMouseEvent", type=kind, x=100, y=100,
+                             button="left", clickCount=1)
+
+        # x: a key the main menu does nothing with.
+        for what, act in (("a click", click), ("a key", lambda b: b.key("x", "KeyX", 88))):
+            with self.subTest(what=what):
+                self.browser.close()
+                self.browser = browser = cdp.Browser(autoplay=False)
+                browser.open(self.server.url("?issue=t/"))
+                browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30,
+                                 "a frame")
+                browser.wait_for("document.getElementById('status').textContent"
+                                 ".includes('click the page or press a key to hear the music')",
+                                 10, "the note that the browser holds the sound back")
+                self.assertEqual(browser.eval("audioContext.state"), "suspended")
+                time.sleep(1)  # a status report of the worklet's: nothing played
+                self.assertEqual(browser.eval("audioPlayed"), 0)
+                act(browser)
+                browser.wait_for("audioContext.state === 'running'", 10, "the sound after it")
+                browser.wait_for("!document.getElementById('status').textContent"
+                                 ".includes('click')", 5, "the status line without the note")
+                # The worklet plays the mix from then on.
+                browser.wait_for("audioPlayed > 48000", 10, "a second of music played")
 
     def test_a_zipped_issue_reads_as_its_folder(self):
         # A zip of the issue's folder, deflated, the folder inside it.
