@@ -23,8 +23,12 @@ void RunMusicPath() {
   reader.MusicOn = true;
   sound::DiagnosticDisplay = false;
   mem::LinkMemoryLists();
-  mem::AddDosBlocks();
+  // The DMA ring first: it comes from DOS's memory, all of which the heap
+  // takes next. Taken after, it had no memory, and the Sound Blaster's
+  // transfers went to 0000:0000, over the vectors and the BIOS data (the
+  // timer tick, the keyboard buffer).
   sound::AllocateDmaRing();
+  mem::AddDosBlocks();
   player::BuildPeriodToNote();
   sound::SelectedDeviceName = DeviceNameTable[reader.SoundDeviceRow - 1];
   sound::MixRate = MixRateFromRow(reader.MixRateIndex);
