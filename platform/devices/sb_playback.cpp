@@ -91,9 +91,8 @@ uint64_t SbPlayback::PeriodsEndedBy(MachineTicks until) const {
 void SbPlayback::Advance(MachineTicks until) {
   const uint64_t per_period = stereo_frames_ ? 2 : 1;
   const bool stereo = stereo_frames_ || mixer_stereo_;
-  // A period in PIT clocks, as a whole part and millionths.
+  // A period in millionths of a PIT clock.
   const uint64_t period_units = (256u - time_constant_) * uint64_t{PitClockHz};
-  const uint64_t step = period_units / MicrosPerSecond, step_rest = period_units % MicrosPerSecond;
   // Bytes of period periods_ already taken: a stereo frame can straddle the
   // end of an auto-initialised block, its second byte the next block's first.
   uint32_t phase = 0;
@@ -104,20 +103,16 @@ void SbPlayback::Advance(MachineTicks until) {
     const uint64_t want = std::min<uint64_t>(bytes_due, RunBytes);
     const size_t chunk = static_cast<size_t>(std::min<uint64_t>(want, block_bytes_ - done_));
     const size_t got = DmaReadBlock(dma_channel_, run_bytes_.data(), chunk);
-    // The time of period periods_, counted on from there.
-    const uint64_t units = periods_ * period_units;
-    // Counted in a local: the stores of the levels could alias a member.
+    // The time of period periods_, and the count in a local: the stores of
+    // the levels could alias a member.
     uint64_t periods = periods_;
-    MachineTicks time = epoch_ + units / MicrosPerSecond;
-    uint64_t rest = units % MicrosPerSecond;
-    // The carry of the millionths by arithmetic: its pattern follows the
-    // time constant, and a branch on it would be missed often.
+    MachineTicks time = PeriodTime(periods);
+    // Each period's time from its index (a product and a division by a
+    // constant), so that no period waits for the one before.
+    const MachineTicks epoch = epoch_;
     auto next_period = [&] {
       ++periods;
-      rest += step_rest;
-      const uint64_t carry = rest >= MicrosPerSecond;
-      rest -= carry * MicrosPerSecond;
-      time += step + carry;
+      time = epoch + periods * period_units / MicrosPerSecond;
     };
     size_t levels = 0;
     SbLevel* out = run_levels_.data();
