@@ -109,36 +109,27 @@ class SbAudio : public AudioDevice {
     Compact();
   }
 
-  // What the changes inside each frame add to it, per channel (left, right
-  // interleaved): the sum of their steps d, of d x FrameUnits, of d times
-  // its offset f into the frame, and their count. The frame's sum of level
-  // times units, FrameUnits L - sum(d f), lies within 128 FrameUnits, so
-  // 32 bits hold it: the sums wrap (unsigned) and come out exact.
-  struct FrameSums {
-    std::vector<int32_t> step;
-    std::vector<uint32_t> scaled;
-    std::vector<uint32_t> early;
-    std::vector<int32_t> changes;
-    void Fit(size_t frames) {  // the pass leaves them zero
-      const size_t n = 2 * frames + 2;
-      if (step.size() >= n) return;
-      step.resize(n);
-      scaled.resize(n);
-      early.resize(n);
-      changes.resize(n);
-    }
+  // What the changes inside each frame add to it, per channel: the sum of
+  // their steps d, of d x FrameUnits, of d times its offset f into the
+  // frame, and their count; one record a frame, each field left then
+  // right. The frame's sum of level times units, FrameUnits L - sum(d f),
+  // lies within 128 FrameUnits, so 32 bits hold it: the sums wrap
+  // (unsigned) and come out exact.
+  struct FrameSum {
+    uint32_t step[2];
+    uint32_t scaled[2];
+    uint32_t early[2];
+    uint32_t changes[2];
   };
+  static_assert(sizeof(FrameSum) == 32);
 
   template <uint64_t FrameUnits>
   void RenderPass(uint64_t first, uint64_t end, uint64_t clock_units, float* o) {
     static_assert(128 * FrameUnits < (uint64_t{1} << 31));
     constexpr auto units = static_cast<uint32_t>(FrameUnits);
     const size_t frames = static_cast<size_t>(end - first);
-    sums_.Fit(frames);
-    int32_t* const step = sums_.step.data();
-    uint32_t* const scaled = sums_.scaled.data();
-    uint32_t* const early = sums_.early.data();
-    int32_t* const changes = sums_.changes.data();
+    if (sums_.size() < frames) sums_.resize(frames);  // the pass leaves them zero
+    FrameSum* const sums = sums_.data();
     const uint64_t origin = first * FrameUnits, limit = end * FrameUnits;
     const Change* const c = changes_.get();
     size_t next = next_;
@@ -152,18 +143,19 @@ class SbAudio : public AudioDevice {
       const uint64_t at = when > origin ? when - origin : 0;
       const uint64_t frame = at / FrameUnits;
       const auto offset = static_cast<uint32_t>(at - frame * FrameUnits);
-      const int32_t step_left = c[next].left - left, step_right = c[next].right - right;
+      const auto step_left = static_cast<uint32_t>(c[next].left - left);
+      const auto step_right = static_cast<uint32_t>(c[next].right - right);
       left = c[next].left;
       right = c[next].right;
-      const size_t k = 2 * static_cast<size_t>(frame);
-      step[k] += step_left;
-      step[k + 1] += step_right;
-      scaled[k] += static_cast<uint32_t>(step_left) * units;
-      scaled[k + 1] += static_cast<uint32_t>(step_right) * units;
-      early[k] += static_cast<uint32_t>(step_left) * offset;
-      early[k + 1] += static_cast<uint32_t>(step_right) * offset;
-      ++changes[k];
-      ++changes[k + 1];
+      FrameSum& sum = sums[frame];
+      sum.step[0] += step_left;
+      sum.step[1] += step_right;
+      sum.scaled[0] += step_left * units;
+      sum.scaled[1] += step_right * units;
+      sum.early[0] += step_left * offset;
+      sum.early[1] += step_right * offset;
+      ++sum.changes[0];
+      ++sum.changes[1];
     }
     next_ = next;
     left_ = left;
@@ -178,28 +170,27 @@ class SbAudio : public AudioDevice {
 #if defined(__SSE2__)
     // Two frames a step: the steps' running sums across the pair, from the
     // levels before it.
+    const auto left_units = static_cast<int32_t>(static_cast<uint32_t>(left) * units);
+    const auto right_units = static_cast<int32_t>(static_cast<uint32_t>(right) * units);
     __m128i level = _mm_setr_epi32(left, right, left, right);
-    __m128i level_units =
-        _mm_setr_epi32(static_cast<int32_t>(static_cast<uint32_t>(left) * units),
-                       static_cast<int32_t>(static_cast<uint32_t>(right) * units), 0, 0);
-    level_units = _mm_unpacklo_epi64(level_units, level_units);
+    __m128i level_units = _mm_setr_epi32(left_units, right_units, left_units, right_units);
     const __m128 area = _mm_set1_ps(area_scale), held = _mm_set1_ps(held_scale);
     const __m128i zero = _mm_setzero_si128();
     auto running = [](__m128i v) { return _mm_add_epi32(v, _mm_slli_si128(v, 8)); };
     for (; j + 2 <= frames; j += 2) {
-      const auto at = [&](auto* p) { return reinterpret_cast<__m128i*>(p + 2 * j); };
-      level = _mm_add_epi32(level, running(_mm_loadu_si128(at(step))));
-      level_units = _mm_add_epi32(level_units, running(_mm_loadu_si128(at(scaled))));
-      const __m128i sum = _mm_sub_epi32(level_units, _mm_loadu_si128(at(early)));
+      auto* const pair = reinterpret_cast<__m128i*>(sums + j);
+      const __m128i a_low = _mm_loadu_si128(pair), a_high = _mm_loadu_si128(pair + 1);
+      const __m128i b_low = _mm_loadu_si128(pair + 2), b_high = _mm_loadu_si128(pair + 3);
+      level = _mm_add_epi32(level, running(_mm_unpacklo_epi64(a_low, b_low)));
+      level_units = _mm_add_epi32(level_units, running(_mm_unpackhi_epi64(a_low, b_low)));
+      const __m128i sum = _mm_sub_epi32(level_units, _mm_unpacklo_epi64(a_high, b_high));
       const __m128 area_value = _mm_mul_ps(_mm_cvtepi32_ps(sum), area);
       const __m128 held_value = _mm_mul_ps(_mm_cvtepi32_ps(level), held);
-      const __m128 holds = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(at(changes)), zero));
+      const __m128 holds =
+          _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_unpackhi_epi64(a_high, b_high), zero));
       _mm_storeu_ps(o + 2 * j,
                     _mm_or_ps(_mm_and_ps(holds, held_value), _mm_andnot_ps(holds, area_value)));
-      _mm_storeu_si128(at(step), zero);
-      _mm_storeu_si128(at(scaled), zero);
-      _mm_storeu_si128(at(early), zero);
-      _mm_storeu_si128(at(changes), zero);
+      for (int k = 0; k < 4; ++k) _mm_storeu_si128(pair + k, zero);
       // The second frame's levels for the next pair.
       level = _mm_shuffle_epi32(level, _MM_SHUFFLE(3, 2, 3, 2));
       level_units = _mm_shuffle_epi32(level_units, _MM_SHUFFLE(3, 2, 3, 2));
@@ -208,16 +199,16 @@ class SbAudio : public AudioDevice {
     right = _mm_cvtsi128_si32(_mm_shuffle_epi32(level, _MM_SHUFFLE(1, 1, 1, 1)));
 #endif
     for (; j < frames; ++j) {
-      const size_t k = 2 * j;
-      left += step[k];
-      right += step[k + 1];
-      const auto sum_left = static_cast<int32_t>(static_cast<uint32_t>(left) * units - early[k]);
+      FrameSum& sum = sums[j];
+      left += static_cast<int32_t>(sum.step[0]);
+      right += static_cast<int32_t>(sum.step[1]);
+      const auto sum_left =
+          static_cast<int32_t>(static_cast<uint32_t>(left) * units - sum.early[0]);
       const auto sum_right =
-          static_cast<int32_t>(static_cast<uint32_t>(right) * units - early[k + 1]);
-      o[k] = changes[k] ? float(sum_left) * area_scale : float(left) * held_scale;
-      o[k + 1] = changes[k + 1] ? float(sum_right) * area_scale : float(right) * held_scale;
-      step[k] = step[k + 1] = changes[k] = changes[k + 1] = 0;
-      scaled[k] = scaled[k + 1] = early[k] = early[k + 1] = 0;
+          static_cast<int32_t>(static_cast<uint32_t>(right) * units - sum.early[1]);
+      o[2 * j] = sum.changes[0] ? float(sum_left) * area_scale : float(left) * held_scale;
+      o[2 * j + 1] = sum.changes[1] ? float(sum_right) * area_scale : float(right) * held_scale;
+      sum = FrameSum{};
     }
   }
 
@@ -330,7 +321,7 @@ class SbAudio : public AudioDevice {
   std::unique_ptr<Change[]> changes_;  // oldest first
   size_t size_ = 0, capacity_ = 0;
   size_t next_ = 0;  // first change not yet applied
-  FrameSums sums_;
+  std::vector<FrameSum> sums_;
   std::vector<SpanSum> spans_;
   double rising_[2] = {0, 0};  // of span triangle_end_ - 1
   uint64_t triangle_end_ = 0;  // the last triangle frame rendered, plus one
