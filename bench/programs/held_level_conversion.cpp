@@ -20,15 +20,17 @@
 //                        it, relative to the tone.
 // The cost is the CPU time of the frames and the conversion per second of
 // the 22,096 Hz signal.
+#include <soxr.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/devices/audio_device.h"
-#include "platform/host/internal/resampler.h"
 #include "platform/host/pcm_mix.h"
 #include "platform/machine_time.h"
 
@@ -47,6 +49,45 @@ enum class Path { OwnFrames, Double, Triangles, Area };
 const char* const PathNames[] = {"own frames + soxr", "96k means + soxr 2:1",
                                  "96k triangles + soxr", "48 kHz area"};
 
+// soxr as the mix sets it up (platform/host/resampler.cpp): high quality,
+// 32-bit float interleaved, one thread.
+class Soxr {
+ public:
+  Soxr(double in_rate, double out_rate) {
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    soxr_error_t error = nullptr;
+    soxr_ = soxr_create(in_rate, out_rate, 1, &error, &io, &quality, &runtime);
+    if (error != nullptr || soxr_ == nullptr) std::abort();
+  }
+  ~Soxr() { soxr_delete(soxr_); }
+  Soxr(const Soxr&) = delete;
+  Soxr& operator=(const Soxr&) = delete;
+  void Process(const float* in, size_t frames, std::vector<float>& out) {
+    if (frames > 0) Drain(in, frames, out);
+  }
+  void Flush(std::vector<float>& out) { Drain(nullptr, 0, out); }
+
+ private:
+  void Drain(const float* in, size_t frames, std::vector<float>& out) {
+    float buffer[4096];
+    for (;;) {
+      size_t used = 0, made = 0;
+      soxr_process(soxr_, in, frames, &used, buffer, 4096, &made);
+      out.insert(out.end(), buffer, buffer + made);
+      if (in != nullptr) {
+        in += used;
+        frames -= used;
+        if (frames == 0 && made < 4096) return;
+      } else if (made < 4096) {
+        return;
+      }
+    }
+  }
+  soxr_t soxr_;
+};
+
 // The level at clock t of a signal: a function of the moment it is written.
 using Signal = std::function<double(double seconds)>;
 
@@ -55,11 +96,11 @@ using Signal = std::function<double(double seconds)>;
 // through `path`; returns the 48 kHz frames and the CPU time taken.
 std::vector<float> Convert(Path path, const Signal& signal, double write_rate, double* cpu_s) {
   LevelHistory levels(0, Scale);
-  std::unique_ptr<platform::Resampler> soxr;
+  std::unique_ptr<Soxr> soxr;
   if (path == Path::OwnFrames) {
-    soxr = std::make_unique<platform::Resampler>(double(PitClockHz) / OwnTicks, Host, 1);
+    soxr = std::make_unique<Soxr>(double(PitClockHz) / OwnTicks, Host);
   } else if (path == Path::Double || path == Path::Triangles) {
-    soxr = std::make_unique<platform::Resampler>(2.0 * Host, Host, 1);
+    soxr = std::make_unique<Soxr>(2.0 * Host, Host);
   }
   std::vector<float> out, frames;
   const MachineTicks total = static_cast<MachineTicks>(Seconds * PitClockHz);
