@@ -64,6 +64,16 @@ EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
   return id;
 }
 
+namespace {
+
+// The list's part of ScheduleCall, out of line: the slot is nearly always
+// free, and the common path then needs no stack frame.
+[[gnu::noinline]] void ScheduleInList(EventId id, MachineTicks when, void (*call)()) {
+  clock_state.events.push_back({id, when, call, nullptr});
+}
+
+}  // namespace
+
 EventId ScheduleCall(MachineTicks when, void (*call)()) {
   const EventId id = clock_state.next_id++;
   if (clock_state.slot.id == 0) {
@@ -72,7 +82,7 @@ EventId ScheduleCall(MachineTicks when, void (*call)()) {
     clock_state.slot.when = when;
     clock_state.slot.call = call;
   } else {
-    clock_state.events.push_back({id, when, call, nullptr});
+    ScheduleInList(id, when, call);
   }
   return id;
 }

@@ -119,14 +119,6 @@ void PitCounter::SetGate(bool gate, MachineTicks now) {
   }
 }
 
-void PitCounter::Refresh(MachineTicks now) {
-  if (pending_ && now >= pending_at_) {
-    start_ = pending_at_;
-    reload_ = pending_;
-    pending_ = 0;
-  }
-}
-
 bool PitCounter::Output(MachineTicks t) const {
   if (!loaded_) return mode_ != 0;
   if (Periodic() && !gate_) return true;

@@ -22,7 +22,13 @@ class PitCounter {
 
   // Applies a count written while running (modes 2, 3) once its reload time
   // has come.
-  void Refresh(MachineTicks now);
+  void Refresh(MachineTicks now) {
+    if (pending_ && now >= pending_at_) {
+      start_ = pending_at_;
+      reload_ = pending_;
+      pending_ = 0;
+    }
+  }
 
   bool Output(MachineTicks t) const;
   // How many clocks t of [from, to) have Output(t) true.
