@@ -49,6 +49,10 @@ class Pic8259 {
   bool UnmaskedRequest(uint8_t extra = 0) const { return ((irr_ | extra) & ~imr_) != 0; }
 
   void WriteCommand(uint8_t value) {
+    if (value == 0x20) {  // non-specific EOI, at the end of every handler
+      EndHighest();
+      return;
+    }
     if (value & 0x10) {  // ICW1: start of the initialisation sequence
       imr_ = 0;
       isr_ = 0;
