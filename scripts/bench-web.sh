@@ -40,12 +40,15 @@ hyperfine --warmup 2 --min-runs 10 --shell=none --style basic --export-json "$wo
   { cat "$work/hyperfine.log"; exit 1; }
 python3 - "$work/mix.json" "$work/native.wav" "$work/node.wav" <<'PY'
 import json, struct, sys
-t = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-mix = t["node"] - t["node-startup"]
+results = json.load(open(sys.argv[1]))["results"]
 print("mix of TEMA2.MOD (43 s, 8 channels) through DMA-SB-Stereo, soxr HQ, whole process:")
-print("  native %.3f s, Node %.3f s (of which %.3f s Node's start): %.2fx the native time,"
-      " %.2fx without Node's start" % (t["native"], t["node"], t["node-startup"],
-                                       t["node"] / t["native"], mix / t["native"]))
+# Wall time, then CPU time (user + system; Node compiles on threads of its own).
+for what, t in (("wall", {r["command"]: r["mean"] for r in results}),
+                ("CPU", {r["command"]: r["user"] + r["system"] for r in results})):
+    mix = t["node"] - t["node-startup"]
+    print("  %-4s native %.3f s, Node %.3f s (of which %.3f s Node's start): %.2fx the native"
+          " time, %.2fx without Node's start" % (what, t["native"], t["node"], t["node-startup"],
+                                                t["node"] / t["native"], mix / t["native"]))
 def samples(path):
     data = open(path, "rb").read()
     at = data.index(b"data")
