@@ -10,16 +10,16 @@ std::vector<PortTrace*> live_traces;
 
 }  // namespace
 
-bool port_traces_live = false;
+bool ports_detail::traced = false;
 
 PortTrace::PortTrace() {
   live_traces.push_back(this);
-  port_traces_live = true;
+  ports_detail::traced = true;
 }
 
 PortTrace::~PortTrace() {
   std::erase(live_traces, this);
-  port_traces_live = !live_traces.empty();
+  ports_detail::traced = !live_traces.empty();
 }
 
 std::vector<PortAccess> PortTrace::Writes() const {

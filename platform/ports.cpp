@@ -2,7 +2,6 @@
 #include "platform/ports.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/cpu.h"
 #include "platform/internal/core_parts.h"
@@ -10,9 +9,12 @@
 #include "platform/zero_pages.h"
 
 namespace platform {
+
+PortDevice* ports_detail::claims[0x10000] = {};
+
 namespace {
 
-std::array<PortDevice*, 0x10000> claims{};
+using ports_detail::claims;
 // One past the highest port ever claimed since the reset: the PC's devices
 // sit below 400h, so a detach need not walk all 65,536 entries.
 uint32_t claimed_end = 0;
@@ -29,7 +31,7 @@ void Write(uint16_t port, uint8_t value) {
 }  // namespace
 
 void ResetPorts() {
-  ZeroPages(claims.data(), sizeof claims);  // null pointers
+  ZeroPages(claims, sizeof claims);  // null pointers
   claimed_end = 0;
 }
 
@@ -48,13 +50,13 @@ void DetachPorts(PortDevice* device) {
 // interrupt at the boundary after the in/out instruction.
 uint8_t In8(uint16_t port) {
   const uint8_t value = Read(port);
-  if (port_traces_live) RecordPortAccess({Now(), port, value, false, 8});
+  if (ports_detail::traced) RecordPortAccess({Now(), port, value, false, 8});
   InterruptWindow();
   return value;
 }
 
-void Out8(uint16_t port, uint8_t value) {
-  if (port_traces_live) RecordPortAccess({Now(), port, value, true, 8});
+void ports_detail::TracedOut8(uint16_t port, uint8_t value) {
+  RecordPortAccess({Now(), port, value, true, 8});
   Write(port, value);
   InterruptWindow();
 }
@@ -64,13 +66,13 @@ void Out8(uint16_t port, uint8_t value) {
 uint16_t In16(uint16_t port) {
   const uint16_t value =
       static_cast<uint16_t>(Read(port) | (Read(static_cast<uint16_t>(port + 1)) << 8));
-  if (port_traces_live) RecordPortAccess({Now(), port, value, false, 16});
+  if (ports_detail::traced) RecordPortAccess({Now(), port, value, false, 16});
   InterruptWindow();
   return value;
 }
 
 void Out16(uint16_t port, uint16_t value) {
-  if (port_traces_live) RecordPortAccess({Now(), port, value, true, 16});
+  if (ports_detail::traced) RecordPortAccess({Now(), port, value, true, 16});
   Write(port, value & 0xFF);
   Write(static_cast<uint16_t>(port + 1), value >> 8);
   InterruptWindow();

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/cpu.h"
 #include "platform/machine_time.h"
 
 namespace platform {
 
+class PortDevice;
+
 uint8_t In8(uint16_t port);
-void Out8(uint16_t port, uint8_t value);
+inline void Out8(uint16_t port, uint8_t value);
 uint16_t In16(uint16_t port);
 void Out16(uint16_t port, uint16_t value);
 
@@ -19,6 +22,24 @@ class PortDevice {
   virtual uint8_t Read8(uint16_t port) = 0;
   virtual void Write8(uint16_t port, uint8_t value) = 0;
 };
+
+// Out8 is inline: a timer-driven output writes its device and the PIC at
+// every sample. The write happens first and the window follows: the CPU
+// takes a pending interrupt at the boundary after the out instruction.
+namespace ports_detail {
+extern PortDevice* claims[0x10000];
+extern bool traced;  // some PortTrace lives
+void TracedOut8(uint16_t port, uint8_t value);
+}  // namespace ports_detail
+
+inline void Out8(uint16_t port, uint8_t value) {
+  if (ports_detail::traced) [[unlikely]] {
+    ports_detail::TracedOut8(port, value);
+    return;
+  }
+  if (PortDevice* device = ports_detail::claims[port]) device->Write8(port, value);
+  InterruptWindow();
+}
 
 // Claims ports first..last for `device` (which must outlive the claim).
 void AttachPorts(uint16_t first, uint16_t last, PortDevice* device);

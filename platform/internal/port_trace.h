@@ -7,7 +7,7 @@ namespace platform {
 // Appends the access to every PortTrace alive; nested traces each see all
 // accesses made while they live.
 void RecordPortAccess(const PortAccess& access);
-// True while some PortTrace lives: the port path records only then.
-extern bool port_traces_live;
+// ports_detail::traced (ports.h) is true while some PortTrace lives: the
+// port path records only then.
 
 }  // namespace platform
