@@ -48,9 +48,9 @@ void DetachPorts(PortDevice* device) {
 
 // The access happens first and the window follows: the CPU takes a pending
 // interrupt at the boundary after the in/out instruction.
-uint8_t In8(uint16_t port) {
+uint8_t ports_detail::TracedIn8(uint16_t port) {
   const uint8_t value = Read(port);
-  if (ports_detail::traced) RecordPortAccess({Now(), port, value, false, 8});
+  RecordPortAccess({Now(), port, value, false, 8});
   InterruptWindow();
   return value;
 }

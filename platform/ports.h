@@ -10,7 +10,7 @@ namespace platform {
 
 class PortDevice;
 
-uint8_t In8(uint16_t port);
+inline uint8_t In8(uint16_t port);
 inline void Out8(uint16_t port, uint8_t value);
 uint16_t In16(uint16_t port);
 void Out16(uint16_t port, uint16_t value);
@@ -30,7 +30,20 @@ namespace ports_detail {
 extern PortDevice* claims[0x10000];
 extern bool traced;  // some PortTrace lives
 void TracedOut8(uint16_t port, uint8_t value);
+uint8_t TracedIn8(uint16_t port);
 }  // namespace ports_detail
+
+// In8 too: the AdLib output times its register writes with 41 status reads
+// a sample, the Sound Blaster outputs poll the DSP's status.
+inline uint8_t In8(uint16_t port) {
+  if (ports_detail::traced) [[unlikely]] {
+    return ports_detail::TracedIn8(port);
+  }
+  PortDevice* device = ports_detail::claims[port];
+  const uint8_t value = device ? device->Read8(port) : 0xFF;  // an open bus reads all ones
+  InterruptWindow();
+  return value;
+}
 
 inline void Out8(uint16_t port, uint8_t value) {
   if (ports_detail::traced) [[unlikely]] {
