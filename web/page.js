@@ -128,6 +128,7 @@ function queueMove() {
   events.push({ kind: 2, a: Math.floor(pointerX), b: Math.floor(pointerY) });
 }
 canvas.addEventListener('mousemove', (e) => {
+  if (!running) return;  // nobody takes them before the start or after the end
   const r = canvas.getBoundingClientRect();
   if (document.pointerLockElement === canvas) {
     pointerX += e.movementX * frameWidth / r.width;
@@ -255,37 +256,65 @@ function hasIssue(names) {
   return names.some((n) => n.toUpperCase() === issueKey);
 }
 
+// A server that sends nothing for this long (?wait=SECONDS, 30 by default)
+// does not answer: the page says so instead of waiting out the browser's own
+// limit of minutes.
+const patienceMs = 1000 * (Number(query.get('wait')) || 30);
+
 // One file of an issue. Read as it arrives, so that a connection that breaks
-// off says how far it came (the browser's own error names no figures).
-async function fetchFile(url) {
-  const r = await fetch(url);
-  if (!r.ok) throw new Error('HTTP ' + r.status);
-  // The declared length counts the bytes on the wire, which are not the
-  // file's when the server compresses them.
-  const declared = r.headers.get('Content-Encoding') ? 0 : Number(r.headers.get('Content-Length'));
-  const parts = [];
-  let got = 0;
-  const reader = r.body.getReader();
-  for (;;) {
-    let chunk;
+// off or falls silent says how far it came (the browser's own error names no
+// figures).
+async function fetchFile(url, init = {}) {
+  const abort = new AbortController();
+  let timer = 0;
+  const patience = () => {
+    clearTimeout(timer);
+    timer = setTimeout(() => abort.abort(), patienceMs);
+  };
+  const silence = 'nothing came for ' + patienceMs / 1000 + ' s';
+  patience();
+  try {
+    let r;
     try {
-      chunk = await reader.read();
+      r = await fetch(url, { ...init, signal: abort.signal });
     } catch (err) {
-      throw new Error('cut off at ' + got + (declared ? ' of ' + declared : '') + ' bytes (' +
-                      err.message + ')');
+      throw new Error(abort.signal.aborted ? 'no answer in ' + patienceMs / 1000 + ' s' :
+                                             err.message);
     }
-    if (chunk.done) break;
-    parts.push(chunk.value);
-    got += chunk.value.length;
+    if (!r.ok) throw new Error('HTTP ' + r.status);
+    // The declared length counts the bytes on the wire, which are not the
+    // file's when the server compresses them.
+    const declared = r.headers.get('Content-Encoding') ? 0 :
+                                                         Number(r.headers.get('Content-Length'));
+    const parts = [];
+    let got = 0;
+    const reader = r.body.getReader();
+    for (;;) {
+      patience();
+      let chunk;
+      try {
+        chunk = await reader.read();
+      } catch (err) {
+        throw new Error('cut off at ' + got + (declared ? ' of ' + declared : '') + ' bytes (' +
+                        (abort.signal.aborted ? silence : err.message) + ')');
+      }
+      if (chunk.done) break;
+      parts.push(chunk.value);
+      got += chunk.value.length;
+    }
+    if (declared && got !== declared) {
+      throw new Error('cut off at ' + got + ' of ' + declared + ' bytes');
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const part of parts) {
+      bytes.set(part, at);
+      at += part.length;
+    }
+    return bytes;
+  } finally {
+    clearTimeout(timer);
   }
-  if (declared && got !== declared) throw new Error('cut off at ' + got + ' of ' + declared + ' bytes');
-  const bytes = new Uint8Array(got);
-  let at = 0;
-  for (const part of parts) {
-    bytes.set(part, at);
-    at += part.length;
-  }
-  return bytes;
 }
 
 // ?issue=path/: path/files.txt lists the issue's files, one a line.
@@ -293,9 +322,7 @@ async function fetchIssue(base) {
   if (!base.endsWith('/')) base += '/';
   let listing;
   try {
-    const r = await fetch(base + 'files.txt', { cache: 'no-cache' });
-    if (!r.ok) throw new Error('HTTP ' + r.status);
-    listing = await r.text();
+    listing = new TextDecoder().decode(await fetchFile(base + 'files.txt', { cache: 'no-cache' }));
   } catch (err) {
     throw new Error('The issue at ' + base + ' does not answer (' + base + 'files.txt: ' +
                     err.message + ').');
@@ -378,9 +405,7 @@ async function unzipIssue(bytes, what) {
 async function fetchZip(url) {
   let bytes;
   try {
-    const r = await fetch(url);
-    if (!r.ok) throw new Error('HTTP ' + r.status);
-    bytes = new Uint8Array(await r.arrayBuffer());
+    bytes = await fetchFile(url);
   } catch (err) {
     throw new Error('The issue at ' + url + ' does not answer (' + err.message + ').');
   }

@@ -40,6 +40,7 @@ class Browser:
         self.next_id = 1
         self.events = []
         self.session = None
+        self.target = None
 
     def _read_message(self):
         while b"\0" not in self.pending:
@@ -65,8 +66,13 @@ class Browser:
             self.events.append(reply)
 
     def open(self, url, before=None):
-        """Opens url in a new tab; `before` is a script run ahead of the page's own."""
+        """Opens url in a new tab, in place of the last one (whose reader
+        would run on beside it); `before` is a script run ahead of the page's
+        own."""
+        if self.target:
+            self.call("Target.closeTarget", session=False, targetId=self.target)
         target = self.call("Target.createTarget", session=False, url="about:blank")["targetId"]
+        self.target = target
         self.session = self.call("Target.attachToTarget", session=False, targetId=target,
                                  flatten=True)["sessionId"]
         self.call("Runtime.enable")
