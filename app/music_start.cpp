@@ -1,8 +1,11 @@
 #include "app/music_start.h"
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/config_record.h"
+#include "app/main_menu.h"
 #include "app/music_control.h"
 #include "app/reader_state.h"
 #include "mem/heap.h"
@@ -20,17 +23,23 @@ namespace app {
 // the program (with code 0) after its message.
 void RunMusicPath() {
   ReaderState& reader = Reader();
-  reader.MusicOn = true;
   sound::DiagnosticDisplay = false;
   mem::LinkMemoryLists();
   // The DMA ring first: it comes from DOS's memory, all of which the heap
-  // takes next. Taken after, it had no memory, and the Sound Blaster's
-  // transfers went to 0000:0000, over the vectors and the BIOS data (the
-  // timer tick, the keyboard buffer).
-  sound::AllocateDmaRing();
+  // takes next. Without it the Sound Blaster's transfers would go to
+  // 0000:0000, over the vectors and the BIOS data (the timer tick, the
+  // keyboard buffer), so an output that needs it plays nothing instead.
+  const std::string_view device_name = DeviceNameTable[reader.SoundDeviceRow - 1];
+  if (!sound::AllocateDmaRing() && sound::FindDevice(device_name)->BlockDriven) {
+    std::fprintf(stderr, "vzine: no DOS memory for the DMA ring of %.*s; no music\n",
+                 static_cast<int>(device_name.size()), device_name.data());
+    MainMenu();
+    return;
+  }
+  reader.MusicOn = true;
   mem::AddDosBlocks();
   player::BuildPeriodToNote();
-  sound::SelectedDeviceName = DeviceNameTable[reader.SoundDeviceRow - 1];
+  sound::SelectedDeviceName = device_name;
   sound::MixRate = MixRateFromRow(reader.MixRateIndex);
   sound::SbIrq = reader.SbIrq;
   sound::SbDma = reader.SbDma;

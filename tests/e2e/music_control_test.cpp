@@ -143,4 +143,30 @@ TEST(MusicStart, ADamagedFirstSongEndsTheReaderWithItsMessage) {
   EXPECT_NE(run.out.find("A.MOD\n"), std::string::npos) << run.out;
 }
 
+// With no DOS memory left at start (VZ_DOS_FREE_KB=0) the DMA outputs have
+// no ring (transfers from 0000:0000 would write over the vectors and the BIOS
+// data): the reader says so and reads on without music. An output that
+// needs no ring still plays.
+TEST(MusicStart, NoDosMemoryForTheDmaRingSilencesOnlyTheDmaOutputs) {
+  struct Case {
+    uint8_t device;  // the set-up program's device byte
+    const char* name;
+    bool plays;
+  };
+  for (const Case c : {Case{14, "DMA-SB-Stereo", false}, Case{8, "DAC-Mono", true}}) {
+    fixtures::IssueFiles issue = fixtures::SmallIssue();
+    issue.config = {c.device, 13, 1, 7, 0, 0, 2, 1, 0};
+    ReaderScenario scenario(issue);
+    scenario.Write("A.MOD", SquareSong(kLow));
+    const auto run =
+        scenario.Run("wait 3000\nkey Esc\n", {{"VZ_WAV", "music.wav"}, {"VZ_DOS_FREE_KB", "0"}});
+    EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+    const std::string message =
+        std::string("vzine: no DOS memory for the DMA ring of ") + c.name + "; no music\n";
+    EXPECT_EQ(run.err.find(message) != std::string::npos, !c.plays) << c.name << ": " << run.err;
+    const Capture capture = ReadCapture(scenario.Dir() / "music.wav");
+    EXPECT_EQ(capture.Rms(1.0, 2.5) > 1000.0, c.plays) << c.name;
+  }
+}
+
 }  // namespace
