@@ -303,9 +303,24 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
   float last_in = s.dc_in[c];
   float last_out = s.dc_out[c];
   // The destinations chosen once, not at every frame (a centred mono
-  // device, the usual case, goes to both).
+  // device, the usual case, goes to both). Four frames a step, as the
+  // stereo filter below: one multiply-add of the chain per four frames.
   auto run = [&](auto add) {
-    for (size_t j = 0; j < n; ++j) {
+    constexpr float P1 = DcPole, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
+    size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+      const float* x = in + j * stride;
+      const float x0 = x[0], x1 = x[stride], x2 = x[2 * stride], x3 = x[3 * stride];
+      const float e0 = x0 - last_in, e1 = x1 - x0, e2 = x2 - x1, e3 = x3 - x2;
+      const float h1 = e1 + P1 * e0, h2 = e2 + P1 * h1, h3 = e3 + P1 * h2;
+      add(j, e0 + P1 * last_out);
+      add(j + 1, h1 + P2 * last_out);
+      add(j + 2, h2 + P3 * last_out);
+      last_out = h3 + P4 * last_out;
+      add(j + 3, last_out);
+      last_in = x3;
+    }
+    for (; j < n; ++j) {
       const float x = in[j * stride];
       const float y = x - last_in + DcPole * last_out;
       last_in = x;
