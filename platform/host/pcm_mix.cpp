@@ -408,7 +408,8 @@ inline int16_t To16(float x) {
 }
 
 // Left and right of `count` frames to interleaved 16-bit, as To16 gives
-// each; with SSE2 four frames at a time.
+// each; with SSE2 four frames at a time (and one rounding for both when
+// they are the same channel).
 void ToFrames16(const float* left, const float* right, size_t count, int16_t* out) {
   size_t i = 0;
 #if defined(__SSE2__)
@@ -424,6 +425,10 @@ void ToFrames16(const float* left, const float* right, size_t count, int16_t* ou
     n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(rest, half)));  // a true lane is -1
     return _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(rest, minus_half)));
   };
+  for (; left == right && i + 4 <= count; i += 4) {
+    const __m128i m = _mm_packs_epi32(round4(_mm_loadu_ps(left + i)), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(m, m));
+  }
   for (; i + 4 <= count; i += 4) {
     const __m128i l = round4(_mm_loadu_ps(left + i));
     const __m128i r = round4(_mm_loadu_ps(right + i));
@@ -450,9 +455,14 @@ void Emit(uint64_t end, MachineTicks until) {
     if (s->place == AudioPlace::RightOfPair && Sounding(*s, until)) right_sounding = true;
   }
   const bool paired = left_sounding && right_sounding;
+  // Mono devices heard on both sides (the usual mix: one DAC or speaker)
+  // give two equal channels: one is mixed and written to both.
+  const bool both_equal = std::all_of(streams.begin(), streams.end(), [&](const auto& s) {
+    return s->channels == 1 && (!paired || s->place == AudioPlace::Centre);
+  });
   const size_t count = static_cast<size_t>(end - emitted);
   mix_left.assign(count, 0.0f);
-  mix_right.assign(count, 0.0f);
+  if (!both_equal) mix_right.assign(count, 0.0f);
   for (auto& s : streams) {
     const size_t channels = static_cast<size_t>(s->channels);
     const AudioPlace place = s->place;
@@ -465,7 +475,7 @@ void Emit(uint64_t end, MachineTicks until) {
       const size_t n = static_cast<size_t>(last - first);
       const float* in = s->pending.data() + static_cast<size_t>(first - s->pending_base) * channels;
       float* left = mix_left.data() + (first - emitted);
-      float* right = mix_right.data() + (first - emitted);
+      float* right = both_equal ? nullptr : mix_right.data() + (first - emitted);
       if (channels == 2 && paired && place != AudioPlace::Centre) {
         // A stereo device as one half of a pair is heard on its side only.
         side_left.assign(n, 0.0f);
@@ -492,7 +502,8 @@ void Emit(uint64_t end, MachineTicks until) {
     }
   }
   out_frames.resize(count * 2);
-  ToFrames16(mix_left.data(), mix_right.data(), count, out_frames.data());
+  ToFrames16(mix_left.data(), both_equal ? mix_left.data() : mix_right.data(), count,
+             out_frames.data());
   emitted = end;
   for (const auto& [id, listener] : listeners) listener(out_frames.data(), count);
 }
