@@ -55,16 +55,8 @@ class SbAudio : public AudioDevice {
   bool RendersTrianglesAtAnyRate() const override { return true; }
   void RenderTrianglesAtRate(uint32_t rate, uint64_t first, uint64_t end,
                              std::vector<float>& out) override {
-    SoundBlasterCatchUp();
-    const size_t base = out.size();
-    out.resize(base + 2 * (end - first));
-    float* o = out.data() + base;
-    for (uint64_t from = first; from < end; from += FramesPerPass) {
-      const uint64_t to = std::min(end, from + FramesPerPass);
-      TrianglePass(rate, from, to, o);
-      o += 2 * (to - from);
-    }
-    Compact();
+    InPasses(first, end, out,
+             [&](uint64_t from, uint64_t to, float* o) { TrianglePass(rate, from, to, o); });
   }
 
   void Add(const SbLevel* levels, size_t count) {
@@ -97,13 +89,23 @@ class SbAudio : public AudioDevice {
   // over the frames adds up; neither branches on where the changes fall.
   template <uint64_t FrameUnits>
   void RenderFrames(uint64_t first, uint64_t end, uint64_t clock_units, std::vector<float>& out) {
+    InPasses(first, end, out, [&](uint64_t from, uint64_t to, float* o) {
+      RenderPass<FrameUnits>(from, to, clock_units, o);
+    });
+  }
+
+  // Frames [first, end) appended to `out` by `pass`, at most FramesPerPass
+  // frames a call, once the card has caught up; then the changes already
+  // applied make room.
+  template <typename Pass>
+  void InPasses(uint64_t first, uint64_t end, std::vector<float>& out, Pass pass) {
     SoundBlasterCatchUp();
     const size_t base = out.size();
     out.resize(base + 2 * (end - first));
     float* o = out.data() + base;
     for (uint64_t from = first; from < end; from += FramesPerPass) {
       const uint64_t to = std::min(end, from + FramesPerPass);
-      RenderPass<FrameUnits>(from, to, clock_units, o);
+      pass(from, to, o);
       o += 2 * (to - from);
     }
     Compact();
