@@ -25,6 +25,16 @@ void Fill(float* from, float* to, float value) {
   for (; from < to; ++from) *from = value;
 }
 
+// Sixteen frames of one value.
+inline void Fill16(float* to, float value) {
+#if defined(__SSE2__)
+  const __m128 four = _mm_set1_ps(value);
+  for (int k = 0; k < 16; k += 4) _mm_storeu_ps(to + k, four);
+#else
+  std::fill(to, to + 16, value);
+#endif
+}
+
 // Few enough that the history stays in the first-level cache.
 constexpr size_t CompactAfter = 512;
 
@@ -47,6 +57,16 @@ const std::vector<AttachedAudioDevice>& AudioDevices() { return devices; }
 
 void SetAudioDetachHook(void (*hook)(AudioDevice* device)) { detach_hook = hook; }
 
+void LevelHistory::Forget() {
+  if (next_ == 0) return;
+  last_forgotten_ = changes_[next_ - 1].time;
+  forgotten_ = true;
+  std::copy(changes_.begin() + static_cast<std::ptrdiff_t>(next_),
+            changes_.begin() + static_cast<std::ptrdiff_t>(count_), changes_.begin());
+  count_ -= next_;
+  next_ = 0;
+}
+
 void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_units,
                                 uint64_t clock_units, std::vector<float>& out) {
   if (end <= first) return;
@@ -66,7 +86,7 @@ void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_uni
     return q;
   };
   const Change* c = changes_.data();
-  const size_t count = changes_.size();
+  const size_t count = count_;
   size_t next = next_;
   int32_t level = level_;
   uint64_t n = first;
@@ -101,8 +121,7 @@ void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_uni
   level_ = level;
   next_ = next;
   if (next_ >= CompactAfter) {
-    changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
-    next_ = 0;
+    Forget();
   }
 }
 
@@ -134,7 +153,7 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
   out.resize(base + static_cast<size_t>(end - first));
   float* o = out.data() + base;
   const Change* c = changes_.data();
-  const size_t count = changes_.size();
+  const size_t count = count_;
   size_t next = next_;
   int32_t level = level_;
   int64_t rise = rise_;
@@ -155,11 +174,13 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
       const int64_t half = int64_t{level} * F2;
       const float held = float(level) * held_scale;
       o[0] = float(rise + half) * scale;
-      // Between a DAC's writes at its sample rate a run is a few frames:
-      // three stores without a branch on its length, which varies.
-      if (n + 4 <= end) {
-        o[1] = o[2] = o[3] = held;
-        if (held_end > n + 4) Fill(o + 4, o + (held_end - n), held);
+      // Between a DAC's changes a run is a few frames, its length as good
+      // as random for music (a mono DAC's byte often stays the same for a
+      // write or two): sixteen stores without a branch on it, the frames
+      // past the run overwritten by the frames after it.
+      if (n + 17 <= end) {
+        Fill16(o + 1, held);
+        if (held_end > n + 17) Fill(o + 17, o + (held_end - n), held);
       } else {
         Fill(o + 1, o + (held_end - n), held);
       }
@@ -192,8 +213,7 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
   rise_ = rise;
   rise_frame_ = end;
   if (next_ >= CompactAfter) {
-    changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(next_));
-    next_ = 0;
+    Forget();
   }
 }
 

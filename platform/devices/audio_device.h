@@ -11,6 +11,7 @@
 // Rendering is for the thread that runs the machine, like every device
 // model: the mix calls RenderUntil from the machine's own idle steps.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -104,11 +105,16 @@ constexpr uint64_t FramesEndedBy(MachineTicks t, uint32_t ticks_per_frame) {
 class LevelHistory {
  public:
   LevelHistory(int32_t initial, int32_t scale) : level_(initial), latest_(initial), scale_(scale) {}
+  // Whether a write changes the level is as good as random for music (a
+  // mono DAC's byte often stays the same from one sample to the next): the
+  // entry is written either way and counted only when it is a change, so
+  // that no branch waits on the value.
   void Set(MachineTicks t, int32_t level) {
-    if (level == latest_) return;
-    changes_.push_back({t, level});
+    if (count_ == changes_.size()) changes_.resize(std::max<size_t>(64, 2 * changes_.size()));
+    const bool changed = level != latest_;
+    changes_[count_] = {t, level};
+    count_ += changed;
     latest_ = level;
-    last_change_ = t;
   }
   // Appends the mean level over each frame first..end - 1, in -1..1, on a
   // time line where a frame lasts `frame_units` and a PIT clock
@@ -121,20 +127,26 @@ class LevelHistory {
   // frame before and after its moment (AudioDevice::RenderTrianglesAtRate),
   // frames of 1 / rate s. Not mixed with AppendFrames on one history.
   void AppendTriangles(uint64_t first, uint64_t end, uint32_t rate, std::vector<float>& out);
-  std::optional<MachineTicks> LastChange() const { return last_change_; }
+  std::optional<MachineTicks> LastChange() const {
+    if (count_ > 0) return changes_[count_ - 1].time;
+    return forgotten_ ? std::optional<MachineTicks>(last_forgotten_) : std::nullopt;
+  }
 
  private:
   struct Change {
     MachineTicks time;
     int32_t level;
   };
+  void Forget();  // drops the changes before next_
 
   int32_t level_;                // in force before changes_[next_]
   int32_t latest_;               // after the last change
   int32_t scale_;                // the level of full scale (1.0)
-  std::vector<Change> changes_;  // oldest first
-  size_t next_ = 0;              // first change not yet applied to level_
-  std::optional<MachineTicks> last_change_;
+  std::vector<Change> changes_;  // oldest first, the first count_ of them
+  size_t count_ = 0;
+  size_t next_ = 0;                  // first change not yet applied to level_
+  MachineTicks last_forgotten_ = 0;  // the latest change Forget dropped, if forgotten_
+  bool forgotten_ = false;
   // AppendTriangles: the rising half of the frame before `rise_frame_`,
   // as 2F times the level's integral weighted by (t - start) / F over it.
   int64_t rise_ = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/devices/audio_device.h"
@@ -108,6 +109,34 @@ TEST(LevelHistory, AFreshStartAfterChangesTakesTheLevelTheyLeft) {
   again.AppendFrames(1000, 1004, PitClockHz, 96000, means);
   for (float v : triangles) EXPECT_FLOAT_EQ(v, 0.5f);
   for (float v : means) EXPECT_FLOAT_EQ(v, 0.5f);
+}
+
+TEST(LevelHistory, AWriteOfTheLevelInForceChangesNothing) {
+  // Repeats between the changes (a DAC's byte held over samples): the same
+  // frames as the changes alone, and the last change is the last that
+  // moved the level, also once the rendered changes are dropped.
+  LevelHistory changes(0, 128), repeats(0, 128);
+  EXPECT_FALSE(repeats.LastChange());
+  repeats.Set(5, 0);
+  EXPECT_FALSE(repeats.LastChange());
+  MachineTicks last = 0;
+  for (int k = 1; k <= 2000; ++k) {
+    const MachineTicks t = MachineTicks(k) * 54;
+    const int32_t level = (k / 3) % 2 == 0 ? 40 : -40;  // three writes a level
+    repeats.Set(t, level);
+    if (k % 3 == 0 || k == 1) {
+      changes.Set(t, level);
+      last = t;
+    }
+  }
+  EXPECT_EQ(repeats.LastChange(), std::optional<MachineTicks>(last));
+  std::vector<float> a, b;
+  const uint64_t end = uint64_t{2001} * 54 * 96000 / PitClockHz + 8;  // past every write
+  changes.AppendTriangles(0, end, 96000, a);
+  repeats.AppendTriangles(0, end, 96000, b);
+  EXPECT_EQ(a, b);
+  repeats.Set(3000 * 54, 40);  // the level in force
+  EXPECT_EQ(repeats.LastChange(), std::optional<MachineTicks>(last));
 }
 
 }  // namespace
