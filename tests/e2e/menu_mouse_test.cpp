@@ -5,9 +5,9 @@
 #include <string>
 
 #include "magazine_builder.h"
-#include "player/formats/mod_writer.h"
 #include "reader_screens.h"
 #include "tests/support/reader_scenario.h"
+#include "tests/support/square_song.h"
 
 namespace {
 
@@ -108,21 +108,11 @@ TEST(MenuMouse, DragFromAnEntryLeavesTheWindowWhereItIs) {
 // too: its DMA ring is the program's own memory, never the BIOS data area
 // where the count is kept.
 TEST(MenuMouse, PressesMakeADoubleClickByTheTimerTicksWhileTheSoundBlasterPlays) {
-  player::ModDescription mod;
-  mod.title = "tone";
-  mod.orders = {0};
-  mod.restart = 0;
-  mod.patterns.emplace_back(4);
-  player::ModSample tone;
-  for (int i = 0; i < 32; ++i) tone.data.push_back(static_cast<int8_t>(i < 16 ? 60 : -60));
-  tone.loop_length = 32;
-  mod.samples.push_back(tone);
-  mod.patterns[0].At(0, 0) = {1, 428, 0, 0};
   fixtures::IssueFiles issue = ThreeEntryIssue();
   issue.config = {14, 13, 1, 7, 0, 0, 2, 1, 0};  // DMA-SB-Stereo, 22,000 Hz
   for (const int gap_ms : {100, 500}) {
     ReaderScenario scenario(issue);
-    scenario.Write("A.MOD", player::WriteMod(mod));
+    scenario.Write("A.MOD", fixtures::SquareSong(428, 60));
     const auto run = scenario.Run(
         kStart + "mouse 50 30\nwait 500\npress left\nrelease left\nwait " + std::to_string(gap_ms) +
         "\npress left\nrelease left\n" + kSettle + "shot after.png\n");

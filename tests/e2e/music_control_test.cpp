@@ -9,30 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/reader_scenario.h"
+#include "tests/support/square_song.h"
 
 namespace {
 
 using fixtures::ReaderScenario;
 
-// A song that holds one note of a square wave for a minute: pitch by period.
-std::vector<uint8_t> SquareSong(uint16_t period) {
-  player::ModDescription mod;
-  mod.title = "square";
-  mod.orders = {0};
-  mod.restart = 0;
-  mod.patterns.emplace_back(4);
-  player::ModSample square;
-  square.name = "square";
-  for (int i = 0; i < 32; ++i) square.data.push_back(static_cast<int8_t>(i < 16 ? 100 : -100));
-  square.loop_length = 32;
-  mod.samples.push_back(square);
-  mod.patterns[0].At(0, 0) = {1, period, 0, 0};
-  return player::WriteMod(mod);
-}
+using fixtures::SquareSong;
 
 const std::vector<uint8_t> kDamaged(3000, 'x');  // no module: status 5
 
