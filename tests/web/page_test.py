@@ -216,17 +216,26 @@ class PageTest(unittest.TestCase):
             time.sleep(0.25)
         self.fail("the canvas never showed %s (%s pixels differ)" % (what, differ))
 
+    def native_shots(self, script, names):
+        """The native run of `script` and the pixels of its shots `names`."""
+        native = self.fixture.native(script)
+        return native, {name: read_png_rgb(os.path.join(native, name))[2] for name in names}
+
+    def open_issue(self, browser=None):
+        """Opens the test issue in a tab and waits for the page's first frame."""
+        browser = browser or self.browser
+        browser.open(self.server.url("?issue=t/"))
+        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+
     def article_shots(self):
-        native = self.fixture.native("article.txt")
-        shots = {name: read_png_rgb(os.path.join(native, name))[2]
-                 for name in ("main-menu.png", "second.png", "entry.png", "article.png",
-                              "article-2.png")}
+        native, shots = self.native_shots("article.txt", ("main-menu.png", "second.png",
+                                                          "entry.png", "article.png",
+                                                          "article-2.png"))
         self.assertTrue(shots["article.png"] != shots["article-2.png"], "PgDn shows no new page")
         return native, shots
 
     def open_at_the_main_menu(self, shots):
-        self.browser.open(self.server.url("?issue=t/"))
-        self.browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        self.open_issue()
         # The pointer to frame pixel (630, 470), where the script puts it,
         # again until the menu shows: the reader's start puts it in the middle.
         self.wait_for_canvas(shots["main-menu.png"], "the main menu",
@@ -294,12 +303,9 @@ class PageTest(unittest.TestCase):
             self.browser.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
 
     def test_a_double_click_on_the_page_opens_an_article(self):
-        native = self.fixture.native("mouse.txt")
-        shots = {name: read_png_rgb(os.path.join(native, name))[2]
-                 for name in ("on-entry.png", "article.png")}
+        _, shots = self.native_shots("mouse.txt", ("on-entry.png", "article.png"))
         browser = self.browser
-        browser.open(self.server.url("?issue=t/"))
-        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        self.open_issue()
         self.wait_for_canvas(shots["on-entry.png"], "the pointer on the fourth entry",
                              before_each=lambda: self.point_at(60, 98))
         x, y = self.page_point(60, 98)
@@ -310,12 +316,9 @@ class PageTest(unittest.TestCase):
         self.wait_for_canvas(shots["article.png"], "the article")
 
     def test_a_click_locks_the_pointer_and_its_moves_drag_the_menu(self):
-        native = self.fixture.native("drag.txt")
-        shots = {name: read_png_rgb(os.path.join(native, name))[2]
-                 for name in ("on-title.png", "dragged.png")}
+        _, shots = self.native_shots("drag.txt", ("on-title.png", "dragged.png"))
         browser = self.browser
-        browser.open(self.server.url("?issue=t/"))
-        browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30, "a frame")
+        self.open_issue()
         # The free pointer goes where the page's pointer is.
         self.wait_for_canvas(shots["on-title.png"], "the pointer on the title bar",
                              before_each=lambda: self.point_at(20, 10))
@@ -527,9 +530,7 @@ class PageTest(unittest.TestCase):
         # x: a key the main menu does nothing with.
         for what, act in (("a click", click), ("a key", lambda b: b.key("x", "KeyX", 88))):
             with self.subTest(what=what):
-                browser.open(self.server.url("?issue=t/"))
-                browser.wait_for("window.vzFirstFrameMs && vzFirstFrameMs() !== null", 30,
-                                 "a frame")
+                self.open_issue(browser)
                 browser.wait_for("document.getElementById('status').textContent"
                                  ".includes('click the page or press a key to hear the music')",
                                  10, "the note that the browser holds the sound back")
