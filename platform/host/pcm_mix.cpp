@@ -344,57 +344,12 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
   s.dc_out[c] = last_out;
 }
 
-// The same for both channels of a stereo stream into left and right: one
-// loop, so that the two filters' chains of dependent operations overlap.
+// The same for both channels of a stereo stream, left into left and right
+// into right (four frames a step leaves no dependent chain to overlap).
 void DcBlockStereoInto(Stream& s, const float* in, size_t n, float* __restrict left,
                        float* __restrict right) {
-  if (n == 0) return;
-  for (int c = 0; c < 2; ++c) {
-    if (!s.dc_settled[c]) {
-      s.dc_in[c] = in[c];
-      s.dc_settled[c] = true;
-    }
-  }
-  float in_l = s.dc_in[0], out_l = s.dc_out[0];
-  float in_r = s.dc_in[1], out_r = s.dc_out[1];
-  // Four frames a step: y[k] = e[k] + p e[k - 1] + ... + p^(k+1) y[-1]
-  // (e the input's steps), the parts without y[-1] by Horner's rule beside
-  // the chain, which so takes one multiply-add per four frames instead of
-  // one per frame. The values are the filter's to a float's rounding.
-  constexpr float P1 = DcPole, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
-  size_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const float* x = in + 2 * j;
-    const float el0 = x[0] - in_l, el1 = x[2] - x[0], el2 = x[4] - x[2], el3 = x[6] - x[4];
-    const float er0 = x[1] - in_r, er1 = x[3] - x[1], er2 = x[5] - x[3], er3 = x[7] - x[5];
-    const float hl1 = el1 + P1 * el0, hl2 = el2 + P1 * hl1, hl3 = el3 + P1 * hl2;
-    const float hr1 = er1 + P1 * er0, hr2 = er2 + P1 * hr1, hr3 = er3 + P1 * hr2;
-    left[j] += el0 + P1 * out_l;
-    left[j + 1] += hl1 + P2 * out_l;
-    left[j + 2] += hl2 + P3 * out_l;
-    right[j] += er0 + P1 * out_r;
-    right[j + 1] += hr1 + P2 * out_r;
-    right[j + 2] += hr2 + P3 * out_r;
-    out_l = hl3 + P4 * out_l;
-    out_r = hr3 + P4 * out_r;
-    left[j + 3] += out_l;
-    right[j + 3] += out_r;
-    in_l = x[6];
-    in_r = x[7];
-  }
-  for (; j < n; ++j) {
-    const float xl = in[2 * j], xr = in[2 * j + 1];
-    out_l = xl - in_l + DcPole * out_l;
-    out_r = xr - in_r + DcPole * out_r;
-    in_l = xl;
-    in_r = xr;
-    left[j] += out_l;
-    right[j] += out_r;
-  }
-  s.dc_in[0] = in_l;
-  s.dc_out[0] = out_l;
-  s.dc_in[1] = in_r;
-  s.dc_out[1] = out_r;
+  DcBlockInto(s, 0, in, 2, n, left, nullptr);
+  DcBlockInto(s, 1, in + 1, 2, n, nullptr, right);
 }
 
 // x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
