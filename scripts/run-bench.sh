@@ -80,15 +80,17 @@ echo "   quality and cost (bench/programs/held_level_conversion.cpp, docs/sound-
 echo
 echo "== through the emulated hardware: the ten timer-driven outputs (vzplay --device NAME),"
 echo "   8 channels, 22000 Hz: one timer interrupt per output sample at 22,095 Hz"
-echo "   (target for DAC-Mono: 1000x real time); xmp and openmpt123 render mono in the same run"
+echo "   (target for DAC-Mono: 1000x real time); all three write mono WAVs in the same run"
 cp "$build/demo-issue/TEMA2.MOD" "$work/TEMA2.MOD"
 devices="DAC-Mono Speaker DAC-Stereo Mix-DAC-Stereo Mix2-DAC-Stereo DAC-SB Mix-DAC-SB Mix2-DAC-SB SBlaster-Mono AdLib"
 device_runs=()
 for device in $devices; do
-  device_runs+=(-n "$device" "$build/vzplay --device $device -o $work/$device.wav --rate 22000 $work/TEMA2.MOD")
+  device_runs+=(-n "$device" "$build/vzplay --device $device --mono -o $work/$device.wav --rate 22000 $work/TEMA2.MOD")
 done
-# The default conversion (soxr HQ) and the cheaper area averaging.
-device_runs+=(-n "DAC-Mono-area" "$build/vzplay --device DAC-Mono --resample area -o $work/DAC-Mono-area.wav --rate 22000 $work/TEMA2.MOD")
+# The default conversion (soxr HQ) and the cheaper area averaging; and the
+# machine's stereo frames as they come (twice the bytes).
+device_runs+=(-n "DAC-Mono-area" "$build/vzplay --device DAC-Mono --mono --resample area -o $work/DAC-Mono-area.wav --rate 22000 $work/TEMA2.MOD")
+device_runs+=(-n "DAC-Mono-stereo" "$build/vzplay --device DAC-Mono -o $work/DAC-Mono-stereo.wav --rate 22000 $work/TEMA2.MOD")
 hyperfine --warmup 3 --min-runs 20 --shell=none --style basic --export-json "$work/device.json" \
   "${device_runs[@]}" \
   -n xmp "xmp -q -o $work/xmp.wav -f 22000 -m -b 8 -i nearest $work/TEMA2.MOD" \

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "player/formats/mod_writer.h"
 #include "tests/sound/fixture_songs.h"
@@ -208,6 +210,46 @@ TEST_F(VzplayCli, DeviceRenderResamplesBandLimitedUnlessAreaIsAsked) {
   EXPECT_EQ(bytes[0], bytes[1]);
   EXPECT_EQ(bytes[0].size(), bytes[2].size());
   EXPECT_NE(bytes[0], bytes[2]);
+}
+
+// --mono with --device: one channel, each sample the mean of the stereo
+// render's pair, for a mono output (left and right equal) and for a stereo
+// one whose channels differ.
+TEST_F(VzplayCli, DeviceRenderInMonoIsTheMeanOfItsStereo) {
+  auto samples = [](const std::string& bytes) {
+    std::vector<int16_t> s((bytes.size() - 44) / 2);
+    for (size_t i = 0; i < s.size(); ++i) {
+      s[i] = static_cast<int16_t>(uint8_t(bytes[44 + 2 * i]) | uint8_t(bytes[45 + 2 * i]) << 8);
+    }
+    return s;
+  };
+  struct Case {
+    const char* device;
+    bool channels_differ;
+  } cases[] = {{"DAC-Mono", false}, {"DAC-SB", true}};
+  for (const Case& c : cases) {
+    const std::string args = std::string("-q --seconds 1 --device ") + c.device + " " +
+                             File("EIGHT.MOD") + " -o ";
+    ASSERT_EQ(Vzplay(args + File("stereo.wav")).status, 0) << c.device;
+    const CliRun run = Vzplay(args + File("mono.wav") + " --mono");
+    ASSERT_EQ(run.status, 0) << c.device << run.err;
+    const std::string stereo_bytes = ReadFile(dir_ / "stereo.wav");
+    const std::string mono_bytes = ReadFile(dir_ / "mono.wav");
+    ASSERT_GT(mono_bytes.size(), 44u);
+    EXPECT_EQ(mono_bytes[22], 1) << c.device;
+    EXPECT_EQ(mono_bytes.substr(24, 4), stereo_bytes.substr(24, 4)) << "48 kHz";
+    EXPECT_EQ(mono_bytes[32], 2) << "block align";
+    const std::vector<int16_t> stereo = samples(stereo_bytes), mono = samples(mono_bytes);
+    ASSERT_EQ(mono.size() * 2, stereo.size()) << c.device;
+    size_t differing = 0, wrong = 0;
+    for (size_t i = 0; i < mono.size(); ++i) {
+      const int l = stereo[2 * i], r = stereo[2 * i + 1];
+      differing += l != r;
+      wrong += mono[i] != (l + r) / 2;
+    }
+    EXPECT_EQ(wrong, 0u) << c.device;
+    EXPECT_EQ(differing > mono.size() / 10, c.channels_differ) << c.device << ": " << differing;
+  }
 }
 
 TEST_F(VzplayCli, OutputThatIsAFifoIsWrittenInPlace) {

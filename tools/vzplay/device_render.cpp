@@ -1,5 +1,11 @@
 #include "tools/vzplay/device_render.h"
 
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/host/pcm_mix.h"
 #include "platform/machine_time.h"
 #include "platform/settings.h"
@@ -12,6 +18,30 @@
 #include "tools/vzplay/wav_writer.h"
 
 namespace vzplay {
+namespace {
+
+// The machine's stereo frames as one channel: the mean of left and right,
+// which is either of them when they are equal (a mono output heard on both
+// sides), truncated toward zero otherwise. With SSE2 four frames a step:
+// a render passes millions of frames through here.
+void DownmixToMono(const int16_t* frames, size_t count, int16_t* out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i ones = _mm_set1_epi16(1);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + 2 * i));
+    const __m128i sums = _mm_madd_epi16(pairs, ones);  // left + right, 32 bits
+    // Halved toward zero: a negative sum gets one added before the shift.
+    const __m128i halves = _mm_srai_epi32(_mm_add_epi32(sums, _mm_srli_epi32(sums, 31)), 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(halves, halves));
+  }
+#endif
+  for (; i < count; ++i) {
+    out[i] = static_cast<int16_t>((int32_t{frames[2 * i]} + frames[2 * i + 1]) / 2);
+  }
+}
+
+}  // namespace
 
 void RegisterOutputs() {
   sound::InitSpeakerOutput();
@@ -36,7 +66,7 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   if (!wanted) return result;
   const uint32_t target_ticks = *wanted;
 
-  WavWriter wav(wav_path, 2, platform::HostPcmRate);
+  WavWriter wav(wav_path, options.mono ? 1 : 2, platform::HostPcmRate);
   if (!wav.Ok()) {
     result.error = wav.error();
     return result;
@@ -47,8 +77,15 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
                                                    : platform::PcmConversion::BandLimited);
   platform::MixDevicePcm(platform::Now());
   platform::FlushDevicePcm();
+  std::vector<int16_t> mono;
   const int listener = platform::AddPcmListener([&](const int16_t* frames, size_t count) {
-    wav.Write(frames, count * 2);
+    if (options.mono) {
+      mono.resize(count);
+      DownmixToMono(frames, count, mono.data());
+      wav.Write(mono.data(), count);
+    } else {
+      wav.Write(frames, count * 2);
+    }
     result.frames += count;
   });
 

@@ -155,9 +155,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.files.size() != 1) return fail("-o renders exactly one module file");
   if (o.once && o.seconds) return fail("--once and --seconds cannot be combined");
-  if (!o.device.empty() && mono_given) {
-    return fail("--mono does not apply to --device: the machine's output is 48 kHz stereo");
-  }
   o.mode = Mode::Render;
   return parsed;
 }
@@ -196,14 +193,15 @@ std::string UsageText() {
          "  --seconds S   length of the render, 0 to 36000, in whole 1/50 s steps; the\n"
          "                song repeats as in the reader (default: its playing time, as\n"
          "                --info shows)\n"
-         "  --mono        one channel, all 16 voices summed and limited\n"
+         "  --mono        one channel, all 16 voices summed and limited; with --device\n"
+         "                the mean of the machine's left and right\n"
          "  --volume N    level of every channel, 0 to 255 (default 63, which real\n"
          "                music does not clip; the reader starts at 127, and loud\n"
          "                passages clip there; above 127 they may wrap)\n"
          "  --device NAME play through one of the machine's fourteen outputs (named as\n"
          "                in vzine.ini; a prefix will do, any case) and write what its\n"
          "                speaker, DACs, Sound Blaster or FM chip sound like, as 48 kHz\n"
-         "                stereo; the rate is the one the output really gives\n"
+         "                stereo (or mono); the rate is the one the output really gives\n"
          "  --resample hq|area  how --device converts each device's sound to 48 kHz:\n"
          "                hq (default) band-limited, as live play; area: averaging,\n"
          "                about twice as fast, lets high tones' images through\n"
