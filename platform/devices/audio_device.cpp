@@ -61,10 +61,16 @@ void LevelHistory::Forget() {
   if (next_ == 0) return;
   last_forgotten_ = changes_[next_ - 1].time;
   forgotten_ = true;
-  std::copy(changes_.begin() + static_cast<std::ptrdiff_t>(next_),
-            changes_.begin() + static_cast<std::ptrdiff_t>(count_), changes_.begin());
-  count_ -= next_;
+  end_ = std::copy(changes_.data() + next_, end_, changes_.data());
   next_ = 0;
+}
+
+void LevelHistory::GrowAndSet(MachineTicks t, int32_t level) {
+  const size_t count = this->count();
+  changes_.resize(std::max<size_t>(64, 2 * changes_.size()));
+  end_ = changes_.data() + count;
+  room_end_ = changes_.data() + changes_.size();
+  Set(t, level);
 }
 
 void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_units,
@@ -86,7 +92,7 @@ void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_uni
     return q;
   };
   const Change* c = changes_.data();
-  const size_t count = count_;
+  const size_t count = this->count();
   size_t next = next_;
   int32_t level = level_;
   uint64_t n = first;
@@ -153,7 +159,7 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
   out.resize(base + static_cast<size_t>(end - first));
   float* o = out.data() + base;
   const Change* c = changes_.data();
-  const size_t count = count_;
+  const size_t count = this->count();
   size_t next = next_;
   int32_t level = level_;
   int64_t rise = rise_;

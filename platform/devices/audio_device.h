@@ -105,15 +105,18 @@ constexpr uint64_t FramesEndedBy(MachineTicks t, uint32_t ticks_per_frame) {
 class LevelHistory {
  public:
   LevelHistory(int32_t initial, int32_t scale) : level_(initial), latest_(initial), scale_(scale) {}
+  LevelHistory(const LevelHistory&) = delete;  // end_ points into changes_
+  LevelHistory& operator=(const LevelHistory&) = delete;
   // Whether a write changes the level is as good as random for music (a
   // mono DAC's byte often stays the same from one sample to the next): the
   // entry is written either way and counted only when it is a change, so
-  // that no branch waits on the value.
+  // that no branch waits on the value. A DAC's every sample comes here, so
+  // the common path is a compare, three stores and an add on one pointer
+  // (the full history's path is a tail call, which saves no registers).
   void Set(MachineTicks t, int32_t level) {
-    if (count_ == changes_.size()) changes_.resize(std::max<size_t>(64, 2 * changes_.size()));
-    const bool changed = level != latest_;
-    changes_[count_] = {t, level};
-    count_ += changed;
+    if (end_ == room_end_) [[unlikely]] return GrowAndSet(t, level);
+    *end_ = {t, level};
+    end_ += level != latest_;
     latest_ = level;
   }
   // Appends the mean level over each frame first..end - 1, in -1..1, on a
@@ -128,7 +131,7 @@ class LevelHistory {
   // frames of 1 / rate s. Not mixed with AppendFrames on one history.
   void AppendTriangles(uint64_t first, uint64_t end, uint32_t rate, std::vector<float>& out);
   std::optional<MachineTicks> LastChange() const {
-    if (count_ > 0) return changes_[count_ - 1].time;
+    if (end_ != changes_.data()) return end_[-1].time;
     return forgotten_ ? std::optional<MachineTicks>(last_forgotten_) : std::nullopt;
   }
 
@@ -138,12 +141,15 @@ class LevelHistory {
     int32_t level;
   };
   void Forget();  // drops the changes before next_
+  void GrowAndSet(MachineTicks t, int32_t level);  // Set with more room past end_
+  size_t count() const { return static_cast<size_t>(end_ - changes_.data()); }
 
   int32_t level_;                // in force before changes_[next_]
   int32_t latest_;               // after the last change
   int32_t scale_;                // the level of full scale (1.0)
-  std::vector<Change> changes_;  // oldest first, the first count_ of them
-  size_t count_ = 0;
+  std::vector<Change> changes_;  // oldest first, the first count() of them
+  Change* end_ = nullptr;        // past the last change, in changes_
+  Change* room_end_ = nullptr;   // changes_'s end
   size_t next_ = 0;                  // first change not yet applied to level_
   MachineTicks last_forgotten_ = 0;  // the latest change Forget dropped, if forgotten_
   bool forgotten_ = false;
