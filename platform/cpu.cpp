@@ -73,7 +73,10 @@ void ResetCpu() {
 }
 
 void DeliverInterrupts() {
-  while (CanDeliver()) {
+  // A handler ends with nothing requested unless an event raised another
+  // line meanwhile: the loop's last test is then one load, not a search of
+  // both controllers.
+  while (CanDeliver() && PicAnyRequest()) {
     const int vector = PicAcknowledge();
     if (vector < 0) return;
     const InterruptHandler handler = vectors[vector].handler;
@@ -107,7 +110,5 @@ void SetIntVecAddress(uint8_t vector, FarPointer address) {
   vectors[vector] = {HandlerAt(address), address};
   WriteTableEntry(vector, address);
 }
-
-void RaiseIrq(uint8_t line) { PicRequest(line); }
 
 }  // namespace platform

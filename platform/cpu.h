@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/devices/pic.h"
+
 namespace platform {
 
 inline void Cli();
@@ -78,6 +80,6 @@ InterruptHandler GetIntVec(uint8_t vector);
 void SetIntVec(uint8_t vector, InterruptHandler handler);
 
 // Device side: request hardware interrupt line 0..15 through the PIC pair.
-void RaiseIrq(uint8_t line);
+inline void RaiseIrq(uint8_t line) { PicRequest(line); }
 
 }  // namespace platform

@@ -6,23 +6,39 @@
 #include "platform/ports.h"
 
 namespace platform {
+
+uint16_t pic_detail::requests = 0;
+
 namespace {
 
-class Pic8259 {
+// One controller, also the device on its two ports (the command port even,
+// the data port odd): the EOI at the end of every timer handler reaches it
+// without choosing between master and slave. Its IRR is bits RequestShift..
+// RequestShift + 7 of the shared word.
+template <int RequestShift>
+class Pic8259 final : public PortDevice {
  public:
   void Reset(uint8_t vector_base, uint8_t mask) {
     *this = Pic8259{};
+    SetIrr(0);
     vector_base_ = vector_base;
     imr_ = mask;
   }
 
-  void Request(uint8_t level) { irr_ |= Bit(level); }
+  uint8_t Read8(uint16_t port) override { return (port & 1) ? ReadData() : ReadCommand(); }
+  void Write8(uint16_t port, uint8_t value) override {
+    if (port & 1) {
+      WriteData(value);
+    } else {
+      WriteCommand(value);
+    }
+  }
 
   // Fully nested priority: an in-service level blocks itself and every
   // lower-priority (higher-numbered) level until its EOI. `extra` adds the
   // cascade request to line 2 without latching it.
   int Pending(uint8_t extra = 0) const {
-    const unsigned requests = (irr_ | extra) & ~imr_ & 0xFFu;
+    const unsigned requests = (Irr() | extra) & ~imr_ & 0xFFu;
     // The highest-priority level that is in service or requested decides.
     const unsigned either = requests | isr_;
     if (requests == 0 || either == 0) return -1;
@@ -33,7 +49,7 @@ class Pic8259 {
   // Pending() and Acknowledge() in one step, without a cascade request:
   // the vector, or -1.
   int AcknowledgeHighest() {
-    const unsigned requests = irr_ & ~imr_ & 0xFFu;
+    const unsigned requests = Irr() & ~imr_ & 0xFFu;
     if (requests == 0) return -1;
     const int level = std::countr_zero(requests | isr_);
     if (isr_ & Bit(level)) return -1;
@@ -42,11 +58,11 @@ class Pic8259 {
   }
 
   void Acknowledge(int level) {
-    irr_ &= ~Bit(level);
+    pic_detail::requests &= static_cast<uint16_t>(~(1u << (level + RequestShift)));
     if (!auto_eoi_) isr_ |= Bit(level);
   }
 
-  bool UnmaskedRequest(uint8_t extra = 0) const { return ((irr_ | extra) & ~imr_) != 0; }
+  bool UnmaskedRequest(uint8_t extra = 0) const { return ((Irr() | extra) & ~imr_) != 0; }
 
   void WriteCommand(uint8_t value) {
     if (value == 0x20) {  // non-specific EOI, at the end of every handler
@@ -56,7 +72,7 @@ class Pic8259 {
     if (value & 0x10) {  // ICW1: start of the initialisation sequence
       imr_ = 0;
       isr_ = 0;
-      irr_ = 0;
+      SetIrr(0);
       read_isr_ = false;
       auto_eoi_ = false;
       single_ = value & 0x02;
@@ -102,19 +118,25 @@ class Pic8259 {
     }
   }
 
-  uint8_t ReadCommand() const { return read_isr_ ? isr_ : irr_; }
+  uint8_t ReadCommand() const { return read_isr_ ? isr_ : Irr(); }
   uint8_t ReadData() const { return imr_; }
-  PicState State() const { return {irr_, isr_, imr_, vector_base_}; }
+  PicState State() const { return {Irr(), isr_, imr_, vector_base_}; }
   uint8_t VectorBase() const { return vector_base_; }
 
  private:
   static uint8_t Bit(int level) { return static_cast<uint8_t>(1u << level); }
 
+  static uint8_t Irr() { return static_cast<uint8_t>(pic_detail::requests >> RequestShift); }
+  static void SetIrr(uint8_t irr) {
+    constexpr auto mine = static_cast<uint16_t>(0xFFu << RequestShift);
+    pic_detail::requests =
+        static_cast<uint16_t>((pic_detail::requests & ~mine) | (irr << RequestShift));
+  }
+
   void EndHighest() {
     isr_ &= static_cast<uint8_t>(isr_ - 1);  // clears the lowest set bit, the highest priority
   }
 
-  uint8_t irr_ = 0;
   uint8_t isr_ = 0;
   uint8_t imr_ = 0xFF;
   uint8_t vector_base_ = 0;
@@ -125,30 +147,12 @@ class Pic8259 {
   int init_step_ = 0;  // 0 = initialised, else the ICW expected next
 };
 
-Pic8259 master;
-Pic8259 slave;
+Pic8259<0> master;
+Pic8259<8> slave;
 
 constexpr uint8_t CascadeLine = 2;
 
 uint8_t CascadeRequest() { return slave.Pending() >= 0 ? uint8_t{1u << CascadeLine} : 0; }
-
-class PicPorts : public PortDevice {
- public:
-  uint8_t Read8(uint16_t port) override {
-    Pic8259& pic = (port & 0x80) ? slave : master;
-    return (port & 1) ? pic.ReadData() : pic.ReadCommand();
-  }
-  void Write8(uint16_t port, uint8_t value) override {
-    Pic8259& pic = (port & 0x80) ? slave : master;
-    if (port & 1) {
-      pic.WriteData(value);
-    } else {
-      pic.WriteCommand(value);
-    }
-  }
-};
-
-PicPorts pic_ports;
 
 }  // namespace
 
@@ -157,22 +161,15 @@ void StartPic() {
   // cascade lines open; slave at 70h with every line masked.
   master.Reset(0x08, 0xF8);
   slave.Reset(0x70, 0xFF);
-  AttachPorts(0x20, 0x21, &pic_ports);
-  AttachPorts(0xA0, 0xA1, &pic_ports);
+  AttachPorts(0x20, 0x21, &master);
+  AttachPorts(0xA0, 0xA1, &slave);
 }
 
-void PicRequest(uint8_t line) {
-  if (line < 8) {
-    master.Request(line);
-  } else if (line < 16) {
-    slave.Request(line - 8);
-  }
-}
+namespace {
 
-int PicAcknowledge() {
-  // The usual answers, at once: nothing requested (a masked line may keep
-  // its request set), or a master line with the slave quiet.
-  if (!slave.UnmaskedRequest()) return master.AcknowledgeHighest();
+// PicAcknowledge with some unmasked request on the slave: the cascade line
+// competes with the master's own lines.
+[[gnu::noinline]] int AcknowledgeWithCascade() {
   const int level = master.Pending(CascadeRequest());
   if (level < 0) return -1;
   if (level == CascadeLine) {
@@ -185,6 +182,15 @@ int PicAcknowledge() {
   }
   master.Acknowledge(level);
   return master.VectorBase() + level;
+}
+
+}  // namespace
+
+int PicAcknowledge() {
+  // The usual answer at once: a master line with the slave quiet (a masked
+  // line may keep its request set).
+  if (!slave.UnmaskedRequest()) return master.AcknowledgeHighest();
+  return AcknowledgeWithCascade();
 }
 
 bool PicUnmaskedRequest() {
