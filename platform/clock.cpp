@@ -13,11 +13,15 @@
 namespace platform {
 
 MachineTicks clock_detail::now = 0;
+clock_detail::CallSlot clock_detail::slot{};
+EventId clock_detail::next_id = 1;
 
 namespace {
 
-// A device's own timer (the PIT's channel 0 fires at every output sample) is
-// a plain function: it runs without a std::function in between.
+using clock_detail::slot;
+
+// A listed event: a plain function, or an action of ScheduleAt. Beside
+// them the slot (internal/clock.h) holds at most one plain function more.
 struct Event {
   EventId id;
   MachineTicks when;
@@ -28,11 +32,6 @@ struct Event {
 struct ClockState {
   ClockMode mode = ClockMode::Virtual;
   std::vector<Event> events;  // few at a time, in no order: a linear scan beats a heap
-  // A plain-function event scheduled while this is free takes it (id 0:
-  // free): the timer's channel 0, due at every output sample, comes and
-  // goes without list work.
-  Event slot{};
-  EventId next_id = 1;
   // Real time: machine time `now` corresponds to host time host_base +
   // (now + skipped) / PitClockHz.
   std::chrono::steady_clock::time_point host_base;
@@ -42,10 +41,10 @@ struct ClockState {
 
 ClockState clock_state;
 
-// The event due first (time, then id) at or before `limit`; null when none.
-Event* EarliestDue(MachineTicks limit) {
+// The listed event due first (time, then id) at or before `limit`; null
+// when none.
+Event* EarliestListed(MachineTicks limit) {
   Event* best = nullptr;
-  if (clock_state.slot.id != 0 && clock_state.slot.when <= limit) best = &clock_state.slot;
   for (Event& e : clock_state.events) {
     if (e.when > limit) continue;
     if (!best || e.when < best->when || (e.when == best->when && e.id < best->id)) best = &e;
@@ -53,37 +52,27 @@ Event* EarliestDue(MachineTicks limit) {
   return best;
 }
 
+// The slot's event (in use, due at or before `limit`) runs before `listed`
+// (may be null).
+bool SlotFirst(MachineTicks limit, const Event* listed) {
+  if (slot.id == 0 || slot.when > limit) return false;
+  return !listed || slot.when < listed->when || (slot.when == listed->when && slot.id < listed->id);
+}
+
 }  // namespace
 
 ClockMode CurrentClockMode() { return clock_state.mode; }
 
 EventId ScheduleAt(MachineTicks when, std::function<void()> action) {
-  const EventId id = clock_state.next_id++;
+  const EventId id = clock_detail::next_id++;
   clock_state.events.push_back(
       {id, when, nullptr, std::make_unique<std::function<void()>>(std::move(action))});
   return id;
 }
 
-namespace {
-
-// The list's part of ScheduleCall, out of line: the slot is nearly always
-// free, and the common path then needs no stack frame.
-[[gnu::noinline]] void ScheduleInList(EventId id, MachineTicks when, void (*call)()) {
+EventId clock_detail::ScheduleInList(MachineTicks when, void (*call)()) {
+  const EventId id = next_id++;
   clock_state.events.push_back({id, when, call, nullptr});
-}
-
-}  // namespace
-
-EventId ScheduleCall(MachineTicks when, void (*call)()) {
-  const EventId id = clock_state.next_id++;
-  if (clock_state.slot.id == 0) {
-    // The slot's action is always empty: no move-assignment of it.
-    clock_state.slot.id = id;
-    clock_state.slot.when = when;
-    clock_state.slot.call = call;
-  } else {
-    ScheduleInList(id, when, call);
-  }
   return id;
 }
 
@@ -92,10 +81,6 @@ namespace {
 // The order of the list carries nothing (ties go by id): the last entry
 // takes the place of the one removed.
 void RemoveEvent(Event* event) {
-  if (event == &clock_state.slot) {
-    clock_state.slot.id = 0;
-    return;
-  }
   auto& events = clock_state.events;
   if (event != &events.back()) *event = std::move(events.back());
   events.pop_back();
@@ -105,8 +90,8 @@ void RemoveEvent(Event* event) {
 
 void CancelEvent(EventId id) {
   if (id == 0) return;
-  if (clock_state.slot.id == id) {
-    RemoveEvent(&clock_state.slot);
+  if (slot.id == id) {
+    slot.id = 0;
     return;
   }
   for (Event& e : clock_state.events) {
@@ -118,15 +103,22 @@ void CancelEvent(EventId id) {
 }
 
 bool NextEventTime(MachineTicks& when) {
-  const Event* first = EarliestDue(~MachineTicks{0});
-  if (!first) return false;
-  when = first->when;
+  constexpr MachineTicks End = ~MachineTicks{0};
+  const Event* listed = EarliestListed(End);
+  if (SlotFirst(End, listed)) {
+    when = slot.when;
+    return true;
+  }
+  if (!listed) return false;
+  when = listed->when;
   return true;
 }
 
 void StartClock(ClockMode mode, uint32_t lead_ms) {
   clock_state = ClockState{};
   clock_detail::now = 0;
+  slot = {};
+  clock_detail::next_id = 1;
   clock_state.mode = mode;
   clock_state.lead = MillisecondsToTicks(lead_ms);
   clock_state.host_base = std::chrono::steady_clock::now();
@@ -135,23 +127,32 @@ void StartClock(ClockMode mode, uint32_t lead_ms) {
 
 void StopClock() {
   clock_state.events.clear();
-  clock_state.slot.id = 0;
+  slot.id = 0;
   ResetIdleHooks();
 }
 
 bool AdvanceTo(MachineTicks target, bool stop_when_blocked) {
   for (;;) {
     if (stop_when_blocked && InterruptRequestWaiting()) return false;
-    Event* const due = EarliestDue(target);
-    if (!due) break;
-    clock_detail::now = std::max(clock_detail::now, due->when);
-    if (void (*call)() = due->call) {
-      RemoveEvent(due);
+    // The list is mostly empty: then only the slot can be due.
+    Event* const listed = clock_state.events.empty() ? nullptr : EarliestListed(target);
+    if (SlotFirst(target, listed)) {
+      clock_detail::now = std::max(clock_detail::now, slot.when);
+      void (*const call)() = slot.call;
+      slot.id = 0;  // free again for the call to take
       call();
+    } else if (!listed) {
+      break;
     } else {
-      const std::unique_ptr<std::function<void()>> action = std::move(due->action);
-      RemoveEvent(due);
-      (*action)();
+      clock_detail::now = std::max(clock_detail::now, listed->when);
+      if (void (*call)() = listed->call) {
+        RemoveEvent(listed);
+        call();
+      } else {
+        const std::unique_ptr<std::function<void()>> action = std::move(listed->action);
+        RemoveEvent(listed);
+        (*action)();
+      }
     }
     DeliverInterrupts();
   }

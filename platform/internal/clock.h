@@ -20,8 +20,9 @@ using EventId = uint64_t;  // 0 = no event
 // window or wait, if `when` already passed). Events due at the same time run
 // in the order they were scheduled.
 EventId ScheduleAt(MachineTicks when, std::function<void()> action);
-// The same for a plain function (cheaper: a device's periodic timer).
-EventId ScheduleCall(MachineTicks when, void (*call)());
+// The same for a plain function (cheaper: a device's periodic timer; inline
+// below).
+inline EventId ScheduleCall(MachineTicks when, void (*call)());
 void CancelEvent(EventId id);  // unknown or already run: nothing happens
 
 // Earliest scheduled event time; false when nothing is scheduled.
@@ -35,5 +36,26 @@ void StopClock();
 // Real time, at interrupt windows: brings machine time up to the host clock
 // as long as every interrupt falling due can be delivered at once.
 void CatchUpWithHost();
+
+// The clock's one slot outside its list: a plain-function event scheduled
+// while the slot is free takes it. The timer's channel 0, due at every
+// output sample, so comes and goes without list work or a call.
+namespace clock_detail {
+struct CallSlot {
+  EventId id;  // 0: free
+  MachineTicks when;
+  void (*call)();
+};
+extern CallSlot slot;
+extern EventId next_id;
+EventId ScheduleInList(MachineTicks when, void (*call)());
+}  // namespace clock_detail
+
+inline EventId ScheduleCall(MachineTicks when, void (*call)()) {
+  using clock_detail::slot;
+  if (slot.id != 0) return clock_detail::ScheduleInList(when, call);
+  slot = {clock_detail::next_id++, when, call};
+  return slot.id;
+}
 
 }  // namespace platform
