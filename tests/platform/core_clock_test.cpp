@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/internal/clock.h"
+#include "platform/internal/core_parts.h"
 #include "platform/internal/host_hooks.h"
 #include "tests/platform/core_machine.h"
 
@@ -73,6 +74,39 @@ TEST_F(ClockTest, EventsRunAtTheirOwnTimeInOrder) {
   platform::WaitUntil(1000);
   const std::vector<std::pair<int, MachineTicks>> expected = {{1, 300}, {2, 500}, {3, 500}};
   EXPECT_EQ(runs, expected);
+}
+
+// A plain function takes the clock's slot when it is free and the list
+// otherwise; either way events run by time, then in the order scheduled.
+TEST_F(ClockTest, PlainFunctionEventsKeepTheOrderWhereverTheyWait) {
+  platform::StopPit();  // frees the slot that channel 0 holds
+  static std::vector<std::pair<char, MachineTicks>> runs;
+  runs.clear();
+  MachineTicks next = 0;
+  platform::ScheduleCall(500, [] { runs.push_back({'A', Now()}); });  // slot
+  ASSERT_TRUE(platform::NextEventTime(next));
+  EXPECT_EQ(next, 500u);
+  platform::ScheduleAt(500, [] { runs.push_back({'B', Now()}); });
+  platform::ScheduleCall(300, [] { runs.push_back({'C', Now()}); });  // list: the slot is taken
+  platform::ScheduleCall(500, [] { runs.push_back({'D', Now()}); });
+  ASSERT_TRUE(platform::NextEventTime(next));
+  EXPECT_EQ(next, 300u);
+  platform::WaitUntil(600);
+  // The slot is free again.
+  platform::ScheduleAt(900, [] { runs.push_back({'F', Now()}); });
+  const platform::EventId cancelled = platform::ScheduleCall(900, [] {  // slot
+    runs.push_back({'G', Now()});
+  });
+  platform::ScheduleCall(800, [] { runs.push_back({'H', Now()}); });  // list
+  platform::CancelEvent(cancelled);
+  platform::ScheduleCall(900, [] { runs.push_back({'I', Now()}); });   // slot, after F
+  platform::ScheduleCall(1000, [] { runs.push_back({'J', Now()}); });  // list
+  platform::WaitUntil(2000);
+  const std::vector<std::pair<char, MachineTicks>> expected = {{'C', 300}, {'A', 500}, {'B', 500},
+                                                               {'D', 500}, {'H', 800}, {'F', 900},
+                                                               {'I', 900}, {'J', 1000}};
+  EXPECT_EQ(runs, expected);
+  EXPECT_FALSE(platform::NextEventTime(next));
 }
 
 TEST_F(ClockTest, InterruptsRaisedByAnEventAreDeliveredAtItsTime) {
