@@ -26,10 +26,16 @@ FUZZ_FLAGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVZ_FUZZ=ON -DVZ_TESTS=OFF \
   -DCMAKE_CXX_COMPILER=clang++ $(QUIET_BUILD) $(CMAKE_FLAGS)
 
 # In a recipe: builds directory $(1). Given -jN, make's job server (passed
-# on by the leading +) shares the N slots with the inner make; without -j,
-# every core is used.
+# on by the leading +) shares the N slots with the inner make. A bare -j
+# sets no limit at all: every compile of the tree would start at once, more
+# memory than a machine has, so each build gets the jobs that the cores and
+# the free memory allow (scripts/build-jobs.sh). Without -j, every core.
 define cmake_build
-+@case " $$MAKEFLAGS" in *" -j"*) cmake --build $(1) ;; *) cmake --build $(1) -j "$$(nproc)" ;; esac
++@case " $$MAKEFLAGS " in \
+  *" -j"[0-9]*) cmake --build $(1) ;; \
+  *" -j "*) cmake --build $(1) -j "$$($(SCRIPTS)/build-jobs.sh)" ;; \
+  *) cmake --build $(1) -j "$$(nproc)" ;; \
+esac
 endef
 # In a recipe: the job count for ctest, which cannot join the job server.
 JOBS = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9][0-9]*\).*/\1/p'); echo "$${n:-$$(nproc)}")

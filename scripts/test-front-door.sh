@@ -10,7 +10,9 @@
 #     (slowly); `make -j` must not configure before it finishes;
 #  4. a missing package without root rights: the one install line is
 #     printed and the build directory stays empty;
-#  5. a second `make -j` prints nothing.
+#  5. a second `make -j` prints nothing;
+#  6. a bare `make -j` (no limit) hands each inner build a job count of at
+#     least one and at most one per core.
 #
 # Every make is started from outside the copy (make -f .../Makefile).
 set -euo pipefail
@@ -92,4 +94,19 @@ touch "$installed"
 PATH=$fake:$PATH user_make build >/dev/null 2>&1 || fail "make -j after installing"
 PATH=$fake:$PATH user_make build >"$scratch/5.log" 2>&1 || fail "second make -j"
 [ ! -s "$scratch/5.log" ] || { cat "$scratch/5.log"; fail "a second make printed something"; }
+
+echo "-- 6. a bare make -j"
+# The inner builds only record how they were started.
+mkdir -p "$scratch/counting"
+cat >"$scratch/counting/cmake" <<EOF
+#!/bin/sh
+case "\$1" in --build) echo "\$*" >>"$scratch/builds.log"; exit 0 ;; esac
+exec "$(command -v cmake)" "\$@"
+EOF
+chmod +x "$scratch/counting/cmake"
+(cd "$scratch" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL PATH="$scratch/counting:$fake:$PATH" \
+  make -f "$repo/Makefile" -j build) >"$scratch/6.log" 2>&1 || { cat "$scratch/6.log"; fail "make -j"; }
+given=$(sed -n 's/.* -j \([0-9][0-9]*\)$/\1/p' "$scratch/builds.log")
+[ -n "$given" ] && [ "$given" -ge 1 ] && [ "$given" -le "$(nproc)" ] ||
+  { cat "$scratch/builds.log"; fail "a bare make -j gave the build no job limit"; }
 echo "front door: every case recovered"
