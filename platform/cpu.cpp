@@ -41,24 +41,22 @@ void WriteTableEntry(uint8_t vector, FarPointer address) {
   entry[3] = address.segment >> 8;
 }
 
-// An interrupt as the CPU takes it: flags saved, IF cleared, handler run,
-// flags restored by its iret (also when the handler leaves by an exception).
+// An interrupt as the CPU takes it: IF cleared, handler run, flags restored
+// by its iret (also when the handler leaves by an exception). Interrupts are
+// taken only with IF set, so the iret sets it again.
 class InterruptFrame {
  public:
-  InterruptFrame() : saved_flag_(interrupt_flag.load(std::memory_order_relaxed)) {
+  InterruptFrame() {
     interrupt_flag.store(false, std::memory_order_relaxed);
     // One thread writes: a load and a store, not a locked read-modify-write.
     nesting.store(nesting.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
   }
   ~InterruptFrame() {
     nesting.store(nesting.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    interrupt_flag.store(saved_flag_, std::memory_order_relaxed);
+    interrupt_flag.store(true, std::memory_order_relaxed);
   }
   InterruptFrame(const InterruptFrame&) = delete;
   InterruptFrame& operator=(const InterruptFrame&) = delete;
-
- private:
-  bool saved_flag_;
 };
 
 using cpu_detail::CanDeliver;
@@ -73,10 +71,13 @@ void ResetCpu() {
 }
 
 void DeliverInterrupts() {
+  // Each handler's iret leaves the flag and the nesting depth as they were
+  // before it, so one test covers every turn of the loop.
+  if (!CanDeliver()) return;
   // A handler ends with nothing requested unless an event raised another
   // line meanwhile: the loop's last test is then one load, not a search of
   // both controllers.
-  while (CanDeliver() && PicAnyRequest()) {
+  while (PicAnyRequest()) {
     const int vector = PicAcknowledge();
     if (vector < 0) return;
     const InterruptHandler handler = vectors[vector].handler;
