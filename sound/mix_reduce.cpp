@@ -44,26 +44,7 @@ StereoPair StereoReduce(const MixFrame& frame, StereoMode mode, StereoState& sta
 namespace {
 
 #if defined(__SSE2__)
-// Eight frames a step. Each frame's columns fold into its two group sums
-// with 16-bit additions (the high half onto the low, then each value onto
-// its mirror within a half of four: channels 1+4, 2+3, 5+8, 6+7 are always
-// in the same group), so the sums wrap exactly as one by one; only the
-// columns a song has are loaded.
-template <int Width>
-inline __m128i FoldFrame(const MixFrame& frame) {
-  const auto* values = reinterpret_cast<const __m128i*>(frame.Values.data());
-  __m128i v;
-  if constexpr (Width == 4) {
-    v = _mm_loadl_epi64(values);
-  } else {
-    v = _mm_loadu_si128(values);
-    if constexpr (Width == 16) v = _mm_add_epi16(v, _mm_loadu_si128(values + 1));
-  }
-  constexpr int Mirror = _MM_SHUFFLE(0, 1, 2, 3);
-  v = _mm_add_epi16(v, _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, Mirror), Mirror));
-  if constexpr (Width != 4) v = _mm_add_epi16(v, _mm_srli_si128(v, 8));
-  return v;  // value 0: group A, value 1: group B
-}
+using reduce_detail::FoldFrame;
 
 // Four frames' (A, B) pairs, sign-extended to 32 bits: A in `a`, B in `b`.
 template <int Width>

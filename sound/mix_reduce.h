@@ -28,23 +28,36 @@ constexpr int16_t Sat(int32_t v) {
   return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767));
 }
 
+#if defined(__SSE2__)
+// A frame's columns folded into its two group sums with 16-bit additions
+// (the high half onto the low, then each value onto its mirror within a
+// half of four: channels 1+4, 2+3, 5+8, 6+7 are always in the same group),
+// so the sums wrap exactly as one by one. Only the first Width columns (4,
+// 8 or 16) are loaded: the others must be 0. Value 0 of the result is group
+// A, value 1 group B.
+template <int Width>
+inline __m128i FoldFrame(const MixFrame& frame) {
+  const auto* values = reinterpret_cast<const __m128i*>(frame.Values.data());
+  __m128i v;
+  if constexpr (Width == 4) {
+    v = _mm_loadl_epi64(values);
+  } else {
+    v = _mm_loadu_si128(values);
+    if constexpr (Width == 16) v = _mm_add_epi16(v, _mm_loadu_si128(values + 1));
+  }
+  constexpr int Mirror = _MM_SHUFFLE(0, 1, 2, 3);
+  v = _mm_add_epi16(v, _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, Mirror), Mirror));
+  if constexpr (Width != 4) v = _mm_add_epi16(v, _mm_srli_si128(v, 8));
+  return v;
+}
+#endif
+
 // Group sums wrap at 16 bits: the sequencer's volume division keeps them in
 // range at the reader's normal levels, louder settings wrap as on the PC.
-// Summed in 32 bits and cut: the same low 16 bits as 16-bit additions.
 inline GroupSums Groups(const MixFrame& frame) {
 #if defined(__SSE2__)
-  // Multiply-add by 0/1 masks picks each group's values and sums them in
-  // pairs; two more additions finish both sums at once.
-  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&frame.Values[0]));
-  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&frame.Values[8]));
-  const __m128i mask_a = _mm_setr_epi16(1, 0, 0, 1, 1, 0, 0, 1);
-  const __m128i mask_b = _mm_setr_epi16(0, 1, 1, 0, 0, 1, 1, 0);
-  const __m128i a = _mm_add_epi32(_mm_madd_epi16(lo, mask_a), _mm_madd_epi16(hi, mask_a));
-  const __m128i b = _mm_add_epi32(_mm_madd_epi16(lo, mask_b), _mm_madd_epi16(hi, mask_b));
-  const __m128i pairs = _mm_add_epi32(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-  const __m128i sums = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
-  return {static_cast<int16_t>(_mm_cvtsi128_si32(sums)),
-          static_cast<int16_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)))};
+  const auto both = static_cast<uint32_t>(_mm_cvtsi128_si32(FoldFrame<FrameValues>(frame)));
+  return {static_cast<int16_t>(both), static_cast<int16_t>(both >> 16)};
 #else
   const auto& v = frame.Values;
   const int a = v[0] + v[3] + v[4] + v[7] + v[8] + v[11] + v[12] + v[15];
