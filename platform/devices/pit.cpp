@@ -15,6 +15,10 @@ namespace {
 std::array<PitCounter, 3> counters;
 EventId channel0_event = 0;
 MachineTicks channel0_due = 0;  // when channel0_event is to run
+// Channel 0 counted in mode 2 or 3 when channel0_event was scheduled. Every
+// write to channel 0 reschedules and its gate stays high, so this holds
+// until the event runs.
+bool channel0_periodic = false;
 uint8_t control_port_b = 0;     // port 61h bits 0..3 as last written
 std::function<void(const SpeakerWrite&)> speaker_listener;
 
@@ -28,10 +32,9 @@ void Channel0Terminal() {
   PitCounter& counter = counters[0];
   counter.Refresh(Now());
   RaiseIrq(0);
-  // Every write to channel 0 reschedules, so on time the programming is the
-  // one this terminal count was found under (or the count that took effect
-  // at it): the next comes one period on. The gate of channel 0 stays high.
-  if (Now() == channel0_due && counter.PeriodicAndRunning()) {
+  // On time the programming is the one this terminal count was found under
+  // (or the count that took effect at it): the next comes one period on.
+  if (channel0_periodic && Now() == channel0_due) {
     channel0_due += counter.Reload();
     channel0_event = ScheduleCall(channel0_due, Channel0Terminal);
     return;
@@ -42,6 +45,7 @@ void Channel0Terminal() {
 void ScheduleChannel0() {
   if (channel0_event) CancelEvent(channel0_event);
   channel0_event = 0;
+  channel0_periodic = counters[0].PeriodicAndRunning();
   if (counters[0].NextTerminal(Now(), channel0_due)) {
     channel0_event = ScheduleCall(channel0_due, Channel0Terminal);
   }
