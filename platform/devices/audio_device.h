@@ -114,7 +114,8 @@ class LevelHistory {
   // the common path is a compare, three stores and an add on one pointer
   // (the full history's path is a tail call, which saves no registers).
   void Set(MachineTicks t, int32_t level) {
-    if (end_ == room_end_) [[unlikely]] return GrowAndSet(t, level);
+    if (end_ == room_end_) [[unlikely]]
+      return GrowAndSet(t, level);
     *end_ = {t, level};
     end_ += level != latest_;
     latest_ = level;
@@ -140,16 +141,16 @@ class LevelHistory {
     MachineTicks time;
     int32_t level;
   };
-  void Forget();  // drops the changes before next_
+  void Forget();                                   // drops the changes before next_
   void GrowAndSet(MachineTicks t, int32_t level);  // Set with more room past end_
   size_t count() const { return static_cast<size_t>(end_ - changes_.data()); }
 
-  int32_t level_;                // in force before changes_[next_]
-  int32_t latest_;               // after the last change
-  int32_t scale_;                // the level of full scale (1.0)
-  std::vector<Change> changes_;  // oldest first, the first count() of them
-  Change* end_ = nullptr;        // past the last change, in changes_
-  Change* room_end_ = nullptr;   // changes_'s end
+  int32_t level_;                    // in force before changes_[next_]
+  int32_t latest_;                   // after the last change
+  int32_t scale_;                    // the level of full scale (1.0)
+  std::vector<Change> changes_;      // oldest first, the first count() of them
+  Change* end_ = nullptr;            // past the last change, in changes_
+  Change* room_end_ = nullptr;       // changes_'s end
   size_t next_ = 0;                  // first change not yet applied to level_
   MachineTicks last_forgotten_ = 0;  // the latest change Forget dropped, if forgotten_
   bool forgotten_ = false;

@@ -291,65 +291,139 @@ void Render(Stream& s, MachineTicks until) {
   TakeOutput(s, resampled);
 }
 
+// Where a stream's filtered frames go: stored, when it is the first to
+// reach a mix buffer and covers all of it (no zeroing pass before), or
+// added to what is there. Put4 takes four frames in a vector.
+template <bool Store>
+struct Into {
+  float* to;
+  void Put(size_t j, float y) const {
+    if constexpr (Store) {
+      to[j] = y;
+    } else {
+      to[j] += y;
+    }
+  }
+#if defined(__SSE2__)
+  void Put4(size_t j, __m128 y) const {
+    if constexpr (!Store) y = _mm_add_ps(_mm_loadu_ps(to + j), y);
+    _mm_storeu_ps(to + j, y);
+  }
+#endif
+};
+
+template <class A, class B>
+struct IntoBoth {
+  A a;
+  B b;
+  void Put(size_t j, float y) const {
+    a.Put(j, y);
+    b.Put(j, y);
+  }
+#if defined(__SSE2__)
+  void Put4(size_t j, __m128 y) const {
+    a.Put4(j, y);
+    b.Put4(j, y);
+  }
+#endif
+};
+
+struct Nowhere {
+  void Put(size_t, float) const {}
+#if defined(__SSE2__)
+  void Put4(size_t, __m128) const {}
+#endif
+};
+
+#if defined(__SSE2__)
+// The lanes one place up, zero into the first: [0, v0, v1, v2].
+inline __m128 ShiftUp(__m128 v) { return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)); }
+#endif
+
 // The high-pass over one channel of `n` frames at `in` (`stride` floats
-// apart), each output added into `left` and/or `right` (null: not there).
+// apart), y[k] = x[k] - x[k-1] + p y[k-1], each output to `sink`. Four
+// frames a step, so that the chain from one step to the next is one
+// multiply-add: with e[k] = x[k] - x[k-1] and h the recurrence over the
+// step's own e (h[0] = e[0], h[k] = e[k] + p h[k-1]), y[k] = h[k] +
+// p^(k+1) y[-1].
+template <class Sink>
+void DcBlock(float& last_in, float& last_out, const float* in, size_t stride, size_t n,
+             const Sink& sink) {
+  constexpr float P1 = DcPole, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
+  size_t j = 0;
+#if defined(__SSE2__)
+  if (stride == 1 && n >= 4) {
+    // The same operations lane by lane as the scalar step below, so the
+    // same bits: h by three passes of h = e + p (h shifted up a lane), each
+    // pass making one more lane final.
+    const __m128 p = _mm_set1_ps(P1);
+    const __m128 powers = _mm_setr_ps(P1, P2, P3, P4);
+    __m128 out = _mm_set1_ps(last_out);
+    __m128 before = _mm_set1_ps(last_in);  // the input before the step, in lane 0
+    for (; j + 4 <= n; j += 4) {
+      const __m128 x = _mm_loadu_ps(in + j);
+      const __m128 e = _mm_sub_ps(x, _mm_move_ss(ShiftUp(x), before));
+      __m128 h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(e)));
+      h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(h)));
+      h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(h)));
+      const __m128 y = _mm_add_ps(h, _mm_mul_ps(powers, out));
+      sink.Put4(j, y);
+      out = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3));
+      before = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+    last_out = _mm_cvtss_f32(out);
+    last_in = _mm_cvtss_f32(before);
+  }
+#endif
+  for (; j + 4 <= n; j += 4) {
+    const float* x = in + j * stride;
+    const float x0 = x[0], x1 = x[stride], x2 = x[2 * stride], x3 = x[3 * stride];
+    const float e0 = x0 - last_in, e1 = x1 - x0, e2 = x2 - x1, e3 = x3 - x2;
+    const float h1 = e1 + P1 * e0, h2 = e2 + P1 * h1, h3 = e3 + P1 * h2;
+    sink.Put(j, e0 + P1 * last_out);
+    sink.Put(j + 1, h1 + P2 * last_out);
+    sink.Put(j + 2, h2 + P3 * last_out);
+    last_out = h3 + P4 * last_out;
+    sink.Put(j + 3, last_out);
+    last_in = x3;
+  }
+  for (; j < n; ++j) {
+    const float x = in[j * stride];
+    const float y = x - last_in + DcPole * last_out;
+    last_in = x;
+    last_out = y;
+    sink.Put(j, y);
+  }
+}
+
+// The high-pass over one channel of a stream, each output put into `left`
+// and/or `right` (null: not there), stored or added as `store` says.
 void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, float* left,
-                 float* right) {
+                 float* right, bool store) {
   if (n == 0) return;
   if (!s.dc_settled[c]) {
     s.dc_in[c] = in[0];
     s.dc_settled[c] = true;
   }
-  float last_in = s.dc_in[c];
-  float last_out = s.dc_out[c];
+  float& last_in = s.dc_in[c];
+  float& last_out = s.dc_out[c];
   // The destinations chosen once, not at every frame (a centred mono
-  // device, the usual case, goes to both). Four frames a step, as the
-  // stereo filter below: one multiply-add of the chain per four frames.
-  auto run = [&](auto add) {
-    constexpr float P1 = DcPole, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
-    size_t j = 0;
-    for (; j + 4 <= n; j += 4) {
-      const float* x = in + j * stride;
-      const float x0 = x[0], x1 = x[stride], x2 = x[2 * stride], x3 = x[3 * stride];
-      const float e0 = x0 - last_in, e1 = x1 - x0, e2 = x2 - x1, e3 = x3 - x2;
-      const float h1 = e1 + P1 * e0, h2 = e2 + P1 * h1, h3 = e3 + P1 * h2;
-      add(j, e0 + P1 * last_out);
-      add(j + 1, h1 + P2 * last_out);
-      add(j + 2, h2 + P3 * last_out);
-      last_out = h3 + P4 * last_out;
-      add(j + 3, last_out);
-      last_in = x3;
-    }
-    for (; j < n; ++j) {
-      const float x = in[j * stride];
-      const float y = x - last_in + DcPole * last_out;
-      last_in = x;
-      last_out = y;
-      add(j, y);
+  // device, the usual case, goes to both).
+  auto to = [&](auto into) {
+    if (left && right) {
+      DcBlock(last_in, last_out, in, stride, n,
+              IntoBoth<decltype(into), decltype(into)>{{left}, {right}});
+    } else if (left || right) {
+      DcBlock(last_in, last_out, in, stride, n, decltype(into){left ? left : right});
+    } else {
+      DcBlock(last_in, last_out, in, stride, n, Nowhere{});
     }
   };
-  if (left && right) {
-    run([&](size_t j, float y) {
-      left[j] += y;
-      right[j] += y;
-    });
-  } else if (left) {
-    run([&](size_t j, float y) { left[j] += y; });
-  } else if (right) {
-    run([&](size_t j, float y) { right[j] += y; });
+  if (store) {
+    to(Into<true>{});
   } else {
-    run([](size_t, float) {});
+    to(Into<false>{});
   }
-  s.dc_in[c] = last_in;
-  s.dc_out[c] = last_out;
-}
-
-// The same for both channels of a stereo stream, left into left and right
-// into right (four frames a step leaves no dependent chain to overlap).
-void DcBlockStereoInto(Stream& s, const float* in, size_t n, float* __restrict left,
-                       float* __restrict right) {
-  DcBlockInto(s, 0, in, 2, n, left, nullptr);
-  DcBlockInto(s, 1, in + 1, 2, n, nullptr, right);
 }
 
 // x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
@@ -416,36 +490,59 @@ void Emit(uint64_t end, MachineTicks until) {
     return s->channels == 1 && (!paired || s->place == AudioPlace::Centre);
   });
   const size_t count = static_cast<size_t>(end - emitted);
-  mix_left.assign(count, 0.0f);
-  if (!both_equal) mix_right.assign(count, 0.0f);
+  // The buffers only grow (no zeroing of what the streams overwrite); a
+  // buffer is fresh until a stream's frames are in it.
+  if (mix_left.size() < count) mix_left.resize(count);
+  if (!both_equal && mix_right.size() < count) mix_right.resize(count);
+  bool left_fresh = true, right_fresh = !both_equal;
+  auto zero_if_fresh = [count](bool& fresh, std::vector<float>& mix) {
+    if (fresh) std::fill_n(mix.begin(), count, 0.0f);
+    fresh = false;
+  };
   for (auto& s : streams) {
     const size_t channels = static_cast<size_t>(s->channels);
     const AudioPlace place = s->place;
     const bool to_left = !paired || place != AudioPlace::RightOfPair;
-    const bool to_right = !paired || place != AudioPlace::LeftOfPair;
+    const bool to_right = !both_equal && (!paired || place != AudioPlace::LeftOfPair);
     // The frames of emitted..end this stream holds.
     const uint64_t first = std::max(emitted, s->pending_base);
     const uint64_t last = std::min(end, s->available_end());
     if (first < last) {
       const size_t n = static_cast<size_t>(last - first);
       const float* in = s->pending.data() + static_cast<size_t>(first - s->pending_base) * channels;
-      float* left = mix_left.data() + (first - emitted);
-      float* right = both_equal ? nullptr : mix_right.data() + (first - emitted);
+      // The first stream to reach the buffers over all their frames
+      // stores its own; any other adds to them (0 + y is y, or +0 for -0,
+      // which rounds the same).
+      const bool covers = first == emitted && last == end;
+      const bool store = covers && (!to_left || left_fresh) && (!to_right || right_fresh) &&
+                         !(channels == 2 && paired && place != AudioPlace::Centre);
+      if (store) {
+        left_fresh = left_fresh && !to_left;
+        right_fresh = right_fresh && !to_right;
+      } else {
+        if (to_left) zero_if_fresh(left_fresh, mix_left);
+        if (to_right) zero_if_fresh(right_fresh, mix_right);
+      }
+      float* left = to_left ? mix_left.data() + (first - emitted) : nullptr;
+      float* right = to_right ? mix_right.data() + (first - emitted) : nullptr;
       if (channels == 2 && paired && place != AudioPlace::Centre) {
         // A stereo device as one half of a pair is heard on its side only.
-        side_left.assign(n, 0.0f);
-        side_right.assign(n, 0.0f);
-        DcBlockInto(*s, 0, in, 2, n, side_left.data(), nullptr);
-        DcBlockInto(*s, 1, in + 1, 2, n, side_right.data(), nullptr);
+        if (side_left.size() < n) side_left.resize(n);
+        if (side_right.size() < n) side_right.resize(n);
+        DcBlockInto(*s, 0, in, 2, n, side_left.data(), nullptr, true);
+        DcBlockInto(*s, 1, in + 1, 2, n, side_right.data(), nullptr, true);
         for (size_t j = 0; j < n; ++j) {
           const float m = 0.5f * (side_left[j] + side_right[j]);
-          if (to_left) left[j] += m;
-          if (to_right) right[j] += m;
+          if (left) left[j] += m;
+          if (right) right[j] += m;
         }
       } else if (channels == 2) {
-        DcBlockStereoInto(*s, in, n, left, right);
+        // Left into left and right into right (a stereo stream is never
+        // mixed with both_equal).
+        DcBlockInto(*s, 0, in, 2, n, mix_left.data() + (first - emitted), nullptr, store);
+        DcBlockInto(*s, 1, in + 1, 2, n, nullptr, mix_right.data() + (first - emitted), store);
       } else {
-        DcBlockInto(*s, 0, in, 1, n, to_left ? left : nullptr, to_right ? right : nullptr);
+        DcBlockInto(*s, 0, in, 1, n, left, right, store);
       }
     }
     // Drop what has been mixed.
@@ -456,7 +553,9 @@ void Emit(uint64_t end, MachineTicks until) {
       s->pending_base = end;
     }
   }
-  out_frames.resize(count * 2);
+  zero_if_fresh(left_fresh, mix_left);
+  if (!both_equal) zero_if_fresh(right_fresh, mix_right);
+  if (out_frames.size() < count * 2) out_frames.resize(count * 2);
   ToFrames16(mix_left.data(), both_equal ? mix_left.data() : mix_right.data(), count,
              out_frames.data());
   emitted = end;

@@ -92,6 +92,33 @@ INSTANTIATE_TEST_SUITE_P(Conversions, AudioMixConversionTest,
                          ::testing::Values(platform::PcmConversion::BandLimited,
                                            platform::PcmConversion::Area));
 
+// Once a device has gone and its resampler's tail is mixed out, no frame
+// keeps anything of it: the mix buffers are reused from one mix to the
+// next, and frames no stream reaches are silence.
+TEST_P(AudioMixConversionTest, FramesAfterADevicesTailAreSilence) {
+  Start();
+  platform::SetPcmConversion(GetParam());
+  SineDevice sine(1000);
+  platform::AttachAudioDevice(&sine);
+  Pass(300);
+  platform::MixDevicePcm(platform::Now());
+  platform::DetachAudioDevice(&sine);
+  const size_t gone = frames_.size() / 2;
+  for (int step = 0; step < 75; ++step) {  // the mix's 4 ms steps
+    Pass(4);
+    platform::MixDevicePcm(platform::Now());
+  }
+  ASSERT_GT(frames_.size() / 2, gone + 12000);
+  double energy = 0;
+  for (size_t k = gone - 4800; k < gone; ++k) energy += Left(k) * Left(k);
+  EXPECT_GT(energy / 4800, 0.1) << "the sine sounded";
+  // The tail is at most the filter's content (some 40 ms).
+  for (size_t k = gone + 4800; k < frames_.size() / 2; ++k) {
+    ASSERT_EQ(frames_[2 * k], 0) << k;
+    ASSERT_EQ(frames_[2 * k + 1], 0) << k;
+  }
+}
+
 // The card's DAC through the area conversion: the card gives host frames
 // itself, each its level averaged over the frame's span, so a change's
 // moment within a frame is kept to the clock.
