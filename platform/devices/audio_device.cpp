@@ -138,23 +138,15 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
   // clock `rate` units. Span k is [kF, (k + 1)F); frame n takes the rising
   // half of span n - 1 and the falling half of span n. For a level L over
   // offsets [a, b) within a span, 2F times the rising half's integral is
-  // L (b^2 - a^2), and of the whole span 2F L (b - a): whole numbers, within
-  // 64 bits for a DAC's levels (F^2 is about 1.4e12).
+  // L (b^2 - a^2), and of the falling half L (2F (b - a) - (b^2 - a^2)). A
+  // span that starts at L0 and steps by d_i at offsets o_i so has a falling
+  // half of L0 F^2 + sum d_i (F - o_i)^2 and a rising half of
+  // L_end F^2 - sum d_i o_i^2: a few products per change, whole numbers
+  // within 64 bits for a DAC's levels (F^2 is about 1.4e12).
   constexpr int64_t F = PitClockHz;
   constexpr int64_t F2 = F * F;
   const float held_scale = 1.0f / float(scale_);
   const float scale = float(1.0 / (2.0 * double(F2) * double(scale_)));
-  // The span a change falls in, by a product in place of a division per
-  // change (signed conversions, which are single instructions): exact
-  // after the correction for hours of machine time.
-  const double per_unit = 1.0 / double(F);
-  auto span_of = [&](uint64_t when) {
-    const auto w = static_cast<int64_t>(when);
-    auto q = static_cast<int64_t>(double(w) * per_unit);
-    q -= q * F > w;
-    q += (q + 1) * F <= w;
-    return static_cast<uint64_t>(q);
-  };
   const size_t base = out.size();
   out.resize(base + static_cast<size_t>(end - first));
   float* o = out.data() + base;
@@ -169,51 +161,58 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
     for (; next < count && c[next].time * rate < first * F; ++next) level = c[next].level;
     rise = int64_t{level} * F2;
   }
-  // The span of each change, worked out once.
-  auto span_at = [&](size_t i) { return i < count ? span_of(c[i].time * rate) : ~uint64_t{0}; };
-  uint64_t change_span = span_at(next);
+  // Frames n..to - 1 with no change in their spans: the first still takes
+  // the rise before it, the others are the held level. Between a DAC's
+  // changes a run is a few frames, its length as good as random for music
+  // (a mono DAC's byte often stays the same for a write or two): sixteen
+  // stores without a branch on it, the frames past the run overwritten by
+  // the frames after it.
   uint64_t n = first;
-  while (n < end) {
-    const uint64_t held_end = std::min(end, change_span);
-    if (held_end > n) {
-      // Spans n.. hold the level: frame n still takes the rise before it.
-      const int64_t half = int64_t{level} * F2;
-      const float held = float(level) * held_scale;
-      o[0] = float(rise + half) * scale;
-      // Between a DAC's changes a run is a few frames, its length as good
-      // as random for music (a mono DAC's byte often stays the same for a
-      // write or two): sixteen stores without a branch on it, the frames
-      // past the run overwritten by the frames after it.
-      if (n + 17 <= end) {
-        Fill16(o + 1, held);
-        if (held_end > n + 17) Fill(o + 17, o + (held_end - n), held);
-      } else {
-        Fill(o + 1, o + (held_end - n), held);
-      }
-      o += held_end - n;
-      rise = half;
-      n = held_end;
-      continue;
+  auto hold_until = [&](uint64_t to) {
+    if (to <= n) return;
+    const int64_t half = int64_t{level} * F2;
+    const float held = float(level) * held_scale;
+    o[0] = float(rise + half) * scale;
+    if (n + 17 <= end) {
+      Fill16(o + 1, held);
+      if (to > n + 17) Fill(o + 17, o + (to - n), held);
+    } else {
+      Fill(o + 1, o + (to - n), held);
     }
+    o += to - n;
+    rise = half;
+    n = to;
+  };
+  // Each change's moment and span, worked out once.
+  uint64_t when = 0, span = ~uint64_t{0};
+  auto look_at = [&](size_t i) {
+    if (i < count) {
+      when = c[i].time * rate;
+      span = when / F;  // by a constant: a multiply and shifts
+    } else {
+      span = ~uint64_t{0};
+    }
+  };
+  look_at(next);
+  while (span < end) {
+    hold_until(span);
     // Span n holds the next change, and maybe more.
     const uint64_t from = n * F;
-    int64_t rising = 0, whole = 0;
-    int64_t at = 0;  // offset within the span
+    int64_t fall = int64_t{level} * F2;
+    int64_t rising_less = 0;  // sum d_i o_i^2
     do {
-      const uint64_t when = c[next].time * rate;
       const int64_t offset = when > from ? static_cast<int64_t>(when - from) : 0;
-      rising += int64_t{level} * (offset * offset - at * at);
-      whole += int64_t{level} * (offset - at);
-      at = offset;
+      const int64_t step = int64_t{c[next].level} - level;
+      fall += step * ((F - offset) * (F - offset));
+      rising_less += step * (offset * offset);
       level = c[next].level;
-      change_span = span_at(++next);
-    } while (change_span <= n);
-    rising += int64_t{level} * (F2 - at * at);
-    whole += int64_t{level} * (F - at);
-    *o++ = float(rise + (2 * F * whole - rising)) * scale;
-    rise = rising;
+      look_at(++next);
+    } while (span == n);
+    *o++ = float(rise + fall) * scale;
+    rise = int64_t{level} * F2 - rising_less;
     ++n;
   }
+  hold_until(end);
   level_ = level;
   next_ = next;
   rise_ = rise;
