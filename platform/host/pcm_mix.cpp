@@ -427,18 +427,17 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
 }
 
 // x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
-// The rounding by hand and without branches (its direction is as good as
-// random), as std::round gives it.
+// The rounding without branches (its direction is as good as random), as
+// std::round gives it: v + 0.5 toward v's sign is exact for |v| <= 32768,
+// and its truncation is the rounded value.
 inline int16_t To16(float x) {
   const float v = std::min(std::max(x * 32767.0f, -32768.0f), 32767.0f);
-  const int toward_zero = static_cast<int>(v);  // exact in this range
-  const float rest = v - static_cast<float>(toward_zero);
-  return static_cast<int16_t>(toward_zero + int(rest >= 0.5f) - int(rest <= -0.5f));
+  return static_cast<int16_t>(v + std::copysign(0.5f, v));  // converts toward zero
 }
 
 // Left and right of `count` frames to interleaved 16-bit, as To16 gives
 // each; with SSE2 four frames at a time (and one rounding for both when
-// they are the same channel).
+// they are the same channel, eight at a time).
 void ToFrames16(const float* left, const float* right, size_t count, int16_t* out) {
   size_t i = 0;
 #if defined(__SSE2__)
@@ -446,17 +445,16 @@ void ToFrames16(const float* left, const float* right, size_t count, int16_t* ou
   const __m128 lowest = _mm_set1_ps(-32768.0f);
   const __m128 highest = _mm_set1_ps(32767.0f);
   const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 minus_half = _mm_set1_ps(-0.5f);
+  const __m128 sign = _mm_set1_ps(-0.0f);
   auto round4 = [&](__m128 x) {
     const __m128 v = _mm_min_ps(_mm_max_ps(_mm_mul_ps(x, scale), lowest), highest);
-    __m128i n = _mm_cvttps_epi32(v);
-    const __m128 rest = _mm_sub_ps(v, _mm_cvtepi32_ps(n));
-    n = _mm_sub_epi32(n, _mm_castps_si128(_mm_cmpge_ps(rest, half)));  // a true lane is -1
-    return _mm_add_epi32(n, _mm_castps_si128(_mm_cmple_ps(rest, minus_half)));
+    return _mm_cvttps_epi32(_mm_add_ps(v, _mm_or_ps(half, _mm_and_ps(v, sign))));
   };
-  for (; left == right && i + 4 <= count; i += 4) {
-    const __m128i m = _mm_packs_epi32(round4(_mm_loadu_ps(left + i)), _mm_setzero_si128());
+  for (; left == right && i + 8 <= count; i += 8) {
+    const __m128i m =
+        _mm_packs_epi32(round4(_mm_loadu_ps(left + i)), round4(_mm_loadu_ps(left + i + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(m, m));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 8), _mm_unpackhi_epi16(m, m));
   }
   for (; i + 4 <= count; i += 4) {
     const __m128i l = round4(_mm_loadu_ps(left + i));
