@@ -67,8 +67,14 @@ inline GroupSums Groups(const MixFrame& frame) {
 }
 
 inline int16_t Mono(const MixFrame& frame) {
+#if defined(__SSE2__)
+  // sat(A + B) is the saturating 16-bit addition of the two sums.
+  const __m128i sums = FoldFrame<FrameValues>(frame);
+  return static_cast<int16_t>(_mm_cvtsi128_si32(_mm_adds_epi16(sums, _mm_srli_epi32(sums, 16))));
+#else
   const GroupSums g = Groups(frame);
   return Sat(int32_t{g.A} + g.B);
+#endif
 }
 
 }  // namespace reduce_detail
