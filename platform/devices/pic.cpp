@@ -51,8 +51,9 @@ class Pic8259 final : public PortDevice {
   int AcknowledgeHighest() {
     const unsigned requests = Irr() & ~imr_ & 0xFFu;
     if (requests == 0) return -1;
-    const int level = std::countr_zero(requests | isr_);
-    if (isr_ & Bit(level)) return -1;
+    // Blocked unless it outranks every level in service (none: 32).
+    const int level = std::countr_zero(requests);
+    if (level >= std::countr_zero(unsigned{isr_})) return -1;
     Acknowledge(level);
     return vector_base_ + level;
   }
