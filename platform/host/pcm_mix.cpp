@@ -155,27 +155,36 @@ void AddStream(const AttachedAudioDevice& attached, MachineTicks start) {
   streams.push_back(std::move(s));
 }
 
-// Appends resampler output to pending, dropping what skip_out says.
-void TakeOutput(Stream& s, const std::vector<float>& out) {
+// Drops the first skip_out frames of the resampler output that pending
+// got from index `from` on (a woken stream's output begins before
+// pending's end). The resampler appends straight to pending.
+void SkipOutput(Stream& s, size_t from) {
+  if (s.skip_out == 0) return;
   const size_t channels = static_cast<size_t>(s.channels);
-  size_t from = 0;
-  if (s.skip_out > 0) {
-    const size_t skip = static_cast<size_t>(std::min<uint64_t>(s.skip_out, out.size() / channels));
-    s.skip_out -= skip;
-    from = skip * channels;
-  }
-  s.pending.insert(s.pending.end(), out.begin() + static_cast<std::ptrdiff_t>(from), out.end());
+  const size_t skip =
+      static_cast<size_t>(std::min<uint64_t>(s.skip_out, (s.pending.size() - from) / channels));
+  s.skip_out -= skip;
+  const auto at = s.pending.begin() + static_cast<std::ptrdiff_t>(from);
+  s.pending.erase(at, at + static_cast<std::ptrdiff_t>(skip * channels));
 }
 
-std::vector<float> resampled;
+void ProcessToPending(Stream& s, const float* in, size_t frames) {
+  const size_t from = s.pending.size();
+  s.resampler->Process(in, frames, s.pending);
+  SkipOutput(s, from);
+}
+
+void FlushToPending(Stream& s) {
+  const size_t from = s.pending.size();
+  s.resampler->Flush(s.pending);
+  SkipOutput(s, from);
+}
 
 // What a stream's converter still holds, to its pending frames (a stream
 // rendered at the host rate holds nothing).
 void FlushConverter(Stream& s) {
   if (!s.resampler) return;
-  resampled.clear();
-  s.resampler->Flush(resampled);
-  TakeOutput(s, resampled);
+  FlushToPending(s);
 }
 
 // Streams follow the device list: new devices get a stream, a device that
@@ -236,9 +245,7 @@ void Wake(Stream& s) {
   for (uint64_t n = start; n < s.next_frame; ++n) {
     for (int c = 0; c < s.channels; ++c) priming.push_back(s.level[c]);
   }
-  resampled.clear();
-  s.resampler->Process(priming.data(), static_cast<size_t>(s.next_frame - start), resampled);
-  TakeOutput(s, resampled);
+  ProcessToPending(s, priming.data(), static_cast<size_t>(s.next_frame - start));
   s.asleep = false;
 }
 
@@ -251,10 +258,7 @@ void Render(Stream& s, MachineTicks until) {
     } else {
       s.scratch.clear();
       s.device->RenderTrianglesAtRate(s.direct_rate, s.next_frame, end, s.scratch);
-      resampled.clear();
-      s.resampler->Process(s.scratch.data(), s.scratch.size() / static_cast<size_t>(s.channels),
-                           resampled);
-      TakeOutput(s, resampled);
+      ProcessToPending(s, s.scratch.data(), s.scratch.size() / static_cast<size_t>(s.channels));
     }
     s.last_change = s.device->LastChange();
     s.next_frame = end;
@@ -268,9 +272,7 @@ void Render(Stream& s, MachineTicks until) {
       s.device->HoldsLevel() && (!last || *last + SleepAfterTicks < s.next_frame * ticks);
   if (holding && !s.asleep && !s.scratch.empty()) {
     // Its last level stays: let the resampler give out what it holds.
-    resampled.clear();
-    s.resampler->Flush(resampled);
-    TakeOutput(s, resampled);
+    FlushToPending(s);
     s.asleep = true;
   }
   if (s.asleep && holding) {
@@ -286,9 +288,7 @@ void Render(Stream& s, MachineTicks until) {
   for (int c = 0; c < s.channels; ++c) {
     s.level[c] = s.scratch[(frames - 1) * static_cast<size_t>(s.channels) + static_cast<size_t>(c)];
   }
-  resampled.clear();
-  s.resampler->Process(s.scratch.data(), frames, resampled);
-  TakeOutput(s, resampled);
+  ProcessToPending(s, s.scratch.data(), frames);
 }
 
 // Where a stream's filtered frames go: stored, when it is the first to

@@ -37,6 +37,28 @@ class SineDevice : public platform::AudioDevice {
   double hz_;
 };
 
+// A level held from power-on, then from `start` a sine of 1 kHz around it:
+// the mix lets it sleep while it holds, and wakes it when the sine begins.
+class HeldThenSineDevice : public platform::AudioDevice {
+ public:
+  explicit HeldThenSineDevice(MachineTicks start) : start_(start) {}
+  uint32_t TicksPerFrame() const override { return 24; }
+  bool HoldsLevel() const override { return platform::Now() < start_; }
+  std::optional<MachineTicks> LastChange() const override {
+    return platform::Now() < start_ ? 0 : platform::Now();
+  }
+  void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
+    for (uint64_t n = first; n < end; ++n) out.push_back(static_cast<float>(Level(n * 24)));
+  }
+  double Level(MachineTicks t) const {
+    if (t < start_) return 0.25;
+    return 0.25 + 0.25 * std::sin(2 * M_PI * 1000.0 * double(t - start_) / platform::PitClockHz);
+  }
+
+ private:
+  MachineTicks start_;
+};
+
 class AudioMixTest : public ::testing::Test {
  protected:
   void Start(platform::MachineSettings settings = core_test::VirtualSettings()) {
@@ -117,6 +139,32 @@ TEST_P(AudioMixConversionTest, FramesAfterADevicesTailAreSilence) {
     ASSERT_EQ(frames_[2 * k], 0) << k;
     ASSERT_EQ(frames_[2 * k + 1], 0) << k;
   }
+}
+
+// A device that has held its level for a second sleeps; on waking, its
+// new resampler is primed with the held level and its output goes on where
+// pending ends, so the sine that wakes it comes out at its own moments.
+TEST_P(AudioMixConversionTest, AWokenDeviceGoesOnOnTheMachinesTimeLine) {
+  Start();
+  platform::SetPcmConversion(GetParam());
+  const MachineTicks start = platform::Now() + platform::MillisecondsToTicks(1500);
+  HeldThenSineDevice device(start);
+  platform::AttachAudioDevice(&device);
+  for (int step = 0; step < 450; ++step) {  // the mix's 4 ms steps, 1.8 s
+    Pass(4);
+    platform::MixDevicePcm(platform::Now());
+  }
+  platform::DetachAudioDevice(&device);
+  // From 100 ms after the start (the DC blocker has taken out the held
+  // level long before), host frame k is the sine at its moment.
+  const size_t from = static_cast<size_t>(start * 48000 / platform::PitClockHz) + 4800;
+  ASSERT_GT(frames_.size() / 2, from + 4800);
+  double worst = 0;
+  for (size_t k = from; k < from + 4800; ++k) {
+    const double t = double(k) / 48000.0 - double(start) / platform::PitClockHz;
+    worst = std::max(worst, std::abs(Left(k) - 0.25 * std::sin(2 * M_PI * 1000.0 * t)));
+  }
+  EXPECT_LT(worst, 0.01);
 }
 
 // The card's DAC through the area conversion: the card gives host frames
