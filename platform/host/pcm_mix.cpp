@@ -396,6 +396,47 @@ void DcBlock(float& last_in, float& last_out, const float* in, size_t stride, si
   }
 }
 
+#if defined(__SSE2__)
+// Both channels of interleaved stereo, four frames a step as DcBlock's
+// scalar step and with the same operations lane by lane: a vector holds
+// two frames (left, right, left, right), so h takes one pass over the
+// step's first two frames and two over its last two. Returns the frames
+// done (whole steps); the channels' state is in last_in and last_out.
+template <class Left, class Right>
+size_t DcBlockStereo(float last_in[2], float last_out[2], const float* in, size_t n,
+                     const Left& left, const Right& right) {
+  constexpr float P1 = DcPole, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
+  const __m128 p = _mm_set1_ps(P1);
+  const __m128 powers_a = _mm_setr_ps(P1, P1, P2, P2);
+  const __m128 powers_b = _mm_setr_ps(P3, P3, P4, P4);
+  __m128 out = _mm_setr_ps(last_out[0], last_out[1], last_out[0], last_out[1]);
+  // The frame before the step, in lanes 2 and 3.
+  __m128 before = _mm_setr_ps(last_in[0], last_in[1], last_in[0], last_in[1]);
+  auto shift_frame = [](__m128 v) {  // [0, 0, v0, v1]
+    return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8));
+  };
+  size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    const __m128 a = _mm_loadu_ps(in + 2 * j);
+    const __m128 b = _mm_loadu_ps(in + 2 * j + 4);
+    const __m128 ea = _mm_sub_ps(a, _mm_shuffle_ps(before, a, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128 eb = _mm_sub_ps(b, _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2)));
+    const __m128 ha = _mm_add_ps(ea, _mm_mul_ps(p, shift_frame(ea)));
+    __m128 hb = _mm_add_ps(eb, _mm_mul_ps(p, _mm_movehl_ps(ha, ha)));
+    hb = _mm_add_ps(eb, _mm_mul_ps(p, _mm_shuffle_ps(ha, hb, _MM_SHUFFLE(1, 0, 3, 2))));
+    const __m128 ya = _mm_add_ps(ha, _mm_mul_ps(powers_a, out));
+    const __m128 yb = _mm_add_ps(hb, _mm_mul_ps(powers_b, out));
+    left.Put4(j, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(2, 0, 2, 0)));
+    right.Put4(j, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(3, 1, 3, 1)));
+    out = _mm_shuffle_ps(yb, yb, _MM_SHUFFLE(3, 2, 3, 2));
+    before = b;
+  }
+  _mm_storel_pi(reinterpret_cast<__m64*>(last_out), out);
+  _mm_storeh_pi(reinterpret_cast<__m64*>(last_in), before);
+  return j;
+}
+#endif
+
 // The high-pass over one channel of a stream, each output put into `left`
 // and/or `right` (null: not there), stored or added as `store` says.
 void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, float* left,
@@ -424,6 +465,33 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
   } else {
     to(Into<false>{});
   }
+}
+
+// The high-pass over both channels of a stereo stream, left into `left`
+// and right into `right`.
+void DcBlockStereoInto(Stream& s, const float* in, size_t n, float* left, float* right,
+                       bool store) {
+  if (n == 0) return;
+  for (int c = 0; c < 2; ++c) {
+    if (!s.dc_settled[c]) {
+      s.dc_in[c] = in[c];
+      s.dc_settled[c] = true;
+    }
+  }
+  size_t done = 0;
+#if defined(__SSE2__)
+  auto run = [&](auto into) {
+    using Into = decltype(into);
+    done = DcBlockStereo(s.dc_in, s.dc_out, in, n, Into{left}, Into{right});
+  };
+  if (store) {
+    run(Into<true>{});
+  } else {
+    run(Into<false>{});
+  }
+#endif
+  DcBlockInto(s, 0, in + 2 * done, 2, n - done, left + done, nullptr, store);
+  DcBlockInto(s, 1, in + 1 + 2 * done, 2, n - done, nullptr, right + done, store);
 }
 
 // x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
@@ -527,8 +595,7 @@ void Emit(uint64_t end, MachineTicks until) {
         // A stereo device as one half of a pair is heard on its side only.
         if (side_left.size() < n) side_left.resize(n);
         if (side_right.size() < n) side_right.resize(n);
-        DcBlockInto(*s, 0, in, 2, n, side_left.data(), nullptr, true);
-        DcBlockInto(*s, 1, in + 1, 2, n, side_right.data(), nullptr, true);
+        DcBlockStereoInto(*s, in, n, side_left.data(), side_right.data(), true);
         for (size_t j = 0; j < n; ++j) {
           const float m = 0.5f * (side_left[j] + side_right[j]);
           if (left) left[j] += m;
@@ -537,8 +604,8 @@ void Emit(uint64_t end, MachineTicks until) {
       } else if (channels == 2) {
         // Left into left and right into right (a stereo stream is never
         // mixed with both_equal).
-        DcBlockInto(*s, 0, in, 2, n, mix_left.data() + (first - emitted), nullptr, store);
-        DcBlockInto(*s, 1, in + 1, 2, n, nullptr, mix_right.data() + (first - emitted), store);
+        DcBlockStereoInto(*s, in, n, mix_left.data() + (first - emitted),
+                          mix_right.data() + (first - emitted), store);
       } else {
         DcBlockInto(*s, 0, in, 1, n, left, right, store);
       }
