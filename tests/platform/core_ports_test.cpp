@@ -93,6 +93,31 @@ TEST_F(PortsTest, InitialisationWordsMoveTheVectorBaseAndSetAutoEoi) {
   EXPECT_EQ(ReadIsr(), 0) << "auto-EOI leaves nothing in service";
 }
 
+// The two controllers' requests sit side by side: initialising one clears
+// its own only.
+TEST_F(PortsTest, InitialisingOneControllerKeepsTheOthersRequests) {
+  platform::Cli();
+  platform::RaiseIrq(3);   // masked as the BIOS leaves it
+  platform::RaiseIrq(6);   // masked
+  platform::RaiseIrq(10);  // the slave's line 2, masked
+  EXPECT_EQ(In8(0x20), 0x48);
+  EXPECT_EQ(In8(0xA0), 0x04);
+  Out8(0xA0, 0x11);  // ICW1..4 of the slave
+  Out8(0xA1, 0x70);
+  Out8(0xA1, 0x02);
+  Out8(0xA1, 0x01);
+  EXPECT_EQ(In8(0xA0), 0x00);
+  EXPECT_EQ(In8(0x20), 0x48) << "the master's requests are kept";
+  Out8(0x20, 0x11);  // ICW1..4 of the master
+  Out8(0x21, 0x08);
+  Out8(0x21, 0x04);
+  Out8(0x21, 0x01);
+  EXPECT_EQ(In8(0x20), 0x00);
+  platform::RaiseIrq(10);
+  EXPECT_EQ(In8(0xA0), 0x04) << "the slave takes requests again";
+  EXPECT_EQ(In8(0x20), 0x00);
+}
+
 void SilentHandler() {}  // no EOI: stays in service
 
 TEST_F(PortsTest, RequestAndServiceRegistersAndSpecificEoi) {
