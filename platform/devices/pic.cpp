@@ -11,18 +11,22 @@ uint16_t pic_detail::requests = 0;
 
 namespace {
 
+// The mask registers likewise (master in bits 0..7, slave in 8..15): one
+// operation with the requests tells whether the slave has an unmasked line.
+uint16_t masks = 0xFFFF;
+
 // One controller, also the device on its two ports (the command port even,
 // the data port odd): the EOI at the end of every timer handler reaches it
-// without choosing between master and slave. Its IRR is bits RequestShift..
-// RequestShift + 7 of the shared word.
+// without choosing between master and slave. Its IRR and IMR are bits
+// RequestShift..RequestShift + 7 of the shared words.
 template <int RequestShift>
 class Pic8259 final : public PortDevice {
  public:
   void Reset(uint8_t vector_base, uint8_t mask) {
     *this = Pic8259{};
     SetIrr(0);
+    SetImr(mask);
     vector_base_ = vector_base;
-    imr_ = mask;
   }
 
   uint8_t Read8(uint16_t port) override { return (port & 1) ? ReadData() : ReadCommand(); }
@@ -38,7 +42,7 @@ class Pic8259 final : public PortDevice {
   // lower-priority (higher-numbered) level until its EOI. `extra` adds the
   // cascade request to line 2 without latching it.
   int Pending(uint8_t extra = 0) const {
-    const unsigned requests = (Irr() | extra) & ~imr_ & 0xFFu;
+    const unsigned requests = (Irr() | extra) & ~Imr() & 0xFFu;
     // The highest-priority level that is in service or requested decides.
     const unsigned either = requests | isr_;
     if (requests == 0 || either == 0) return -1;
@@ -46,10 +50,9 @@ class Pic8259 final : public PortDevice {
     return (isr_ & Bit(level)) ? -1 : level;
   }
 
-  // Pending() and Acknowledge() in one step, without a cascade request:
-  // the vector, or -1.
-  int AcknowledgeHighest() {
-    const unsigned requests = Irr() & ~imr_ & 0xFFu;
+  // Pending() and Acknowledge() in one step, given the unmasked requests and
+  // no cascade request: the vector, or -1.
+  int AcknowledgeHighest(unsigned requests) {
     if (requests == 0) return -1;
     // Blocked unless it outranks every level in service (none: 32).
     const int level = std::countr_zero(requests);
@@ -63,7 +66,7 @@ class Pic8259 final : public PortDevice {
     if (!auto_eoi_) isr_ |= Bit(level);
   }
 
-  bool UnmaskedRequest(uint8_t extra = 0) const { return ((Irr() | extra) & ~imr_) != 0; }
+  bool UnmaskedRequest(uint8_t extra = 0) const { return ((Irr() | extra) & ~Imr()) != 0; }
 
   void WriteCommand(uint8_t value) {
     if (value == 0x20) {  // non-specific EOI, at the end of every handler
@@ -71,7 +74,7 @@ class Pic8259 final : public PortDevice {
       return;
     }
     if (value & 0x10) {  // ICW1: start of the initialisation sequence
-      imr_ = 0;
+      SetImr(0);
       isr_ = 0;
       SetIrr(0);
       read_isr_ = false;
@@ -114,24 +117,26 @@ class Pic8259 final : public PortDevice {
         init_step_ = 0;
         return;
       default:  // OCW1
-        imr_ = value;
+        SetImr(value);
         return;
     }
   }
 
   uint8_t ReadCommand() const { return read_isr_ ? isr_ : Irr(); }
-  uint8_t ReadData() const { return imr_; }
-  PicState State() const { return {Irr(), isr_, imr_, vector_base_}; }
+  uint8_t ReadData() const { return Imr(); }
+  PicState State() const { return {Irr(), isr_, Imr(), vector_base_}; }
   uint8_t VectorBase() const { return vector_base_; }
 
  private:
   static uint8_t Bit(int level) { return static_cast<uint8_t>(1u << level); }
 
   static uint8_t Irr() { return static_cast<uint8_t>(pic_detail::requests >> RequestShift); }
-  static void SetIrr(uint8_t irr) {
+  static void SetIrr(uint8_t irr) { SetByte(pic_detail::requests, irr); }
+  static uint8_t Imr() { return static_cast<uint8_t>(masks >> RequestShift); }
+  static void SetImr(uint8_t imr) { SetByte(masks, imr); }
+  static void SetByte(uint16_t& word, uint8_t value) {
     constexpr auto mine = static_cast<uint16_t>(0xFFu << RequestShift);
-    pic_detail::requests =
-        static_cast<uint16_t>((pic_detail::requests & ~mine) | (irr << RequestShift));
+    word = static_cast<uint16_t>((word & ~mine) | (value << RequestShift));
   }
 
   void EndHighest() {
@@ -139,7 +144,6 @@ class Pic8259 final : public PortDevice {
   }
 
   uint8_t isr_ = 0;
-  uint8_t imr_ = 0xFF;
   uint8_t vector_base_ = 0;
   bool read_isr_ = false;
   bool auto_eoi_ = false;
@@ -190,7 +194,8 @@ namespace {
 int PicAcknowledge() {
   // The usual answer at once: a master line with the slave quiet (a masked
   // line may keep its request set).
-  if (!slave.UnmaskedRequest()) return master.AcknowledgeHighest();
+  const unsigned unmasked = pic_detail::requests & ~masks & 0xFFFFu;
+  if (unmasked <= 0xFF) return master.AcknowledgeHighest(unmasked);
   return AcknowledgeWithCascade();
 }
 

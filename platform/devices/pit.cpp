@@ -19,7 +19,7 @@ MachineTicks channel0_due = 0;  // when channel0_event is to run
 // write to channel 0 reschedules and its gate stays high, so this holds
 // until the event runs.
 bool channel0_periodic = false;
-uint8_t control_port_b = 0;     // port 61h bits 0..3 as last written
+uint8_t control_port_b = 0;  // port 61h bits 0..3 as last written
 std::function<void(const SpeakerWrite&)> speaker_listener;
 
 // DRAM refresh requests toggle port 61h bit 4 every 15.08 microseconds.
