@@ -228,8 +228,8 @@ TEST_F(VzplayCli, DeviceRenderInMonoIsTheMeanOfItsStereo) {
     bool channels_differ;
   } cases[] = {{"DAC-Mono", false}, {"DAC-SB", true}};
   for (const Case& c : cases) {
-    const std::string args = std::string("-q --seconds 1 --device ") + c.device + " " +
-                             File("EIGHT.MOD") + " -o ";
+    const std::string args =
+        std::string("-q --seconds 1 --device ") + c.device + " " + File("EIGHT.MOD") + " -o ";
     ASSERT_EQ(Vzplay(args + File("stereo.wav")).status, 0) << c.device;
     const CliRun run = Vzplay(args + File("mono.wav") + " --mono");
     ASSERT_EQ(run.status, 0) << c.device << run.err;
