@@ -359,20 +359,22 @@ void DcBlock(float& last_in, float& last_out, const float* in, size_t stride, si
     const __m128 p = _mm_set1_ps(P1);
     const __m128 powers = _mm_setr_ps(P1, P2, P3, P4);
     __m128 out = _mm_set1_ps(last_out);
-    __m128 before = _mm_set1_ps(last_in);  // the input before the step, in lane 0
-    for (; j + 4 <= n; j += 4) {
-      const __m128 x = _mm_loadu_ps(in + j);
-      const __m128 e = _mm_sub_ps(x, _mm_move_ss(ShiftUp(x), before));
+    // e: the first step's input before it is last_in, a later step's is
+    // the frame before it in `in`.
+    auto step = [&](__m128 e) {
       __m128 h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(e)));
       h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(h)));
       h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(h)));
       const __m128 y = _mm_add_ps(h, _mm_mul_ps(powers, out));
       sink.Put4(j, y);
       out = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3));
-      before = _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 3, 3, 3));
-    }
+    };
+    const __m128 x = _mm_loadu_ps(in);
+    step(_mm_sub_ps(x, _mm_move_ss(ShiftUp(x), _mm_set_ss(last_in))));
+    for (j = 4; j + 4 <= n; j += 4)
+      step(_mm_sub_ps(_mm_loadu_ps(in + j), _mm_loadu_ps(in + j - 1)));
     last_out = _mm_cvtss_f32(out);
-    last_in = _mm_cvtss_f32(before);
+    last_in = in[j - 1];
   }
 #endif
   for (; j + 4 <= n; j += 4) {
@@ -410,17 +412,13 @@ size_t DcBlockStereo(float last_in[2], float last_out[2], const float* in, size_
   const __m128 powers_a = _mm_setr_ps(P1, P1, P2, P2);
   const __m128 powers_b = _mm_setr_ps(P3, P3, P4, P4);
   __m128 out = _mm_setr_ps(last_out[0], last_out[1], last_out[0], last_out[1]);
-  // The frame before the step, in lanes 2 and 3.
-  __m128 before = _mm_setr_ps(last_in[0], last_in[1], last_in[0], last_in[1]);
   auto shift_frame = [](__m128 v) {  // [0, 0, v0, v1]
     return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8));
   };
+  // ea and eb: x minus the frame before, for the step's first two frames
+  // and its last two.
   size_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const __m128 a = _mm_loadu_ps(in + 2 * j);
-    const __m128 b = _mm_loadu_ps(in + 2 * j + 4);
-    const __m128 ea = _mm_sub_ps(a, _mm_shuffle_ps(before, a, _MM_SHUFFLE(1, 0, 3, 2)));
-    const __m128 eb = _mm_sub_ps(b, _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 0, 3, 2)));
+  auto step = [&](__m128 ea, __m128 eb) {
     const __m128 ha = _mm_add_ps(ea, _mm_mul_ps(p, shift_frame(ea)));
     __m128 hb = _mm_add_ps(eb, _mm_mul_ps(p, _mm_movehl_ps(ha, ha)));
     hb = _mm_add_ps(eb, _mm_mul_ps(p, _mm_shuffle_ps(ha, hb, _MM_SHUFFLE(1, 0, 3, 2))));
@@ -429,10 +427,20 @@ size_t DcBlockStereo(float last_in[2], float last_out[2], const float* in, size_
     left.Put4(j, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(2, 0, 2, 0)));
     right.Put4(j, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(3, 1, 3, 1)));
     out = _mm_shuffle_ps(yb, yb, _MM_SHUFFLE(3, 2, 3, 2));
-    before = b;
+  };
+  if (n < 4) return 0;
+  const __m128 before = _mm_setr_ps(0, 0, last_in[0], last_in[1]);
+  const __m128 a = _mm_loadu_ps(in);
+  step(_mm_sub_ps(a, _mm_shuffle_ps(before, a, _MM_SHUFFLE(1, 0, 3, 2))),
+       _mm_sub_ps(_mm_loadu_ps(in + 4), _mm_loadu_ps(in + 2)));
+  for (j = 4; j + 4 <= n; j += 4) {
+    const float* x = in + 2 * j;
+    step(_mm_sub_ps(_mm_loadu_ps(x), _mm_loadu_ps(x - 2)),
+         _mm_sub_ps(_mm_loadu_ps(x + 4), _mm_loadu_ps(x + 2)));
   }
   _mm_storel_pi(reinterpret_cast<__m64*>(last_out), out);
-  _mm_storeh_pi(reinterpret_cast<__m64*>(last_in), before);
+  last_in[0] = in[2 * j - 2];
+  last_in[1] = in[2 * j - 1];
   return j;
 }
 #endif
