@@ -3,6 +3,7 @@
 // pairing, and the WAV capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,21 +21,25 @@ namespace {
 
 using platform::MachineTicks;
 
-// A sine at `hz` on the machine's time line, at 49,716 frames a second.
+// A sine at `hz` on the machine's time line, at 49,716 frames a second;
+// stereo, with minus half of it on the right.
 class SineDevice : public platform::AudioDevice {
  public:
-  explicit SineDevice(double hz) : hz_(hz) {}
+  explicit SineDevice(double hz, int channels = 1) : hz_(hz), channels_(channels) {}
   uint32_t TicksPerFrame() const override { return 24; }
+  int Channels() const override { return channels_; }
   std::optional<MachineTicks> LastChange() const override { return 0; }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
     for (uint64_t n = first; n < end; ++n) {
-      out.push_back(static_cast<float>(
-          0.5 * std::sin(2 * M_PI * hz_ * double(n * 24) / platform::PitClockHz)));
+      const double v = 0.5 * std::sin(2 * M_PI * hz_ * double(n * 24) / platform::PitClockHz);
+      out.push_back(static_cast<float>(v));
+      if (channels_ == 2) out.push_back(static_cast<float>(-v / 2));
     }
   }
 
  private:
   double hz_;
+  int channels_;
 };
 
 // A level held from power-on, then from `start` a sine of 1 kHz around it:
@@ -57,6 +62,27 @@ class HeldThenSineDevice : public platform::AudioDevice {
 
  private:
   MachineTicks start_;
+};
+
+// Silence, then from `step` a held level: 0.5, and -0.25 on the right of
+// a stereo device.
+class StepDevice : public platform::AudioDevice {
+ public:
+  StepDevice(int channels, MachineTicks step) : channels_(channels), step_(step) {}
+  uint32_t TicksPerFrame() const override { return 24; }
+  int Channels() const override { return channels_; }
+  std::optional<MachineTicks> LastChange() const override { return 0; }
+  void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
+    for (uint64_t n = first; n < end; ++n) {
+      const bool on = n * 24 >= step_;
+      out.push_back(on ? 0.5f : 0.0f);
+      if (channels_ == 2) out.push_back(on ? -0.25f : 0.0f);
+    }
+  }
+
+ private:
+  int channels_;
+  MachineTicks step_;
 };
 
 class AudioMixTest : public ::testing::Test {
@@ -106,6 +132,25 @@ TEST_P(AudioMixConversionTest, ADevicesSineArrivesAtTheHostRateOnTheMachinesTime
     const double expected = 0.5 * std::sin(2 * M_PI * 1000.0 * double(k) / 48000.0);
     worst = std::max(worst, std::abs(Left(k) - expected));
     EXPECT_EQ(frames_[2 * k], frames_[2 * k + 1]);
+  }
+  EXPECT_LT(worst, 0.01);
+}
+
+TEST_P(AudioMixConversionTest, AStereoDevicesChannelsArriveLeftAndRight) {
+  Start();
+  platform::SetPcmConversion(GetParam());
+  SineDevice sine(1000, 2);
+  platform::AttachAudioDevice(&sine);
+  const MachineTicks attached = platform::Now();
+  Pass(300);
+  platform::MixDevicePcm(platform::Now());
+  platform::DetachAudioDevice(&sine);
+  const size_t from = static_cast<size_t>(attached * 48000 / platform::PitClockHz) + 9600;
+  ASSERT_GT(frames_.size() / 2, from + 2400);
+  double worst = 0;
+  for (size_t k = from; k < from + 2400; ++k) {
+    const double expected = 0.5 * std::sin(2 * M_PI * 1000.0 * double(k) / 48000.0);
+    worst = std::max({worst, std::abs(Left(k) - expected), std::abs(Right(k) + expected / 2)});
   }
   EXPECT_LT(worst, 0.01);
 }
@@ -165,6 +210,40 @@ TEST_P(AudioMixConversionTest, AWokenDeviceGoesOnOnTheMachinesTimeLine) {
     worst = std::max(worst, std::abs(Left(k) - 0.25 * std::sin(2 * M_PI * 1000.0 * t)));
   }
   EXPECT_LT(worst, 0.01);
+}
+
+// The DC blocker after a step: once the resampler's output has settled on
+// the held level, each frame is the one before times the pole (about 5 Hz
+// at 48 kHz), across the mix's 4 ms steps and in both channels.
+TEST_P(AudioMixConversionTest, AHeldStepDecaysByThePoleInEveryFrame) {
+  for (int channels : {1, 2}) {
+    frames_.clear();
+    Start();
+    platform::SetPcmConversion(GetParam());
+    const MachineTicks step = platform::Now() + platform::MillisecondsToTicks(50);
+    StepDevice device(channels, step);
+    platform::AttachAudioDevice(&device);
+    for (int n = 0; n < 100; ++n) {
+      Pass(4);
+      platform::MixDevicePcm(platform::Now());
+    }
+    platform::DetachAudioDevice(&device);
+    const size_t from = static_cast<size_t>(step * 48000 / platform::PitClockHz) + 240;
+    ASSERT_GT(frames_.size() / 2, from + 9600);
+    for (int c = 0; c < 2; ++c) {
+      auto sample = [&](size_t k) { return double(frames_[2 * k + c]); };
+      // 5 ms after the step, the level has decayed by the pole 240 times.
+      const double held = channels == 2 && c == 1 ? -0.25 : 0.5;
+      ASSERT_NEAR(sample(from) / 32767, held * std::pow(0.99935, 240), 0.01)
+          << channels << " channels, channel " << c;
+      for (size_t k = from; k < from + 9600; ++k) {
+        // Within the 16-bit rounding of the first and of this frame.
+        ASSERT_NEAR(sample(k), sample(from) * std::pow(0.99935, double(k - from)), 1.0)
+            << "frame " << k - from << ", " << channels << " channels, channel " << c;
+      }
+    }
+    TearDown();
+  }
 }
 
 // The card's DAC through the area conversion: the card gives host frames
