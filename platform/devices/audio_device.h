@@ -131,6 +131,7 @@ class LevelHistory {
   // frame before and after its moment (AudioDevice::RenderTrianglesAtRate),
   // frames of 1 / rate s. Not mixed with AppendFrames on one history.
   void AppendTriangles(uint64_t first, uint64_t end, uint32_t rate, std::vector<float>& out);
+  int32_t Latest() const { return latest_; }  // the level of the last Set
   std::optional<MachineTicks> LastChange() const {
     if (end_ != changes_.data()) return end_[-1].time;
     return forgotten_ ? std::optional<MachineTicks>(last_forgotten_) : std::nullopt;

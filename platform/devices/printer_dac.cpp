@@ -20,11 +20,11 @@ constexpr uint32_t DacTicksPerFrame = 16;
 class PrinterDac : public PortDevice, public AudioDevice {
  public:
   PrinterDac(uint16_t port, AudioPlace place)
-      : port_(port), place_(place), levels_(Level(0), 128) {}
+      : port_(port), place_(place), levels_(Level(0), 128) {}  // 00h after power-on
 
-  uint8_t Read8(uint16_t) override { return latch_; }
+  // The register is the level last written (the history's latest).
+  uint8_t Read8(uint16_t) override { return static_cast<uint8_t>(levels_.Latest() + 128); }
   void Write8(uint16_t, uint8_t value) override {
-    latch_ = value;
     levels_.Set(Now(), Level(value));  // in 1/128 of full scale
   }
 
@@ -55,7 +55,6 @@ class PrinterDac : public PortDevice, public AudioDevice {
 
   uint16_t port_;
   AudioPlace place_;
-  uint8_t latch_ = 0;  // the register after power-on
   LevelHistory levels_;
 };
 
