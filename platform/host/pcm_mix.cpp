@@ -291,6 +291,26 @@ void Render(Stream& s, MachineTicks until) {
   ProcessToPending(s, s.scratch.data(), frames);
 }
 
+// x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
+// The rounding without branches (its direction is as good as random), as
+// std::round gives it: v + 0.5 toward v's sign is exact for |v| <= 32768,
+// and its truncation is the rounded value.
+inline int16_t To16(float x) {
+  const float v = std::min(std::max(x * 32767.0f, -32768.0f), 32767.0f);
+  return static_cast<int16_t>(v + std::copysign(0.5f, v));  // converts toward zero
+}
+
+#if defined(__SSE2__)
+// Four of them at once.
+inline __m128i Round4To16(__m128 x) {
+  const __m128 v =
+      _mm_min_ps(_mm_max_ps(_mm_mul_ps(x, _mm_set1_ps(32767.0f)), _mm_set1_ps(-32768.0f)),
+                 _mm_set1_ps(32767.0f));
+  const __m128 toward_v = _mm_or_ps(_mm_set1_ps(0.5f), _mm_and_ps(v, _mm_set1_ps(-0.0f)));
+  return _mm_cvttps_epi32(_mm_add_ps(v, toward_v));
+}
+#endif
+
 // Where a stream's filtered frames go: stored, when it is the first to
 // reach a mix buffer and covers all of it (no zeroing pass before), or
 // added to what is there. Put4 takes four frames in a vector.
@@ -324,6 +344,19 @@ struct IntoBoth {
   void Put4(size_t j, __m128 y) const {
     a.Put4(j, y);
     b.Put4(j, y);
+  }
+#endif
+};
+
+// The mix's 16-bit frames, both channels the same: for the one stream of
+// a mix whose channels are equal, which so needs no float mix buffer.
+struct IntoFrames16 {
+  int16_t* to;
+  void Put(size_t j, float y) const { to[2 * j] = to[2 * j + 1] = To16(y); }
+#if defined(__SSE2__)
+  void Put4(size_t j, __m128 y) const {
+    const __m128i m = _mm_packs_epi32(Round4To16(y), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * j), _mm_unpacklo_epi16(m, m));
   }
 #endif
 };
@@ -475,6 +508,17 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
   }
 }
 
+// The high-pass over a mono stream that is all of the mix, straight to its
+// 16-bit frames.
+void DcBlockToFrames16(Stream& s, const float* in, size_t n, int16_t* out) {
+  if (n == 0) return;
+  if (!s.dc_settled[0]) {
+    s.dc_in[0] = in[0];
+    s.dc_settled[0] = true;
+  }
+  DcBlock(s.dc_in[0], s.dc_out[0], in, 1, n, IntoFrames16{out});
+}
+
 // The high-pass over both channels of a stereo stream, left into `left`
 // and right into `right`.
 void DcBlockStereoInto(Stream& s, const float* in, size_t n, float* left, float* right,
@@ -502,39 +546,21 @@ void DcBlockStereoInto(Stream& s, const float* in, size_t n, float* left, float*
   DcBlockInto(s, 1, in + 1 + 2 * done, 2, n - done, nullptr, right + done, store);
 }
 
-// x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
-// The rounding without branches (its direction is as good as random), as
-// std::round gives it: v + 0.5 toward v's sign is exact for |v| <= 32768,
-// and its truncation is the rounded value.
-inline int16_t To16(float x) {
-  const float v = std::min(std::max(x * 32767.0f, -32768.0f), 32767.0f);
-  return static_cast<int16_t>(v + std::copysign(0.5f, v));  // converts toward zero
-}
-
 // Left and right of `count` frames to interleaved 16-bit, as To16 gives
 // each; with SSE2 four frames at a time (and one rounding for both when
 // they are the same channel, eight at a time).
 void ToFrames16(const float* left, const float* right, size_t count, int16_t* out) {
   size_t i = 0;
 #if defined(__SSE2__)
-  const __m128 scale = _mm_set1_ps(32767.0f);
-  const __m128 lowest = _mm_set1_ps(-32768.0f);
-  const __m128 highest = _mm_set1_ps(32767.0f);
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  auto round4 = [&](__m128 x) {
-    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_mul_ps(x, scale), lowest), highest);
-    return _mm_cvttps_epi32(_mm_add_ps(v, _mm_or_ps(half, _mm_and_ps(v, sign))));
-  };
   for (; left == right && i + 8 <= count; i += 8) {
     const __m128i m =
-        _mm_packs_epi32(round4(_mm_loadu_ps(left + i)), round4(_mm_loadu_ps(left + i + 4)));
+        _mm_packs_epi32(Round4To16(_mm_loadu_ps(left + i)), Round4To16(_mm_loadu_ps(left + i + 4)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(m, m));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 8), _mm_unpackhi_epi16(m, m));
   }
   for (; i + 4 <= count; i += 4) {
-    const __m128i l = round4(_mm_loadu_ps(left + i));
-    const __m128i r = round4(_mm_loadu_ps(right + i));
+    const __m128i l = Round4To16(_mm_loadu_ps(left + i));
+    const __m128i r = Round4To16(_mm_loadu_ps(right + i));
     const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(l, l), _mm_packs_epi32(r, r));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), pairs);
   }
@@ -569,6 +595,11 @@ void Emit(uint64_t end, MachineTicks until) {
   if (mix_left.size() < count) mix_left.resize(count);
   if (!both_equal && mix_right.size() < count) mix_right.resize(count);
   bool left_fresh = true, right_fresh = !both_equal;
+  if (out_frames.size() < count * 2) out_frames.resize(count * 2);
+  // One stream alone (one DAC, the speaker, the FM chip) covering the
+  // frames goes straight to 16 bits.
+  const bool alone = streams.size() == 1;
+  bool rounded = false;
   auto zero_if_fresh = [count](bool& fresh, std::vector<float>& mix) {
     if (fresh) std::fill_n(mix.begin(), count, 0.0f);
     fresh = false;
@@ -614,6 +645,9 @@ void Emit(uint64_t end, MachineTicks until) {
         // mixed with both_equal).
         DcBlockStereoInto(*s, in, n, mix_left.data() + (first - emitted),
                           mix_right.data() + (first - emitted), store);
+      } else if (alone && store && both_equal) {
+        DcBlockToFrames16(*s, in, n, out_frames.data());
+        rounded = true;
       } else {
         DcBlockInto(*s, 0, in, 1, n, left, right, store);
       }
@@ -626,11 +660,12 @@ void Emit(uint64_t end, MachineTicks until) {
       s->pending_base = end;
     }
   }
-  zero_if_fresh(left_fresh, mix_left);
-  if (!both_equal) zero_if_fresh(right_fresh, mix_right);
-  if (out_frames.size() < count * 2) out_frames.resize(count * 2);
-  ToFrames16(mix_left.data(), both_equal ? mix_left.data() : mix_right.data(), count,
-             out_frames.data());
+  if (!rounded) {
+    zero_if_fresh(left_fresh, mix_left);
+    if (!both_equal) zero_if_fresh(right_fresh, mix_right);
+    ToFrames16(mix_left.data(), both_equal ? mix_left.data() : mix_right.data(), count,
+               out_frames.data());
+  }
   emitted = end;
   for (const auto& [id, listener] : listeners) listener(out_frames.data(), count);
 }
