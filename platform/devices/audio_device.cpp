@@ -96,34 +96,50 @@ void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_uni
   size_t next = next_;
   int32_t level = level_;
   uint64_t n = first;
-  while (n < end) {
-    // Frames before the one the next change falls in hold the level.
-    const uint64_t held_end =
-        next < count ? std::min(end, frame_of(c[next].time * clock_units)) : end;
-    if (held_end > n) {
-      const float held = float(level) * held_scale;
-      for (uint64_t k = n; k < held_end; ++k) *o++ = held;
-      n = held_end;
-      continue;
+  // Frames n..to - 1 hold the level: sixteen stores without a branch on
+  // the run's length (as in AppendTriangles), the frames past the run
+  // overwritten by the frames after it.
+  auto hold_until = [&](uint64_t to) {
+    if (to <= n) return;
+    const float held = float(level) * held_scale;
+    if (n + 16 <= end) {
+      Fill16(o, held);
+      if (to > n + 16) Fill(o + 16, o + (to - n), held);
+    } else {
+      Fill(o, o + (to - n), held);
     }
+    o += to - n;
+    n = to;
+  };
+  // Each change's moment and frame, worked out once.
+  uint64_t when = 0, frame = ~uint64_t{0};
+  auto look_at = [&](size_t i) {
+    if (i < count) {
+      when = c[i].time * clock_units;
+      frame = frame_of(when);
+    } else {
+      frame = ~uint64_t{0};
+    }
+  };
+  look_at(next);
+  while (frame < end) {
+    hold_until(frame);
     // Frame n holds one change or more (or begins after changes not yet
-    // applied, which only set its starting level).
+    // applied, which only set its starting level). A frame that starts at
+    // L0 and steps by d_i at offsets o_i has the area L0 U + sum d_i (U -
+    // o_i), U its length.
     const uint64_t from = n * frame_units;
-    const uint64_t to = from + frame_units;
-    int64_t area = 0;
-    uint64_t at = from;
-    for (; next < count && c[next].time * clock_units < to; ++next) {
-      const uint64_t when = c[next].time * clock_units;
-      if (when > at) {
-        area += int64_t{level} * static_cast<int64_t>(when - at);
-        at = when;
-      }
+    int64_t area = int64_t{level} * static_cast<int64_t>(frame_units);
+    do {
+      const uint64_t offset = when > from ? when - from : 0;
+      area += (int64_t{c[next].level} - level) * static_cast<int64_t>(frame_units - offset);
       level = c[next].level;
-    }
-    area += int64_t{level} * static_cast<int64_t>(to - at);
+      look_at(++next);
+    } while (frame <= n);
     *o++ = float(area) * area_scale;
     ++n;
   }
+  hold_until(end);
   level_ = level;
   next_ = next;
   if (next_ >= CompactAfter) {
