@@ -1,6 +1,7 @@
 // The machine's audio at the host side: the mix runs at every idle step, and
 // with VZ_WAV set its frames go to a 16-bit stereo WAV file whose sizes are
 // written when the machine stops.
+#include <bit>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,13 +27,18 @@ class WavFile {
   }
   void Write(const int16_t* frames, size_t count) {
     if (!file_) return;
-    bytes_.resize(count * 4);
-    for (size_t i = 0; i < count * 2; ++i) {
-      const auto v = static_cast<uint16_t>(frames[i]);
-      bytes_[2 * i] = static_cast<unsigned char>(v);
-      bytes_[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      // The samples are already the file's little-endian 16-bit words.
+      std::fwrite(frames, 4, count, file_);
+    } else {
+      bytes_.resize(count * 4);
+      for (size_t i = 0; i < count * 2; ++i) {
+        const auto v = static_cast<uint16_t>(frames[i]);
+        bytes_[2 * i] = static_cast<unsigned char>(v);
+        bytes_[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+      }
+      std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
     }
-    std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
     data_bytes_ += static_cast<uint32_t>(count * 4);
   }
   bool Close() {

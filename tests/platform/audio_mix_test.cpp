@@ -404,7 +404,11 @@ TEST_F(AudioMixTest, TheCaptureIsA48KhzStereoWavOfTheWholeRun) {
   EXPECT_EQ(bytes[22], 2);   // channels
   EXPECT_EQ(bytes[34], 16);  // bits
   EXPECT_EQ(u32(40), bytes.size() - 44);
-  EXPECT_EQ(u32(40) / 4, frames_.size() / 2) << "the capture holds what the listeners got";
+  ASSERT_EQ(u32(40) / 4, frames_.size() / 2) << "the capture holds what the listeners got";
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    const auto sample = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
+    ASSERT_EQ(sample, frames_[i]) << "sample " << i;
+  }
   EXPECT_NEAR(double(u32(40) / 4), 24000.0, 200.0);  // 0.5 s
 }
 
