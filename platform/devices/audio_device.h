@@ -111,8 +111,8 @@ class LevelHistory {
   // mono DAC's byte often stays the same from one sample to the next): the
   // entry is written either way and counted only when it is a change, so
   // that no branch waits on the value. A DAC's every sample comes here, so
-  // the common path is a compare, three stores and an add on one pointer
-  // (the full history's path is a tail call, which saves no registers).
+  // the common path is a compare, four stores and an add to one pointer;
+  // the full history's path is a tail call, so that it saves no registers.
   void Set(MachineTicks t, int32_t level) {
     if (end_ == room_end_) [[unlikely]]
       return GrowAndSet(t, level);
