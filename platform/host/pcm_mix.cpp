@@ -5,16 +5,13 @@
 #include "platform/host/pcm_mix.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/devices/audio_device.h"
+#include "platform/host/internal/frames16.h"
+#include "platform/host/internal/high_pass.h"
 #include "platform/host/internal/host_audio.h"
 #include "platform/host/internal/resampler.h"
 
@@ -24,8 +21,6 @@ namespace {
 // A device counts as sounding for the stereo pairing while its last change
 // is at most this old.
 constexpr MachineTicks PairWindowTicks = PitClockHz / 2;
-// The DC blocker's pole: a corner of about 5 Hz at 48 kHz.
-constexpr float DcPole = 0.99935f;
 // A device that holds its level this long has been blocked to silence.
 constexpr MachineTicks SleepAfterTicks = PitClockHz;
 // Frames of the held level a woken stream's resampler starts from.
@@ -291,193 +286,6 @@ void Render(Stream& s, MachineTicks until) {
   ProcessToPending(s, s.scratch.data(), frames);
 }
 
-// x in -1..1 to 16 bits: x * 32767 rounded half away from zero, limited.
-// The rounding without branches (its direction is as good as random), as
-// std::round gives it: v + 0.5 toward v's sign is exact for |v| <= 32768,
-// and its truncation is the rounded value.
-inline int16_t To16(float x) {
-  const float v = std::min(std::max(x * 32767.0f, -32768.0f), 32767.0f);
-  return static_cast<int16_t>(v + std::copysign(0.5f, v));  // converts toward zero
-}
-
-#if defined(__SSE2__)
-// Four of them at once.
-inline __m128i Round4To16(__m128 x) {
-  const __m128 v =
-      _mm_min_ps(_mm_max_ps(_mm_mul_ps(x, _mm_set1_ps(32767.0f)), _mm_set1_ps(-32768.0f)),
-                 _mm_set1_ps(32767.0f));
-  const __m128 toward_v = _mm_or_ps(_mm_set1_ps(0.5f), _mm_and_ps(v, _mm_set1_ps(-0.0f)));
-  return _mm_cvttps_epi32(_mm_add_ps(v, toward_v));
-}
-#endif
-
-// Where a stream's filtered frames go: stored, when it is the first to
-// reach a mix buffer and covers all of it (no zeroing pass before), or
-// added to what is there. Put4 takes four frames in a vector.
-template <bool Store>
-struct Into {
-  float* to;
-  void Put(size_t j, float y) const {
-    if constexpr (Store) {
-      to[j] = y;
-    } else {
-      to[j] += y;
-    }
-  }
-#if defined(__SSE2__)
-  void Put4(size_t j, __m128 y) const {
-    if constexpr (!Store) y = _mm_add_ps(_mm_loadu_ps(to + j), y);
-    _mm_storeu_ps(to + j, y);
-  }
-#endif
-};
-
-template <class A, class B>
-struct IntoBoth {
-  A a;
-  B b;
-  void Put(size_t j, float y) const {
-    a.Put(j, y);
-    b.Put(j, y);
-  }
-#if defined(__SSE2__)
-  void Put4(size_t j, __m128 y) const {
-    a.Put4(j, y);
-    b.Put4(j, y);
-  }
-#endif
-};
-
-// The mix's 16-bit frames, both channels the same: for the one stream of
-// a mix whose channels are equal, which so needs no float mix buffer.
-struct IntoFrames16 {
-  int16_t* to;
-  void Put(size_t j, float y) const { to[2 * j] = to[2 * j + 1] = To16(y); }
-#if defined(__SSE2__)
-  void Put4(size_t j, __m128 y) const {
-    const __m128i m = _mm_packs_epi32(Round4To16(y), _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 2 * j), _mm_unpacklo_epi16(m, m));
-  }
-#endif
-};
-
-struct Nowhere {
-  void Put(size_t, float) const {}
-#if defined(__SSE2__)
-  void Put4(size_t, __m128) const {}
-#endif
-};
-
-#if defined(__SSE2__)
-// The lanes one place up, zero into the first: [0, v0, v1, v2].
-inline __m128 ShiftUp(__m128 v) { return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)); }
-#endif
-
-// The high-pass over one channel of `n` frames at `in` (`stride` floats
-// apart), y[k] = x[k] - x[k-1] + p y[k-1], each output to `sink`. Four
-// frames a step, so that the chain from one step to the next is one
-// multiply-add: with e[k] = x[k] - x[k-1] and h the recurrence over the
-// step's own e (h[0] = e[0], h[k] = e[k] + p h[k-1]), y[k] = h[k] +
-// p^(k+1) y[-1].
-template <class Sink>
-void DcBlock(float& last_in, float& last_out, const float* in, size_t stride, size_t n,
-             const Sink& sink) {
-  constexpr float P1 = DcPole, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
-  size_t j = 0;
-#if defined(__SSE2__)
-  if (stride == 1 && n >= 4) {
-    // The same operations lane by lane as the scalar step below, so the
-    // same bits: h by three passes of h = e + p (h shifted up a lane), each
-    // pass making one more lane final.
-    const __m128 p = _mm_set1_ps(P1);
-    const __m128 powers = _mm_setr_ps(P1, P2, P3, P4);
-    __m128 out = _mm_set1_ps(last_out);
-    // e: the first step's input before it is last_in, a later step's is
-    // the frame before it in `in`.
-    auto step = [&](__m128 e) {
-      __m128 h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(e)));
-      h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(h)));
-      h = _mm_add_ps(e, _mm_mul_ps(p, ShiftUp(h)));
-      const __m128 y = _mm_add_ps(h, _mm_mul_ps(powers, out));
-      sink.Put4(j, y);
-      out = _mm_shuffle_ps(y, y, _MM_SHUFFLE(3, 3, 3, 3));
-    };
-    const __m128 x = _mm_loadu_ps(in);
-    step(_mm_sub_ps(x, _mm_move_ss(ShiftUp(x), _mm_set_ss(last_in))));
-    for (j = 4; j + 4 <= n; j += 4)
-      step(_mm_sub_ps(_mm_loadu_ps(in + j), _mm_loadu_ps(in + j - 1)));
-    last_out = _mm_cvtss_f32(out);
-    last_in = in[j - 1];
-  }
-#endif
-  for (; j + 4 <= n; j += 4) {
-    const float* x = in + j * stride;
-    const float x0 = x[0], x1 = x[stride], x2 = x[2 * stride], x3 = x[3 * stride];
-    const float e0 = x0 - last_in, e1 = x1 - x0, e2 = x2 - x1, e3 = x3 - x2;
-    const float h1 = e1 + P1 * e0, h2 = e2 + P1 * h1, h3 = e3 + P1 * h2;
-    sink.Put(j, e0 + P1 * last_out);
-    sink.Put(j + 1, h1 + P2 * last_out);
-    sink.Put(j + 2, h2 + P3 * last_out);
-    last_out = h3 + P4 * last_out;
-    sink.Put(j + 3, last_out);
-    last_in = x3;
-  }
-  for (; j < n; ++j) {
-    const float x = in[j * stride];
-    const float y = x - last_in + DcPole * last_out;
-    last_in = x;
-    last_out = y;
-    sink.Put(j, y);
-  }
-}
-
-#if defined(__SSE2__)
-// Both channels of interleaved stereo, four frames a step as DcBlock's
-// scalar step and with the same operations lane by lane: a vector holds
-// two frames (left, right, left, right), so h takes one pass over the
-// step's first two frames and two over its last two. Returns the frames
-// done (whole steps); the channels' state is in last_in and last_out.
-template <class Left, class Right>
-size_t DcBlockStereo(float last_in[2], float last_out[2], const float* in, size_t n,
-                     const Left& left, const Right& right) {
-  constexpr float P1 = DcPole, P2 = P1 * P1, P3 = P2 * P1, P4 = P3 * P1;
-  const __m128 p = _mm_set1_ps(P1);
-  const __m128 powers_a = _mm_setr_ps(P1, P1, P2, P2);
-  const __m128 powers_b = _mm_setr_ps(P3, P3, P4, P4);
-  __m128 out = _mm_setr_ps(last_out[0], last_out[1], last_out[0], last_out[1]);
-  auto shift_frame = [](__m128 v) {  // [0, 0, v0, v1]
-    return _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8));
-  };
-  // ea and eb: x minus the frame before, for the step's first two frames
-  // and its last two.
-  size_t j = 0;
-  auto step = [&](__m128 ea, __m128 eb) {
-    const __m128 ha = _mm_add_ps(ea, _mm_mul_ps(p, shift_frame(ea)));
-    __m128 hb = _mm_add_ps(eb, _mm_mul_ps(p, _mm_movehl_ps(ha, ha)));
-    hb = _mm_add_ps(eb, _mm_mul_ps(p, _mm_shuffle_ps(ha, hb, _MM_SHUFFLE(1, 0, 3, 2))));
-    const __m128 ya = _mm_add_ps(ha, _mm_mul_ps(powers_a, out));
-    const __m128 yb = _mm_add_ps(hb, _mm_mul_ps(powers_b, out));
-    left.Put4(j, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(2, 0, 2, 0)));
-    right.Put4(j, _mm_shuffle_ps(ya, yb, _MM_SHUFFLE(3, 1, 3, 1)));
-    out = _mm_shuffle_ps(yb, yb, _MM_SHUFFLE(3, 2, 3, 2));
-  };
-  if (n < 4) return 0;
-  const __m128 before = _mm_setr_ps(0, 0, last_in[0], last_in[1]);
-  const __m128 a = _mm_loadu_ps(in);
-  step(_mm_sub_ps(a, _mm_shuffle_ps(before, a, _MM_SHUFFLE(1, 0, 3, 2))),
-       _mm_sub_ps(_mm_loadu_ps(in + 4), _mm_loadu_ps(in + 2)));
-  for (j = 4; j + 4 <= n; j += 4) {
-    const float* x = in + 2 * j;
-    step(_mm_sub_ps(_mm_loadu_ps(x), _mm_loadu_ps(x - 2)),
-         _mm_sub_ps(_mm_loadu_ps(x + 4), _mm_loadu_ps(x + 2)));
-  }
-  _mm_storel_pi(reinterpret_cast<__m64*>(last_out), out);
-  last_in[0] = in[2 * j - 2];
-  last_in[1] = in[2 * j - 1];
-  return j;
-}
-#endif
-
 // The high-pass over one channel of a stream, each output put into `left`
 // and/or `right` (null: not there), stored or added as `store` says.
 void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, float* left,
@@ -493,18 +301,18 @@ void DcBlockInto(Stream& s, int c, const float* in, size_t stride, size_t n, flo
   // device, the usual case, goes to both).
   auto to = [&](auto into) {
     if (left && right) {
-      DcBlock(last_in, last_out, in, stride, n,
-              IntoBoth<decltype(into), decltype(into)>{{left}, {right}});
+      high_pass::Run(last_in, last_out, in, stride, n,
+                     high_pass::IntoBoth<decltype(into), decltype(into)>{{left}, {right}});
     } else if (left || right) {
-      DcBlock(last_in, last_out, in, stride, n, decltype(into){left ? left : right});
+      high_pass::Run(last_in, last_out, in, stride, n, decltype(into){left ? left : right});
     } else {
-      DcBlock(last_in, last_out, in, stride, n, Nowhere{});
+      high_pass::Run(last_in, last_out, in, stride, n, high_pass::Nowhere{});
     }
   };
   if (store) {
-    to(Into<true>{});
+    to(high_pass::Into<true>{});
   } else {
-    to(Into<false>{});
+    to(high_pass::Into<false>{});
   }
 }
 
@@ -516,7 +324,7 @@ void DcBlockToFrames16(Stream& s, const float* in, size_t n, int16_t* out) {
     s.dc_in[0] = in[0];
     s.dc_settled[0] = true;
   }
-  DcBlock(s.dc_in[0], s.dc_out[0], in, 1, n, IntoFrames16{out});
+  high_pass::Run(s.dc_in[0], s.dc_out[0], in, 1, n, IntoFrames16{out});
 }
 
 // The high-pass over both channels of a stereo stream, left into `left`
@@ -534,41 +342,16 @@ void DcBlockStereoInto(Stream& s, const float* in, size_t n, float* left, float*
 #if defined(__SSE2__)
   auto run = [&](auto into) {
     using Into = decltype(into);
-    done = DcBlockStereo(s.dc_in, s.dc_out, in, n, Into{left}, Into{right});
+    done = high_pass::RunStereo(s.dc_in, s.dc_out, in, n, Into{left}, Into{right});
   };
   if (store) {
-    run(Into<true>{});
+    run(high_pass::Into<true>{});
   } else {
-    run(Into<false>{});
+    run(high_pass::Into<false>{});
   }
 #endif
   DcBlockInto(s, 0, in + 2 * done, 2, n - done, left + done, nullptr, store);
   DcBlockInto(s, 1, in + 1 + 2 * done, 2, n - done, nullptr, right + done, store);
-}
-
-// Left and right of `count` frames to interleaved 16-bit, as To16 gives
-// each; with SSE2 four frames at a time (and one rounding for both when
-// they are the same channel, eight at a time).
-void ToFrames16(const float* left, const float* right, size_t count, int16_t* out) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  for (; left == right && i + 8 <= count; i += 8) {
-    const __m128i m =
-        _mm_packs_epi32(Round4To16(_mm_loadu_ps(left + i)), Round4To16(_mm_loadu_ps(left + i + 4)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(m, m));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 8), _mm_unpackhi_epi16(m, m));
-  }
-  for (; i + 4 <= count; i += 4) {
-    const __m128i l = Round4To16(_mm_loadu_ps(left + i));
-    const __m128i r = Round4To16(_mm_loadu_ps(right + i));
-    const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(l, l), _mm_packs_epi32(r, r));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), pairs);
-  }
-#endif
-  for (; i < count; ++i) {
-    out[2 * i] = To16(left[i]);
-    out[2 * i + 1] = To16(right[i]);
-  }
 }
 
 bool Sounding(const Stream& s, MachineTicks until) {
