@@ -204,7 +204,7 @@ std::string UsageText() {
          "                stereo (or mono); the rate is the one the output really gives\n"
          "  --resample hq|area  how --device converts each device's sound to 48 kHz:\n"
          "                hq (default) band-limited, as live play; area: averaging,\n"
-         "                about twice as fast, lets high tones' images through\n"
+         "                25-50 % less CPU, lets high tones' images through\n"
          "  --sb-base HEX, --sb-irq N, --sb-dma N, --sb-dsp VERSION   the machine's\n"
          "                Sound Blaster (VZ_SB_BASE etc.; --sb-base none: no card)\n"
          "  --lpt-right HEX  a second DAC on that printer port takes the right channel\n"
