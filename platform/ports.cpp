@@ -19,14 +19,8 @@ using ports_detail::claims;
 // sit below 400h, so a detach need not walk all 65,536 entries.
 uint32_t claimed_end = 0;
 
-uint8_t Read(uint16_t port) {
-  PortDevice* device = claims[port];
-  return device ? device->Read8(port) : 0xFF;  // an open bus reads all ones
-}
-
-void Write(uint16_t port, uint8_t value) {
-  if (PortDevice* device = claims[port]) device->Write8(port, value);
-}
+using ports_detail::Read;
+using ports_detail::Write;
 
 }  // namespace
 

@@ -31,6 +31,14 @@ extern PortDevice* claims[0x10000];
 extern bool traced;  // some PortTrace lives
 void TracedOut8(uint16_t port, uint8_t value);
 uint8_t TracedIn8(uint16_t port);
+// The access itself, without trace or window.
+inline uint8_t Read(uint16_t port) {
+  PortDevice* device = claims[port];
+  return device ? device->Read8(port) : 0xFF;  // an open bus reads all ones
+}
+inline void Write(uint16_t port, uint8_t value) {
+  if (PortDevice* device = claims[port]) device->Write8(port, value);
+}
 }  // namespace ports_detail
 
 // In8 too: the AdLib output times its register writes with 41 status reads
@@ -39,8 +47,7 @@ inline uint8_t In8(uint16_t port) {
   if (ports_detail::traced) [[unlikely]] {
     return ports_detail::TracedIn8(port);
   }
-  PortDevice* device = ports_detail::claims[port];
-  const uint8_t value = device ? device->Read8(port) : 0xFF;  // an open bus reads all ones
+  const uint8_t value = ports_detail::Read(port);
   InterruptWindow();
   return value;
 }
@@ -50,7 +57,7 @@ inline void Out8(uint16_t port, uint8_t value) {
     ports_detail::TracedOut8(port, value);
     return;
   }
-  if (PortDevice* device = ports_detail::claims[port]) device->Write8(port, value);
+  ports_detail::Write(port, value);
   InterruptWindow();
 }
 

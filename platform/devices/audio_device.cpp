@@ -14,7 +14,6 @@ namespace {
 std::vector<AttachedAudioDevice> devices;
 void (*detach_hook)(AudioDevice*) = nullptr;
 
-// Applied changes are dropped in batches so that Set stays cheap.
 // A held level over many frames (a DAC at rest, or long runs of one byte):
 // four at a time, as the compiler does not vectorise this at -O2.
 void Fill(float* from, float* to, float value) {
@@ -35,7 +34,22 @@ inline void Fill16(float* to, float value) {
 #endif
 }
 
-// Few enough that the history stays in the first-level cache.
+// `run` frames of one value at `to`, where `room` frames may be written.
+// Between a DAC's changes a run is a few frames, its length as good as
+// random for music (a mono DAC's byte often stays the same for a write or
+// two): with room, sixteen stores go without a branch on it, the frames
+// past the run overwritten by the frames after it.
+inline void FillRun(float* to, uint64_t run, uint64_t room, float value) {
+  if (room >= 16) {
+    Fill16(to, value);
+    if (run > 16) Fill(to + 16, to + run, value);
+  } else {
+    Fill(to, to + run, value);
+  }
+}
+
+// Applied changes are dropped in batches so that Set stays cheap; few
+// enough that the history stays in the first-level cache.
 constexpr size_t CompactAfter = 512;
 
 }  // namespace
@@ -96,18 +110,10 @@ void LevelHistory::AppendFrames(uint64_t first, uint64_t end, uint64_t frame_uni
   size_t next = next_;
   int32_t level = level_;
   uint64_t n = first;
-  // Frames n..to - 1 hold the level: sixteen stores without a branch on
-  // the run's length (as in AppendTriangles), the frames past the run
-  // overwritten by the frames after it.
+  // Frames n..to - 1 hold the level.
   auto hold_until = [&](uint64_t to) {
     if (to <= n) return;
-    const float held = float(level) * held_scale;
-    if (n + 16 <= end) {
-      Fill16(o, held);
-      if (to > n + 16) Fill(o + 16, o + (to - n), held);
-    } else {
-      Fill(o, o + (to - n), held);
-    }
+    FillRun(o, to - n, end - n, float(level) * held_scale);
     o += to - n;
     n = to;
   };
@@ -178,23 +184,13 @@ void LevelHistory::AppendTriangles(uint64_t first, uint64_t end, uint32_t rate,
     rise = int64_t{level} * F2;
   }
   // Frames n..to - 1 with no change in their spans: the first still takes
-  // the rise before it, the others are the held level. Between a DAC's
-  // changes a run is a few frames, its length as good as random for music
-  // (a mono DAC's byte often stays the same for a write or two): sixteen
-  // stores without a branch on it, the frames past the run overwritten by
-  // the frames after it.
+  // the rise before it, the others are the held level.
   uint64_t n = first;
   auto hold_until = [&](uint64_t to) {
     if (to <= n) return;
     const int64_t half = int64_t{level} * F2;
-    const float held = float(level) * held_scale;
     o[0] = float(rise + half) * scale;
-    if (n + 17 <= end) {
-      Fill16(o + 1, held);
-      if (to > n + 17) Fill(o + 17, o + (to - n), held);
-    } else {
-      Fill(o + 1, o + (to - n), held);
-    }
+    FillRun(o + 1, to - n - 1, end - n - 1, float(level) * held_scale);
     o += to - n;
     rise = half;
     n = to;

@@ -254,15 +254,11 @@ class SbAudio : public AudioDevice {
     spans[0].rising[0] = rising_[0];
     spans[0].rising[1] = rising_[1];
     const auto limit = static_cast<int64_t>(end) * F;
-    const double per_span = 1.0 / double(F);
     for (; next < size_; ++next) {
       const auto when = static_cast<int64_t>(c[next].time * rate);
       if (when >= limit) break;
-      const int64_t at = when - origin;
-      // The span by a product in place of a division, then corrected.
-      auto k = static_cast<int64_t>(double(at) * per_span);
-      k -= k * F > at;
-      k += (k + 1) * F <= at;
+      const int64_t at = when - origin;  // not negative: earlier changes only set the level
+      const int64_t k = at / F;          // by a constant: a multiply and shifts
       const auto f = double(at - k * F);
       const double f2 = f * f, rest2 = (double(F) - f) * (double(F) - f);
       const auto step_left = double(c[next].left - left);
