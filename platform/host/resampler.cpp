@@ -61,65 +61,55 @@ void Resampler::Flush(std::vector<float>& out) { Drain(nullptr, 0, out); }
 AreaResampler::AreaResampler(uint32_t ticks_per_frame, uint32_t out_rate, int channels)
     : in_span_(uint64_t{ticks_per_frame} * out_rate), out_span_(PitClockHz), channels_(channels) {}
 
+namespace {
+
+// AreaResampler::Process's loop for `Channels` interleaved channels: each
+// output frame gets a whole number of units from each input frame that
+// overlaps it; an input frame reaches into at most a few of them. The units
+// are signed here (they are far below 2^63), as a signed conversion to
+// float is one instruction; most input frames end no output frame and give
+// all of their span.
+template <int Channels>
+void AreaSteps(const float* in, size_t frames, int64_t in_span, int64_t out_span,
+               float sum[Channels], int64_t& filled, float* o) {
+  const float scale = 1.0f / float(out_span);
+  const float whole = float(in_span);
+  for (size_t n = 0; n < frames; ++n, in += Channels) {
+    if (filled + in_span < out_span) {
+      for (int c = 0; c < Channels; ++c) sum[c] += in[c] * whole;
+      filled += in_span;
+      continue;
+    }
+    int64_t rest = in_span;
+    do {
+      const auto take = float(out_span - filled);
+      for (int c = 0; c < Channels; ++c) {
+        o[c] = (sum[c] + in[c] * take) * scale;
+        sum[c] = 0;
+      }
+      o += Channels;
+      rest -= out_span - filled;
+      filled = 0;
+    } while (rest >= out_span);
+    for (int c = 0; c < Channels; ++c) sum[c] += in[c] * float(rest);
+    filled += rest;
+  }
+}
+
+}  // namespace
+
 void AreaResampler::Process(const float* in, size_t frames, std::vector<float>& out) {
-  const float scale = 1.0f / float(out_span_);
-  // Each output frame gets a whole number of units from each input frame
-  // that overlaps it; an input frame reaches into at most a few of them.
-  // The units are signed here (they are far below 2^63), as a signed
-  // conversion to float is one instruction; most input frames end no
-  // output frame and give all of their span.
   const size_t channels = static_cast<size_t>(channels_);
   const size_t base = out.size();
   out.resize(base + static_cast<size_t>((filled_ + frames * in_span_) / out_span_) * channels);
   float* o = out.data() + base;
   const auto in_span = static_cast<int64_t>(in_span_);
   const auto out_span = static_cast<int64_t>(out_span_);
-  const float whole = float(in_span);
   auto filled = static_cast<int64_t>(filled_);
   if (channels == 2) {
-    float left = sum_[0], right = sum_[1];
-    for (size_t n = 0; n < frames; ++n, in += 2) {
-      if (filled + in_span < out_span) {
-        left += in[0] * whole;
-        right += in[1] * whole;
-        filled += in_span;
-        continue;
-      }
-      int64_t rest = in_span;
-      do {
-        const auto take = float(out_span - filled);
-        o[0] = (left + in[0] * take) * scale;
-        o[1] = (right + in[1] * take) * scale;
-        o += 2;
-        rest -= out_span - filled;
-        left = right = 0;
-        filled = 0;
-      } while (rest >= out_span);
-      left += in[0] * float(rest);
-      right += in[1] * float(rest);
-      filled += rest;
-    }
-    sum_[0] = left;
-    sum_[1] = right;
+    AreaSteps<2>(in, frames, in_span, out_span, sum_, filled, o);
   } else {
-    float sum = sum_[0];
-    for (size_t n = 0; n < frames; ++n, ++in) {
-      if (filled + in_span < out_span) {
-        sum += in[0] * whole;
-        filled += in_span;
-        continue;
-      }
-      int64_t rest = in_span;
-      do {
-        *o++ = (sum + in[0] * float(out_span - filled)) * scale;
-        rest -= out_span - filled;
-        sum = 0;
-        filled = 0;
-      } while (rest >= out_span);
-      sum += in[0] * float(rest);
-      filled += rest;
-    }
-    sum_[0] = sum;
+    AreaSteps<1>(in, frames, in_span, out_span, sum_, filled, o);
   }
   filled_ = static_cast<uint64_t>(filled);
 }
