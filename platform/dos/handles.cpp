@@ -1,4 +1,7 @@
-// DOS file handles over host file descriptors.
+// DOS file handles over host file descriptors. Each file handle keeps its
+// own position and a read-ahead block, as DOS's buffers did: the program
+// reads its data files a byte at a time, and a system call per byte made
+// those reads cost a microsecond each.
 #include "platform/dos/internal/handles.h"
 
 #include <fcntl.h>
@@ -28,6 +31,18 @@ struct Slot {
   SlotKind kind = SlotKind::Free;
   int fd = -1;
   uint16_t device_info = 0;
+  int64_t position = 0;  // of a file; its descriptor's own offset is not used
+  dev_t device = 0;      // which host file, so that a write through another
+  ino_t inode = 0;       // handle drops this one's read-ahead
+};
+
+constexpr uint32_t kReadAheadBytes = 4096;
+
+// The bytes of a file handle's last read-ahead: [start, start + length).
+struct ReadAhead {
+  int64_t start = 0;
+  uint32_t length = 0;
+  std::array<uint8_t, kReadAheadBytes> bytes;
 };
 
 std::array<Slot, DosHandleCount> InitialTable() {
@@ -43,6 +58,22 @@ std::array<Slot, DosHandleCount> InitialTable() {
 std::array<Slot, DosHandleCount>& Table() {
   static std::array<Slot, DosHandleCount> table = InitialTable();
   return table;
+}
+
+std::array<ReadAhead, DosHandleCount>& ReadAheads() {
+  static std::array<ReadAhead, DosHandleCount> blocks;
+  return blocks;
+}
+
+// A write changes the file under every handle that has it open.
+void DropReadAheads(const Slot& written) {
+  for (int h = DosFirstFileHandle; h < DosHandleCount; ++h) {
+    const Slot& slot = Table()[h];
+    if (slot.kind == SlotKind::File && slot.device == written.device &&
+        slot.inode == written.inode) {
+      ReadAheads()[h].length = 0;
+    }
+  }
 }
 
 Slot* Lookup(DosHandle handle) {
@@ -89,7 +120,14 @@ uint16_t OpenSlot(const ResolvedName& target, int flags, DosHandle& handle) {
   if (free_slot < 0) return DosTooManyOpenFiles;
   const int fd = open(target.host_path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return ErrorFromErrno(errno);
-  Table()[free_slot] = {SlotKind::File, fd, static_cast<uint16_t>(DriveC)};
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return DosAccessDenied;
+  }
+  Table()[free_slot] = {SlotKind::File, fd, static_cast<uint16_t>(DriveC), 0, st.st_dev, st.st_ino};
+  ReadAheads()[free_slot].length = 0;
+  if (flags & O_TRUNC) DropReadAheads(Table()[free_slot]);
   handle = static_cast<DosHandle>(free_slot);
   return DosOk;
 }
@@ -97,9 +135,51 @@ uint16_t OpenSlot(const ResolvedName& target, int flags, DosHandle& handle) {
 // What may still be read or written from the slot's position before the
 // DOS size limit.
 uint32_t RoomBeforeLimit(const Slot& slot, uint32_t count) {
-  const off_t position = lseek(slot.fd, 0, SEEK_CUR);
-  if (position < 0 || position >= kDosMaxFileBytes) return 0;
-  return static_cast<uint32_t>(std::min<int64_t>(count, kDosMaxFileBytes - position));
+  if (slot.position >= kDosMaxFileBytes) return 0;
+  return static_cast<uint32_t>(std::min<int64_t>(count, kDosMaxFileBytes - slot.position));
+}
+
+// pread until `count` bytes or the end of the file; -1 on an error.
+int64_t ReadAt(int fd, uint8_t* bytes, uint32_t count, int64_t offset) {
+  uint32_t got = 0;
+  while (got < count) {
+    const ssize_t n = pread(fd, bytes + got, count - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  return got;
+}
+
+// Reads from the handle's read-ahead, refilling it for small reads; a read
+// of a whole block or more goes straight to the caller's buffer.
+uint16_t ReadFile(Slot& slot, ReadAhead& block, uint8_t* bytes, uint32_t count, uint32_t& done) {
+  while (done < count) {
+    const int64_t at = slot.position;
+    if (block.length != 0 && at >= block.start && at < block.start + block.length) {
+      const auto offset = static_cast<uint32_t>(at - block.start);
+      const uint32_t n = std::min(count - done, block.length - offset);
+      std::copy_n(block.bytes.data() + offset, n, bytes + done);
+      done += n;
+      slot.position += n;
+      continue;
+    }
+    const uint32_t want = count - done;
+    if (want >= kReadAheadBytes) {
+      const int64_t n = ReadAt(slot.fd, bytes + done, want, at);
+      if (n < 0) return DosAccessDenied;
+      done += static_cast<uint32_t>(n);
+      slot.position += n;
+      return DosOk;
+    }
+    const int64_t n = ReadAt(slot.fd, block.bytes.data(), kReadAheadBytes, at);
+    if (n < 0) return DosAccessDenied;
+    block.start = at;
+    block.length = static_cast<uint32_t>(n);
+    if (n == 0) return DosOk;  // the end of the file
+  }
+  return DosOk;
 }
 
 }  // namespace
@@ -125,15 +205,7 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done)
   if (slot->kind == SlotKind::ConsoleIn) return DosOk;  // keys come through the console
   if (slot->kind != SlotKind::File) return DosAccessDenied;
   count = RoomBeforeLimit(*slot, count);
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  while (done < count) {
-    const ssize_t n = read(slot->fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosAccessDenied;
-    if (n == 0) break;
-    done += static_cast<uint32_t>(n);
-  }
-  return DosOk;
+  return ReadFile(*slot, ReadAheads()[handle], static_cast<uint8_t*>(buffer), count, done);
 }
 
 uint16_t DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& done) {
@@ -146,16 +218,23 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t
     return DosOk;
   }
   if (slot->kind != SlotKind::File && slot->kind != SlotKind::HostStream) return DosAccessDenied;
-  if (slot->kind == SlotKind::File) count = RoomBeforeLimit(*slot, count);
+  const bool file = slot->kind == SlotKind::File;
+  if (file) {
+    count = RoomBeforeLimit(*slot, count);
+    DropReadAheads(*slot);
+  }
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   while (done < count) {
-    const ssize_t n = write(slot->fd, bytes + done, count - done);
+    const ssize_t n = file ? pwrite(slot->fd, bytes + done, count - done,
+                                    static_cast<off_t>(slot->position + done))
+                           : write(slot->fd, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     // A full disk is no error on DOS: the write just comes back short.
     if ((n < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)) || n == 0) break;
     if (n < 0) return DosAccessDenied;
     done += static_cast<uint32_t>(n);
   }
+  if (file) slot->position += done;
   return DosOk;
 }
 
@@ -167,7 +246,7 @@ uint16_t DosSeek(DosHandle handle, int64_t offset, SeekOrigin origin, uint32_t& 
   if (slot->kind != SlotKind::File) return DosOk;  // devices have no position
   int64_t base = 0;
   if (origin == SeekOrigin::Current) {
-    base = lseek(slot->fd, 0, SEEK_CUR);
+    base = slot->position;
   } else if (origin == SeekOrigin::End) {
     struct stat st {};
     if (fstat(slot->fd, &st) != 0) return DosAccessDenied;
@@ -175,7 +254,7 @@ uint16_t DosSeek(DosHandle handle, int64_t offset, SeekOrigin origin, uint32_t& 
   }
   // DOS keeps a 32-bit position: a move before the start wraps around.
   position = static_cast<uint32_t>(base + offset);
-  if (lseek(slot->fd, static_cast<off_t>(position), SEEK_SET) < 0) return DosAccessDenied;
+  slot->position = position;
   return DosOk;
 }
 

@@ -92,6 +92,58 @@ TEST_F(DosFiles, LargeTransfersInOneCall) {
   DosClose(h);
 }
 
+// Reads come from a read-ahead block; what is read must still be what the
+// file holds after every way of changing it: a write through another
+// handle, a re-creation, a seek into the block, a read across its end.
+TEST_F(DosFiles, ByteReadsSeeWhatEveryHandleWrote) {
+  std::string content(10000, '\0');
+  for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
+  Put("data.bin", content);
+  DosHandle reader = 0, writer = 0;
+  ASSERT_EQ(DosOpen("data.bin", OpenAccess::Read, reader), DosOk);
+  ASSERT_EQ(DosOpen("data.bin", OpenAccess::ReadWrite, writer), DosOk);
+  uint32_t done = 0, position = 0;
+  char byte = 0;
+  auto next = [&] {
+    EXPECT_EQ(DosRead(reader, &byte, 1, done), DosOk);
+    return done == 1 ? byte : '\0';
+  };
+  EXPECT_EQ(next(), 'a');
+  EXPECT_EQ(next(), 'b');
+  // Another handle writes inside the block already read ahead.
+  ASSERT_EQ(DosSeek(writer, 2, SeekOrigin::Start, position), DosOk);
+  ASSERT_EQ(DosWrite(writer, "XY", 2, done), DosOk);
+  EXPECT_EQ(next(), 'X');
+  EXPECT_EQ(next(), 'Y');
+  // A seek back inside the block, and one past it.
+  ASSERT_EQ(DosSeek(reader, 0, SeekOrigin::Start, position), DosOk);
+  EXPECT_EQ(next(), 'a');
+  ASSERT_EQ(DosSeek(reader, 9999, SeekOrigin::Start, position), DosOk);
+  EXPECT_EQ(next(), content[9999]);
+  EXPECT_EQ(DosRead(reader, &byte, 1, done), DosOk);
+  EXPECT_EQ(done, 0u) << "the end of the file";
+  // A read that spans the end of one block and the start of the next.
+  std::string span(200, '\0');
+  ASSERT_EQ(DosSeek(reader, 4000, SeekOrigin::Start, position), DosOk);
+  ASSERT_EQ(DosRead(reader, span.data(), 1, done), DosOk);
+  ASSERT_EQ(DosRead(reader, span.data(), 200, done), DosOk);
+  EXPECT_EQ(span, content.substr(4001, 200));
+  uint32_t here = 0;
+  ASSERT_EQ(DosSeek(reader, 0, SeekOrigin::Current, here), DosOk);
+  EXPECT_EQ(here, 4201u);
+  // The file made anew under the reader's feet.
+  DosHandle again = 0;
+  ASSERT_EQ(DosCreate("data.bin", again), DosOk);
+  ASSERT_EQ(DosWrite(again, "new", 3, done), DosOk);
+  DosClose(again);
+  ASSERT_EQ(DosSeek(reader, 0, SeekOrigin::Start, position), DosOk);
+  std::string now(10, '\0');
+  ASSERT_EQ(DosRead(reader, now.data(), 10, done), DosOk);
+  EXPECT_EQ(now.substr(0, done), "new");
+  DosClose(writer);
+  DosClose(reader);
+}
+
 TEST_F(DosFiles, ErrorCodes) {
   Put("sub/file.txt");
   mkdir((dir_ / "locked").c_str(), 0755);
