@@ -46,8 +46,16 @@ bool nobody_can_type = false;
 
 [[noreturn]] void EndOfScript() {
   std::fflush(stdout);
-  std::fprintf(stderr, nobody_can_type ? "no input: no window, no terminal and no VZ_INPUT script\n"
-                                       : "input script ended\n");
+  if (nobody_can_type) {
+    std::fprintf(stderr, "no input: no window, no terminal and no VZ_INPUT script\n");
+  } else {
+    // The machine time tells a test how much sound and how many frames the
+    // run must have made.
+    const MachineTicks now = Now();
+    std::fprintf(stderr, "input script ended\nmachine time %llu.%06llu s\n",
+                 static_cast<unsigned long long>(now / PitClockHz),
+                 static_cast<unsigned long long>(now % PitClockHz * 1000000 / PitClockHz));
+  }
   std::fflush(stderr);
   Exit(124);
 }

@@ -237,7 +237,8 @@ TEST(InputScriptEnd, ReadKeyAfterTheLastCommandEndsWith124) {
                              ReadKey();
                              Exit(51);
                            }),
-              ::testing::ExitedWithCode(124), "input script ended\nended at 3[0-9][0-9] ms");
+              ::testing::ExitedWithCode(124),
+              "input script ended\nmachine time [0-9.]+ s\nended at 3[0-9][0-9] ms");
 }
 
 TEST(InputScriptEnd, PollingLoopEndsShortlyAfterTheScript) {
@@ -248,7 +249,8 @@ TEST(InputScriptEnd, PollingLoopEndsShortlyAfterTheScript) {
                              }
                              Exit(51);
                            }),
-              ::testing::ExitedWithCode(124), "input script ended\nended at 3[5-9][0-9] ms");
+              ::testing::ExitedWithCode(124),
+              "input script ended\nmachine time [0-9.]+ s\nended at 3[5-9][0-9] ms");
 }
 
 TEST(InputScriptEnd, NoteWaitingForInputEndsAtOnce) {
@@ -261,12 +263,13 @@ TEST(InputScriptEnd, NoteWaitingForInputEndsAtOnce) {
                                NoteWaitingForInput();
                              }
                            }),
-              ::testing::ExitedWithCode(124), "input script ended\nended at 1[0-2][0-9] ms");
+              ::testing::ExitedWithCode(124),
+              "input script ended\nmachine time [0-9.]+ s\nended at 1[0-2][0-9] ms");
 }
 
 TEST(InputScriptEnd, HeadlessWithoutScriptActsAsAnEmptyScript) {
   EXPECT_EXIT(RunWithInput(nullptr, [] { ReadKey(); }), ::testing::ExitedWithCode(124),
-              "input script ended\nended at 0 ms");
+              "input script ended\nmachine time [0-9.]+ s\nended at 0 ms");
 }
 
 TEST(InputScriptEnd, BadScriptStopsTheStartWithCode2) {
