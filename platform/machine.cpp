@@ -50,6 +50,7 @@ void StartMachine() {
   StartSoundDevices();
   StartMouseDriver();
   StartHostBackend();
+  StartLiveAudio();
   StartHostAudio();
   StartInputScript();
   machine_running = true;
@@ -60,6 +61,7 @@ void StopMachine() {
   machine_running = false;
   StopInputScript();
   StopHostAudio();
+  StopLiveAudio();
   StopHostBackend();
   StopMouseDriver();
   StopSoundDevices();

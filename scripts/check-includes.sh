@@ -2,7 +2,8 @@
 # The machine's private headers stay private: a header under
 # platform/<room>/internal/ is included only from platform/<room>/, one under
 # platform/internal/ only from platform/. The machine's own tests may include
-# any of them.
+# any of them. The rooms below the host know nothing of it: no file of
+# platform/audio/ or platform/devices/ includes a platform/host/ header.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -15,4 +16,9 @@ while IFS=: read -r file _ line; do
   echo "$file includes $header, private to $owner/" >&2
   status=1
 done < <(git ls-files '*.cpp' '*.h' | xargs grep -Hn '#include "platform/.*internal/' || true)
+while IFS=: read -r file _ line; do
+  echo "$file includes ${line#*#include }, from the host above it" >&2
+  status=1
+done < <(git ls-files 'platform/audio/*' 'platform/devices/*' |
+  xargs grep -Hn '#include "platform/host/' || true)
 exit $status

@@ -30,8 +30,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/audio/pcm_mix.h"
 #include "platform/devices/audio_device.h"
-#include "platform/host/pcm_mix.h"
 #include "platform/machine_time.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // A device model turns its timestamped port writes into PCM at its own rate,
 // a whole number of PIT clocks per frame, so that frame n of every device
 // covers machine time [n * T, (n + 1) * T) and all devices share one time
-// line. The mix (platform/host/pcm_mix.h) asks each attached device for its
+// line. The mix (platform/audio/pcm_mix.h) asks each attached device for its
 // frames up to a moment of machine time, resamples each stream to the host
 // rate and sums them.
 //
@@ -72,6 +72,10 @@ class AudioDevice {
 
   // Machine time of the last write that changed the output, if any.
   virtual std::optional<MachineTicks> LastChange() const = 0;
+
+  // The host mix's gain for this device's frames: what its line output
+  // gives at full scale, against a DAC's.
+  virtual float MixGain() const { return 1.0f; }
 };
 
 // The devices that contribute to the mix, in attach order. A device attaches

@@ -8,9 +8,9 @@
 // page's tests compare what the worklet received with a native capture.
 #include <emscripten.h>
 
+#include "platform/audio/pcm_mix.h"
 #include "platform/host/audio_status.h"
-#include "platform/host/internal/live_audio.h"
-#include "platform/host/pcm_mix.h"
+#include "platform/internal/machine_parts.h"
 #include "platform/settings.h"
 
 EM_JS(void, vz_web_audio, (const int16_t* frames, int count),

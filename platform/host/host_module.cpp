@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/audio/pcm_mix.h"
+#include "platform/audio/resampler.h"
 #include "platform/devices/audio_device.h"
 #include "platform/devices/video_card.h"
 #include "platform/host/audio_status.h"
@@ -15,10 +17,8 @@
 #include "platform/host/internal/bios_keys.h"
 #include "platform/host/internal/display_frame.h"
 #include "platform/host/internal/display_geometry.h"
-#include "platform/host/internal/live_audio.h"
-#include "platform/host/internal/resampler.h"
-#include "platform/host/pcm_mix.h"
 #include "platform/host/png_file.h"
+#include "platform/internal/machine_parts.h"
 #include "platform/settings.h"
 
 namespace platform {

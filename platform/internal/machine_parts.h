@@ -10,11 +10,13 @@ void StartDosServices();   // file handles, drives, current directory
 void StartVideoCard();     // VGA/VESA card, DAC, retrace
 void StartSoundDevices();  // speaker, printer-port DACs, sound cards
 void StartHostBackend();   // SDL window + input, or headless frame store
+void StartLiveAudio();     // with the host_audio setting, the sound card listens to the mix
 void StartHostAudio();     // the device-PCM mix and the VZ_WAV capture
 void StartInputScript();   // VZ_INPUT, terminal keyboard
 
 void StopInputScript();
 void StopHostAudio();
+void StopLiveAudio();
 void StopHostBackend();
 void StopSoundDevices();
 void StopVideoCard();

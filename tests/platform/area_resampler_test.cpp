@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/host/internal/resampler.h"
+#include "platform/audio/resampler.h"
 #include "platform/machine_time.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/audio/pcm_mix.h"
 #include "platform/devices/audio_device.h"
 #include "platform/devices/sound_blaster.h"
-#include "platform/host/pcm_mix.h"
 #include "platform/machine.h"
 #include "platform/ports.h"
 #include "tests/platform/core_machine.h"

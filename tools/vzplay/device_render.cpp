@@ -6,7 +6,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/host/pcm_mix.h"
+#include "platform/audio/pcm_mix.h"
 #include "platform/machine_time.h"
 #include "platform/settings.h"
 #include "player/sequencer.h"

@@ -17,9 +17,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/pcm_mix.h"
+#include "platform/audio/resampler.h"
 #include "platform/devices/audio_device.h"
-#include "platform/host/internal/resampler.h"
-#include "platform/host/pcm_mix.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/settings.h"
 

@@ -2,7 +2,7 @@
 // for 74,574 Hz to 48,000 Hz mono (docs/sound-devices.md): soxr's HQ setting gives a 1 kHz sine at
 // 121.6 dB SNR and leaves -140 dB of a 30 kHz tone, in 1.2 ms per second of audio; libsamplerate's
 // fastest sinc needs 7.9 ms for 108.6 dB and -103 dB.
-#include "platform/host/internal/resampler.h"
+#include "platform/audio/resampler.h"
 
 #include <soxr.h>
 

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/internal/host_audio.h"
-#include "platform/host/internal/live_audio.h"
-#include "platform/host/pcm_mix.h"
+#include "platform/audio/internal/machine_mix.h"
+#include "platform/audio/pcm_mix.h"
 #include "platform/internal/host_hooks.h"
 #include "platform/internal/machine_parts.h"
 #include "platform/settings.h"
@@ -101,7 +100,7 @@ void MixNow() {
 }  // namespace
 
 void StartHostAudio() {
-  ResetDevicePcm();
+  RestartMachineMix();
   last_mix = 0;
   capture_path = Settings().wav_capture;
   if (!capture_path.empty()) {
@@ -113,7 +112,6 @@ void StartHostAudio() {
           AddPcmListener([](const int16_t* frames, size_t count) { capture.Write(frames, count); });
     }
   }
-  StartLiveAudio();
   mix_hook = AddIdleHook(MixNow);
 }
 
@@ -122,7 +120,6 @@ void StopHostAudio() {
   mix_hook = -1;
   MixDevicePcm(Now());
   FlushDevicePcm();
-  StopLiveAudio();
   if (capturing) {
     RemovePcmListener(capture_listener);
     if (!capture.Close()) {
