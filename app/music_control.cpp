@@ -29,14 +29,14 @@ bool Playable(const player::Song& song) {
 }
 
 void SetAllChannels(uint8_t level) {
-  for (auto& channel : player::ChannelVolumes) channel = level;
+  for (auto& channel : player::Sequencer().ChannelVolumes) channel = level;
 }
 
 // The whole song, from its first order to its own restart position.
 void StartWholeSong(player::Song& song) {
-  player::StartOrderRequest = 0;
-  player::LoopOrderRequest = 0;
-  player::EndOrderRequest = 0;
+  player::Sequencer().StartOrderRequest = 0;
+  player::Sequencer().LoopOrderRequest = 0;
+  player::Sequencer().EndOrderRequest = 0;
   player::StartSong(song);
 }
 
@@ -50,12 +50,12 @@ std::string SongPath(uint8_t n) {
 int StartMusic(std::string_view path, std::string_view member_name) {
   const std::string song_path(path.substr(0, 79));
   const std::string member(member_name.substr(0, 79));
-  player::LoopAlways = 1;
+  player::Sequencer().LoopAlways = 1;
   sound::OutputDevice* device = sound::FindDevice(sound::SelectedDeviceName.str());
   if (device == nullptr) device = sound::FindDevice("SPEAKER");
   sound::SelectDevice(device);
   player::ApplyMixRate(sound::MixRate);
-  player::MaxMixRate = player::OutputRate;
+  player::Sequencer().MaxMixRate = player::Sequencer().OutputRate;
   SetAllChannels(MasterVolume);
 
   the_song = new player::Song();

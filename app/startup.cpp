@@ -9,14 +9,14 @@
 #include "gfx/toolkit_init.h"
 #include "mem/heap.h"
 #include "platform/program.h"
-#include "player/sequencer.h"
+#include "player/player.h"
 #include "sound/output_modules.h"
 
 namespace app {
 namespace {
 
-// The mixer keeps no state of its own to set up; the player's is reset here.
-void InitMixerAndPlayer() { player::ResetPlayer(); }
+// The player and its mixer at their start-up values.
+void InitMixerAndPlayer() { player::ActivePlayer() = {}; }
 
 // The printer device is bound to the first parallel port and opened in raw
 // mode; the spool behind it opens only at the first printed byte, so a run

@@ -20,15 +20,15 @@ struct MixerSetup {
   std::vector<std::vector<int8_t>> samples;
 
   explicit MixerSetup(int channels) {
-    sound::MaxFrames = 880;
+    sound::Mixer().MaxFrames = 880;
     for (int i = 0; i < sound::MixBufferCount; ++i) {
-      buffers[i].assign(sound::MaxFrames, sound::MixFrame{});
-      sound::MixRing.Headers[i].Data = buffers[i].data();
+      buffers[i].assign(sound::Mixer().MaxFrames, sound::MixFrame{});
+      sound::Mixer().MixRing.Headers[i].Data = buffers[i].data();
     }
     sound::ResetMixRing();
-    sound::Voices.Clear();
-    sound::FramesPerBuffer = kFrames;
-    sound::FilterLevel = 0;
+    sound::Mixer().Voices.Clear();
+    sound::Mixer().FramesPerBuffer = kFrames;
+    sound::Mixer().FilterLevel = 0;
     // Looped samples of a few kilobytes, one per voice, at the steps of
     // periods between 160 and 860 (notes over three octaves).
     for (int k = 1; k <= channels; ++k) {
@@ -38,7 +38,7 @@ struct MixerSetup {
       }
       samples.push_back(std::move(data));
       const std::vector<int8_t>& s = samples.back();
-      sound::Voice& v = sound::Voices[k];
+      sound::Voice& v = sound::Mixer().Voices[k];
       v.Flags = sound::VoiceFlags::On | sound::VoiceFlags::Looped;
       v.Data = v.Pos = v.SampleStart = s.data();
       v.Length = static_cast<uint16_t>(s.size());
@@ -52,7 +52,7 @@ struct MixerSetup {
     }
   }
   ~MixerSetup() {
-    for (auto& h : sound::MixRing.Headers) h.Data = nullptr;
+    for (auto& h : sound::Mixer().MixRing.Headers) h.Data = nullptr;
   }
 };
 
@@ -66,10 +66,10 @@ void MixOneBuffer(int channels) {
 void BM_FillMixBuffer(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(0));
   MixerSetup setup(channels);
-  sound::FilterLevel = static_cast<uint8_t>(state.range(1));
+  sound::Mixer().FilterLevel = static_cast<uint8_t>(state.range(1));
   // The last `silent` voices are off, as a song's often are for a while.
   for (int k = channels - static_cast<int>(state.range(2)) + 1; k <= channels; ++k) {
-    sound::Voices[k].Flags = 0;
+    sound::Mixer().Voices[k].Flags = 0;
   }
   for (auto _ : state) MixOneBuffer(channels);
   const double frames = static_cast<double>(state.iterations()) * kFrames;
@@ -96,7 +96,7 @@ void BM_ReduceFrames(benchmark::State& state) {
   const int channels = static_cast<int>(state.range(1));
   MixerSetup setup(channels);
   MixOneBuffer(channels);
-  const sound::MixBufferHeader& header = sound::MixRing.Header(1);
+  const sound::MixBufferHeader& header = sound::Mixer().MixRing.Header(1);
   sound::StereoState stereo;
   std::vector<int16_t> out(2 * kFrames);
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include "mem/heap.h"
 #include "player/effect_codes.h"
 #include "player/period_tables.h"
+#include "player/player.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_start.h"
@@ -47,19 +48,19 @@ void BM_SequencerTick16(benchmark::State& state) {
   mem::RestartMemory(4u << 20);
   mem::LinkMemoryLists();
   player::BuildPeriodToNote();
-  player::ResetPlayer();
-  player::LoopAlways = 1;
-  player::OutputRate = 22000;
+  player::ActivePlayer() = {};
+  player::Sequencer().LoopAlways = 1;
+  player::Sequencer().OutputRate = 22000;
   auto* song = new player::Song();  // lives as long as the heaps
   BuildSong(*song);
   player::PrepareSongStart(*song);
-  player::Playing = 1;
+  player::Sequencer().Playing = 1;
   for (auto _ : state) {
     player::AdvanceSongTick(*song);
     player::RunLaterTickEffects(*song);
     player::UpdateVoices(*song);
   }
-  player::Playing = 0;
+  player::Sequencer().Playing = 0;
   state.counters["x_realtime"] = benchmark::Counter(static_cast<double>(state.iterations()) / 50.0,
                                                     benchmark::Counter::kIsRate);
 }

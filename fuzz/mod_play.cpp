@@ -9,6 +9,7 @@
 #include "fuzz/support/fuzz_machine.h"
 #include "player/offline_run.h"
 #include "player/period_tables.h"
+#include "player/player.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_position.h"
@@ -21,7 +22,7 @@ namespace {
 bool StartPlayer() {
   fuzz::StartFuzzMachine(8u << 20);
   player::BuildPeriodToNote();
-  player::ResetPlayer();
+  player::ActivePlayer() = {};
   return true;
 }
 
@@ -38,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // The input's length picks the filter level and the channel level, so
   // every filter and the wrapping group sums of loud settings get played.
-  sound::FilterLevelOff = static_cast<uint8_t>(size % 4);
-  for (auto& level : player::ChannelVolumes) level = (size & 4) ? 255 : 127;
-  player::TempoAccumulator = 0;
-  player::LoopAlways = 1;
+  sound::Mixer().FilterLevelOff = static_cast<uint8_t>(size % 4);
+  for (auto& level : player::Sequencer().ChannelVolumes) level = (size & 4) ? 255 : 127;
+  player::ResetForNewSong();
+  player::Sequencer().LoopAlways = 1;
   if (player::StartSongOffline(song, 11000)) {
     constexpr sound::StereoMode kModes[] = {sound::StereoMode::Plain, sound::StereoMode::Mix,
                                             sound::StereoMode::Mix2};
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t mono[880];
     uint32_t sum = 0;
     player::RunTicks(150, [&](const sound::MixBufferHeader& header) {
-      if (header.FrameCount > sound::MaxFrames) std::abort();
+      if (header.FrameCount > sound::Mixer().MaxFrames) std::abort();
       // The whole-buffer reductions of the song's columns (offline renders')
       // give exactly the output routines' frame-by-frame values.
       sound::StereoReduceFrames(header.Data, header.FrameCount, mode, stereo, out, header.Columns);

@@ -112,23 +112,25 @@ void SetVolume(Channel& channel, NoteCell& cell) {
 // (test: SetSpeedTempoSplitsAtFortyEight).
 void SetSpeedTempo(uint8_t p) {
   if (p > 48) {
-    Tempo = p;
+    Position().Tempo = p;
   } else if (p != 0) {
-    Speed = p;
+    Position().Speed = p;
   }
 }
 
 // Loaders store the 1-based order position.
 void PositionJump(uint8_t p) {
-  NextOrder = p;
-  NextRow = p <= EndOrder ? 1 : PastEnd;
+  SongPosition& pos = Position();
+  pos.NextOrder = p;
+  pos.NextRow = p <= pos.EndOrder ? 1 : PastEnd;
 }
 
 // The parameter is not used: a break always goes on at the first row of the
 // next order position (test: PatternBreakIgnoresItsRow).
 void PatternBreak() {
-  if (NextRow != 1) ++NextOrder;
-  NextRow = NextOrder > EndOrder ? PastEnd : 1;
+  SongPosition& pos = Position();
+  if (pos.NextRow != 1) ++pos.NextOrder;
+  pos.NextRow = pos.NextOrder > pos.EndOrder ? PastEnd : 1;
 }
 
 bool IsVibrato(uint8_t code) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "player/player.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_start.h"
@@ -9,13 +10,6 @@
 
 namespace player {
 namespace {
-
-RowVisits& Visits() {
-  static RowVisits visits;
-  return visits;
-}
-uint32_t rows_seen = 0;
-uint32_t loops_seen = 0;
 
 // Every full buffer goes to the sink (or nowhere) and is free again at once.
 void DrainBuffers(const BufferSink* sink) {
@@ -28,40 +22,44 @@ void DrainBuffers(const BufferSink* sink) {
 }  // namespace
 
 bool StartSongOffline(Song& song, uint16_t rate_hz) {
-  Playing = 0;
-  MaxMixRate = std::max(MaxMixRate, rate_hz);
-  PlayingSong = &song;
+  SequencerState& seq = Sequencer();
+  seq.Playing = 0;
+  seq.MaxMixRate = std::max(seq.MaxMixRate, rate_hz);
+  seq.PlayingSong = &song;
   if (!PrepareSongStart(song)) return false;
   if (!sound::AllocateMixBuffers()) {
     song.LoadStatus = LoadStatus::NoMemory;
     return false;
   }
   sound::ResetMixRing();
-  sound::FillRefused = 0;
-  sound::Voices.Clear();
-  OutputRate = rate_hz;
-  AutoLowerRate = 0;
-  Visits().Clear();
-  rows_seen = RowsRead;
-  loops_seen = SongLoops;
-  Playing = 1;
+  sound::Mixer().FillRefused = 0;
+  sound::Mixer().Voices.Clear();
+  seq.OutputRate = rate_hz;
+  seq.AutoLowerRate = 0;
+  OfflineRun& run = ActivePlayer().Offline;
+  run.Visits.Clear();
+  run.RowsSeen = seq.RowsRead;
+  run.LoopsSeen = seq.SongLoops;
+  seq.Playing = 1;
   return true;
 }
 
 SongEnd RunTicks(uint32_t count, const BufferSink& sink, bool stop_at_loop) {
   for (uint32_t i = 0; i < count; ++i) {
-    if (Playing == 0) return SongEnd::Ended;
+    SequencerState& seq = Sequencer();
+    if (seq.Playing == 0) return SongEnd::Ended;
     TickEntry();
-    if (Playing == 0) {
+    if (seq.Playing == 0) {
       DrainBuffers(&sink);
       return SongEnd::Ended;
     }
+    OfflineRun& run = ActivePlayer().Offline;
     bool looped = false;
-    if (RowsRead != rows_seen) {
-      rows_seen = RowsRead;
-      looped =
-          Visits().Visit(CurrentRow.OrderNumber, CurrentRow.RowNumber) || SongLoops != loops_seen;
-      loops_seen = SongLoops;
+    if (seq.RowsRead != run.RowsSeen) {
+      run.RowsSeen = seq.RowsRead;
+      looped = run.Visits.Visit(seq.CurrentRow.OrderNumber, seq.CurrentRow.RowNumber) ||
+               seq.SongLoops != run.LoopsSeen;
+      run.LoopsSeen = seq.SongLoops;
     }
     DrainBuffers(looped && stop_at_loop ? nullptr : &sink);
     if (looped) return SongEnd::Looped;
@@ -70,7 +68,7 @@ SongEnd RunTicks(uint32_t count, const BufferSink& sink, bool stop_at_loop) {
 }
 
 void StopSongOffline() {
-  Playing = 0;
+  Sequencer().Playing = 0;
   sound::FreeMixBuffers();
 }
 

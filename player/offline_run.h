@@ -14,6 +14,14 @@ class Song;
 
 using BufferSink = std::function<void(const sound::MixBufferHeader&)>;
 
+// What RunTicks remembers between calls: the rows played, and the counts it
+// last saw.
+struct OfflineRun {
+  RowVisits Visits;
+  uint32_t RowsSeen = 0;
+  uint32_t LoopsSeen = 0;
+};
+
 // StartSong without a device: the position set up as StartSong does, the
 // buffers allocated, voices cleared, OutputRate = rate_hz, Playing 1. Raises
 // MaxMixRate to rate_hz when below it, so a buffer holds 1/50 s. False when

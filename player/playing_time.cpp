@@ -32,26 +32,28 @@ PlayingTime MeasurePlayingTime(Song& song, uint32_t max_base_ticks) {
     result.end = SongEnd::Ended;
     return result;
   }
+  SequencerState& seq = Sequencer();
   RowVisits visits;
-  uint32_t rows_seen = RowsRead;
-  uint32_t loops_seen = SongLoops;
+  uint32_t rows_seen = seq.RowsRead;
+  uint32_t loops_seen = seq.SongLoops;
   // ProcessRow clears Playing at the end of a non-looping song.
-  Playing = 1;
+  seq.Playing = 1;
   while (result.base_ticks < max_base_ticks) {
     if (!AdvanceSongTick(song)) {
       result.end = SongEnd::Ended;
       break;
     }
-    if (RowsRead != rows_seen) {
-      rows_seen = RowsRead;
-      if (SongLoops != loops_seen || visits.Visit(CurrentRow.OrderNumber, CurrentRow.RowNumber)) {
+    if (seq.RowsRead != rows_seen) {
+      rows_seen = seq.RowsRead;
+      if (seq.SongLoops != loops_seen ||
+          visits.Visit(seq.CurrentRow.OrderNumber, seq.CurrentRow.RowNumber)) {
         result.end = SongEnd::Looped;
         break;
       }
     }
     ++result.base_ticks;
   }
-  Playing = 0;
+  seq.Playing = 0;
   return result;
 }
 

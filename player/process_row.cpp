@@ -14,55 +14,57 @@ namespace player {
 namespace {
 
 // Ends the song, or goes on at the loop order. False: the song stopped.
-bool HandleSongEnd() {
-  CurrentRow.EndFlag = NextRow == PastEnd ? 1 : 0;
-  if (CurrentRow.EndFlag == 0) return true;
-  if (LoopSong == 0) {
-    Playing = 0;
+bool HandleSongEnd(SequencerState& seq, SongPosition& pos) {
+  seq.CurrentRow.EndFlag = pos.NextRow == PastEnd ? 1 : 0;
+  if (seq.CurrentRow.EndFlag == 0) return true;
+  if (seq.LoopSong == 0) {
+    seq.Playing = 0;
     return false;
   }
-  NextOrder = std::max(LoopOrder, FirstPlayOrder);
-  NextRow = 1;
-  CurrentRow.EndFlag = 0;
-  ++SongLoops;
+  pos.NextOrder = std::max(pos.LoopOrder, pos.FirstPlayOrder);
+  pos.NextRow = 1;
+  seq.CurrentRow.EndFlag = 0;
+  ++seq.SongLoops;
   return true;
 }
 
-void AdvancePosition(const Song& song) {
+void AdvancePosition(const Song& song, const RowRecord& row, SongPosition& pos) {
   // A pattern that was never loaded counts as 0 rows: one empty row plays.
-  const Pattern* pattern = song.PatternAtOrder(CurrentRow.OrderNumber);
+  const Pattern* pattern = song.PatternAtOrder(row.OrderNumber);
   const uint8_t rows = pattern ? pattern->RowCount() : 0;
-  if (NextRow < rows) {
-    ++NextRow;
+  if (pos.NextRow < rows) {
+    ++pos.NextRow;
   } else {
-    ++NextOrder;
-    NextRow = NextOrder > EndOrder ? PastEnd : 1;
+    ++pos.NextOrder;
+    pos.NextRow = pos.NextOrder > pos.EndOrder ? PastEnd : 1;
   }
 }
 
 // An order list entry of 0 resets speed, tempo and every channel, and the row
 // is read from the next non-zero entry instead.
-void SkipOrderSeparators(const Song& song) {
-  if (song.OrderPattern(CurrentRow.OrderNumber) != 0) return;
-  Speed = song.InitialSpeed;
-  Tempo = song.InitialTempo;
-  Channels.ResetAll();
+void SkipOrderSeparators(const Song& song, SequencerState& seq, SongPosition& pos) {
+  RowRecord& row = seq.CurrentRow;
+  if (song.OrderPattern(row.OrderNumber) != 0) return;
+  pos.Speed = song.InitialSpeed;
+  pos.Tempo = song.InitialTempo;
+  seq.Channels.ResetAll();
   do {
-    ++CurrentRow.OrderNumber;
+    ++row.OrderNumber;
     // Row 1 of the new position is read now, so the next row is 2.
-    NextRow = CurrentRow.OrderNumber > EndOrder ? PastEnd : 2;
-  } while (NextRow != PastEnd && song.OrderPattern(CurrentRow.OrderNumber) == 0);
-  NextOrder = CurrentRow.OrderNumber;
+    pos.NextRow = row.OrderNumber > pos.EndOrder ? PastEnd : 2;
+  } while (pos.NextRow != PastEnd && song.OrderPattern(row.OrderNumber) == 0);
+  pos.NextOrder = row.OrderNumber;
 }
 
 bool IsTonePorta(uint8_t code) {
   return code == ToByte(EffectCode::TonePorta) || code == ToByte(EffectCode::TonePortaVolumeSlide);
 }
 
-void ReadChannel(const Song& song, int c) {
-  Channel& channel = Channels[c];
-  NoteCell& cell = CurrentRow.Cells[static_cast<unsigned>(c - 1)];
-  song.GetCell(CurrentRow.OrderNumber, CurrentRow.RowNumber, static_cast<uint8_t>(c), cell);
+void ReadChannel(const Song& song, int c, SequencerState& seq) {
+  Channel& channel = seq.Channels[c];
+  RowRecord& row = seq.CurrentRow;
+  NoteCell& cell = row.Cells[static_cast<unsigned>(c - 1)];
+  song.GetCell(row.OrderNumber, row.RowNumber, static_cast<uint8_t>(c), cell);
 
   // A new sample number restarts the voice even under tone portamento
   // (test: NewSampleUnderTonePortaRestartsTheVoice).
@@ -73,34 +75,38 @@ void ReadChannel(const Song& song, int c) {
       channel.SampleNumber = cell.Sample;
       channel.Header = song.FindSampleHeader(cell.Sample);
     }
-    StartVoice(sound::Voices[c], channel.Header);
+    StartVoice(sound::Mixer().Voices[c], channel.Header);
   }
   if (cell.Sample != 0 && channel.Header != nullptr) channel.Volume = channel.Header->Volume;
   if (cell.Volume != 0) channel.Volume = static_cast<uint8_t>(cell.Volume - 1);
   channel.Volume = std::min<uint8_t>(channel.Volume, 64);
   FirstTickEffects(channel, cell);
   // An effect of this row may have changed the speed; it rules this very row.
-  CurrentRow.RowSpeed = Speed;
+  row.RowSpeed = Position().Speed;
 }
 
 }  // namespace
 
 void ProcessRow(Song& song) {
-  if (!HandleSongEnd()) return;
-  CurrentRow.RowNumber = static_cast<uint8_t>(NextRow);
-  CurrentRow.OrderNumber = NextOrder;
-  for (int c = 0; c < MaxChannels; ++c) CurrentRow.Levels[c] = ChannelVolumes[c];
-  AdvancePosition(song);
-  SkipOrderSeparators(song);
-  if (CurrentRow.RowNumber == 1) {
-    if (const uint8_t speed = song.OrderSpeed(CurrentRow.OrderNumber)) Speed = speed;
+  SequencerState& seq = Sequencer();
+  SongPosition& pos = Position();
+  if (!HandleSongEnd(seq, pos)) return;
+  RowRecord& row = seq.CurrentRow;
+  row.RowNumber = static_cast<uint8_t>(pos.NextRow);
+  row.OrderNumber = pos.NextOrder;
+  for (int c = 0; c < MaxChannels; ++c) row.Levels[c] = seq.ChannelVolumes[c];
+  AdvancePosition(song, row, pos);
+  SkipOrderSeparators(song, seq, pos);
+  if (row.RowNumber == 1) {
+    if (const uint8_t speed = song.OrderSpeed(row.OrderNumber)) pos.Speed = speed;
   }
-  for (int c = 1; c <= song.ChannelCount; ++c) ReadChannel(song, c);
-  ++RowsRead;
+  for (int c = 1; c <= song.ChannelCount; ++c) ReadChannel(song, c, seq);
+  ++seq.RowsRead;
 
-  sound::FramesPerBuffer = std::min<uint16_t>(OutputRate / BaseTickRate, sound::MaxFrames);
-  CurrentRow.Duration = static_cast<uint16_t>(CurrentRow.RowSpeed * sound::FramesPerBuffer);
-  StepRate = OutputRate;
+  sound::MixerState& mixer = sound::Mixer();
+  mixer.FramesPerBuffer = std::min<uint16_t>(seq.OutputRate / BaseTickRate, mixer.MaxFrames);
+  row.Duration = static_cast<uint16_t>(row.RowSpeed * mixer.FramesPerBuffer);
+  seq.StepRate = seq.OutputRate;
 }
 
 }  // namespace player

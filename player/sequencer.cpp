@@ -2,8 +2,6 @@
 // ApplyMixRate, the tick entry and ProcessTick with its rate lowering.
 #include "player/sequencer.h"
 
-#include <atomic>
-
 #include "platform/cpu.h"
 #include "player/song.h"
 #include "player/song_start.h"
@@ -25,19 +23,16 @@ bool HaveOutput() { return sound::CurrentDevice != nullptr; }
 
 uint16_t DeviceRate(uint16_t rate_hz) { return sound::CurrentDevice->ActualRate(rate_hz); }
 
-// Set while a tick runs: the output interrupt may come again while the tick
-// mixes with interrupts enabled, and that tick is then lost.
-std::atomic<bool> tick_busy{false};
-
 // After output underruns, lower MixRate in 100 Hz steps until the device
 // gives a lower rate, unless it can go no lower.
 void LowerRateOnUnderruns() {
   if (!HaveOutput()) return;
-  if (AutoLowerRate == 0) sound::UnderrunCount = 0;
+  const SequencerState& seq = Sequencer();
+  if (seq.AutoLowerRate == 0) sound::UnderrunCount = 0;
   if (sound::UnderrunCount == 0) return;
   sound::UnderrunCount = 0;
-  uint16_t rate = OutputRate;
-  while (rate == OutputRate) {
+  uint16_t rate = seq.OutputRate;
+  while (rate == seq.OutputRate) {
     if (DeviceRate(0) == rate) break;
     sound::MixRate = static_cast<uint16_t>(sound::MixRate - RateStepHz);
     rate = DeviceRate(sound::MixRate);
@@ -51,7 +46,7 @@ void ApplyMixRate(uint16_t rate_hz) {
   if (!HaveOutput()) return;
   // Above what a buffer holds in 1/50 s the rate comes down; below 1000 Hz
   // it goes up.
-  const uint32_t highest = uint32_t{sound::MaxFrames} * BaseTickRate;
+  const uint32_t highest = uint32_t{sound::Mixer().MaxFrames} * BaseTickRate;
   uint16_t answer = 0;
   for (;;) {
     sound::MixRate = rate_hz;
@@ -64,16 +59,17 @@ void ApplyMixRate(uint16_t rate_hz) {
       rate_hz = static_cast<uint16_t>(rate_hz + RateStepHz);
     }
   }
-  if (answer != OutputRate) {
-    OutputRate = answer;
+  if (answer != Sequencer().OutputRate) {
+    Sequencer().OutputRate = answer;
     sound::SetTickCallback(TickEntry, TickRate);
   }
 }
 
 void StartSong(Song& song) {
   if (!HaveOutput()) return;
+  SequencerState& seq = Sequencer();
   platform::Cli();
-  PlayingSong = &song;
+  seq.PlayingSong = &song;
   if (!PrepareSongStart(song)) {
     platform::Sti();
     return;
@@ -85,29 +81,29 @@ void StartSong(Song& song) {
     return;
   }
   sound::ResetMixRing();
-  sound::FillRefused = 0;
-  sound::Voices.Clear();
+  sound::Mixer().FillRefused = 0;
+  sound::Mixer().Voices.Clear();
   ApplyMixRate(sound::MixRate);
   platform::Sti();
 
   sound::SetBufferSource(sound::NoBuffer);
-  AutoLowerRate = 0;
-  Playing = 1;
+  seq.AutoLowerRate = 0;
+  seq.Playing = 1;
   // Reads the first row and fills all three buffers before the output starts.
   for (int i = 0; i < sound::MixBufferCount; ++i) TickEntry();
   sound::StartOutput();
   sound::SetBufferSource(sound::TakeFullBuffer);
   while (sound::OutputIdle != 0) platform::Idle();
   sound::UnderrunCount = 0;
-  AutoLowerRate = AutoLowerRateSetting;
+  seq.AutoLowerRate = seq.AutoLowerRateSetting;
 }
 
 void StopSong() {
-  Playing = 0;
+  Sequencer().Playing = 0;
   if (!HaveOutput()) return;
   // Stopped already: no buffers, nothing to wait for (the output may have
   // stopped without going idle, and no key need come).
-  if (sound::MixRing.Header(1).Data == nullptr) return;
+  if (sound::Mixer().MixRing.Header(1).Data == nullptr) return;
   sound::SetBufferSource(sound::NoBuffer);
   // A key ends the wait too, so that a silent device cannot hold the reader.
   while (sound::OutputIdle == 0 && !sound::KeyWaiting()) platform::Idle();
@@ -123,24 +119,26 @@ void StopSong() {
 // The private stack of the original entry has no observable effect here;
 // the busy flag and the Playing test are what it guards.
 void TickEntry() {
-  if (Playing == 0 || PlayingSong == nullptr) return;
-  if (tick_busy.exchange(true)) return;
-  ProcessTick(*PlayingSong);
-  tick_busy = false;
+  SequencerState& seq = Sequencer();
+  if (seq.Playing == 0 || seq.PlayingSong == nullptr) return;
+  if (seq.TickBusy.exchange(true)) return;
+  ProcessTick(*seq.PlayingSong);
+  seq.TickBusy = false;
 }
 
 void ProcessTick(Song& song) {
   // The last buffer could not be mixed: retry it, and hold the song while the
   // output has not given a buffer back.
-  if (sound::FillRefused != 0) {
-    sound::FillMixBuffer(song.ChannelCount, StepRate);
-    if (sound::FillRefused != 0) return;
+  const sound::MixerState& mixer = sound::Mixer();
+  if (mixer.FillRefused != 0) {
+    sound::FillMixBuffer(song.ChannelCount, Sequencer().StepRate);
+    if (mixer.FillRefused != 0) return;
   }
   if (!AdvanceSongTick(song)) return;
   LowerRateOnUnderruns();
   RunLaterTickEffects(song);
   UpdateVoices(song);
-  sound::FillMixBuffer(song.ChannelCount, StepRate);
+  sound::FillMixBuffer(song.ChannelCount, Sequencer().StepRate);
 }
 
 }  // namespace player

@@ -10,12 +10,12 @@
 // the mixer's buffers and a tick callback, nothing of songs.
 #pragma once
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "player/channel.h"
 #include "player/row_record.h"
 #include "player/song_position.h"
+#include "sound/atomic_value.h"
 
 namespace player {
 
@@ -23,30 +23,55 @@ class Song;
 
 constexpr uint32_t ClockConstant = 0x36B00000;  // 917,504,000: period p sounds at 3,584,000 / p Hz
 
-extern uint16_t MaxMixRate;  // 44000 until the reader sets it to the device's rate
-extern Song* PlayingSong;
-extern std::atomic<uint8_t> Playing;  // cleared when a non-looping song ends, or by StopSong
-extern uint8_t LoopSong;              // at the end, continue at LoopOrder
-extern uint8_t LoopAlways;            // set by the reader: loop even without a restart position
-extern uint16_t StartOrderRequest;    // set before StartSong; 0 = the song's own value
-extern uint16_t LoopOrderRequest;
-extern uint16_t EndOrderRequest;
-extern uint16_t OutputRate;           // the rate the device really gives (ApplyMixRate)
-extern uint16_t StepRate;             // OutputRate as it was when the current row started
-extern uint8_t AutoLowerRate;         // lower MixRate on underruns; copied from the setting
-extern uint8_t AutoLowerRateSetting;  // 1 by default
-extern std::array<std::atomic<uint8_t>, MaxChannels> ChannelVolumes;  // index c-1: level 0..255
-extern std::array<std::atomic<uint8_t>, MaxChannels> ChannelEnabled;  // index c-1: 0 silences
-extern ChannelTable Channels;
-extern RowRecord CurrentRow;  // the row being played
+// Levels of every channel at one value.
+template <typename T>
+constexpr std::array<sound::AtomicValue<T>, MaxChannels> ChannelBytes(T value) {
+  std::array<sound::AtomicValue<T>, MaxChannels> bytes{};
+  for (auto& byte : bytes) byte = value;
+  return bytes;
+}
 
-// Song progress, for tools that stop at the end: RowsRead counts ProcessRow
-// calls that read a row, SongLoops the times the song ran past its end and
-// went on at LoopOrder. Both start at 0 with each song.
-extern uint32_t RowsRead;
-extern uint32_t SongLoops;
+// The sequencer's state: one per player (player/player.h). The defaults
+// are the player module's start-up values.
+struct SequencerState {
+  uint16_t MaxMixRate = 44000;  // until the reader sets it to the device's rate
+  Song* PlayingSong = nullptr;
+  sound::AtomicValue<uint8_t> Playing{0};  // cleared when a non-looping song ends, or by StopSong
+  uint8_t LoopSong = 0;                    // at the end, continue at LoopOrder
+  uint8_t LoopAlways = 0;          // set by the reader: loop even without a restart position
+  uint16_t StartOrderRequest = 0;  // set before StartSong; 0 = the song's own value
+  uint16_t LoopOrderRequest = 0;
+  uint16_t EndOrderRequest = 0;
+  uint16_t OutputRate = 0;    // the rate the device really gives (ApplyMixRate)
+  uint16_t StepRate = 0;      // OutputRate as it was when the current row started
+  uint8_t AutoLowerRate = 0;  // lower MixRate on underruns; copied from the setting
+  uint8_t AutoLowerRateSetting = 1;
+  std::array<sound::AtomicValue<uint8_t>, MaxChannels> ChannelVolumes =
+      ChannelBytes<uint8_t>(255);  // index c-1: level 0..255
+  std::array<sound::AtomicValue<uint8_t>, MaxChannels> ChannelEnabled =
+      ChannelBytes<uint8_t>(1);  // index c-1: 0 silences
+  ChannelTable Channels;
+  RowRecord CurrentRow;  // the row being played
+  // Song progress, for tools that stop at the end: RowsRead counts
+  // ProcessRow calls that read a row, SongLoops the times the song ran past
+  // its end and went on at LoopOrder. Both start at 0 with each song.
+  uint32_t RowsRead = 0;
+  uint32_t SongLoops = 0;
+  // Set while a tick runs: the output interrupt may come again while the
+  // tick mixes with interrupts enabled, and that tick is then lost.
+  sound::AtomicValue<bool> TickBusy{false};
+};
 
-void ResetPlayer();  // once, when the player module initialises
+// The active player's sequencer.
+SequencerState& Sequencer();
+
+// Before a song that must play as if it were the first: the position (with
+// its tempo carry between base ticks), the row and the channels back at
+// their start. The reader's settings stay (levels, order requests,
+// LoopAlways, MaxMixRate). The reader itself carries the tempo from song to
+// song and does not call it.
+void ResetForNewSong();
+
 void StartSong(Song& song);
 void StopSong();
 void ApplyMixRate(uint16_t rate_hz);

@@ -7,44 +7,37 @@
 
 namespace player {
 
-uint16_t FirstPlayOrder = 0;
-uint16_t LoopOrder = 0;
-uint16_t EndOrder = 0;
-uint16_t NextOrder = 0;
-uint16_t NextRow = 0;
-uint8_t Speed = 0;
-uint16_t Tempo = 0;
-uint16_t TempoAccumulator = 0;
-uint8_t TickInRow = 0;
-
 bool PrepareSongStart(Song& song) {
-  FirstPlayOrder = StartOrderRequest;
-  LoopOrder = LoopOrderRequest;
-  EndOrder = EndOrderRequest != 0 ? EndOrderRequest : song.SongLength;
-  NextOrder = FirstPlayOrder != 0 ? FirstPlayOrder : 1;
-  if (EndOrder < NextOrder) return false;
+  SequencerState& seq = Sequencer();
+  SongPosition& pos = Position();
+  pos.FirstPlayOrder = seq.StartOrderRequest;
+  pos.LoopOrder = seq.LoopOrderRequest;
+  pos.EndOrder = seq.EndOrderRequest != 0 ? seq.EndOrderRequest : song.SongLength;
+  pos.NextOrder = pos.FirstPlayOrder != 0 ? pos.FirstPlayOrder : 1;
+  if (pos.EndOrder < pos.NextOrder) return false;
 
   // A restart position beyond the range is ignored (test:
   // RestartBeyondTheEndIsIgnored).
-  if (LoopOrder == 0 && song.RestartOrder != 0 && song.RestartOrder <= EndOrder) {
-    LoopOrder = song.RestartOrder;
+  if (pos.LoopOrder == 0 && song.RestartOrder != 0 && song.RestartOrder <= pos.EndOrder) {
+    pos.LoopOrder = song.RestartOrder;
   }
-  LoopSong = (LoopOrder != 0 || LoopAlways != 0) ? 1 : 0;
+  seq.LoopSong = (pos.LoopOrder != 0 || seq.LoopAlways != 0) ? 1 : 0;
 
   // 254 reads the first row on the first base tick for any tempo below 250.
-  TickInRow = 254;
-  Speed = song.InitialSpeed;
-  Tempo = song.InitialTempo;
-  NextRow = 1;
-  sound::FramesPerBuffer = 1;
-  sound::MaxFrames = MaxMixRate / BaseTickRate;
-  if (LoopOrder < NextOrder) LoopOrder = NextOrder;
+  pos.TickInRow = 254;
+  pos.Speed = song.InitialSpeed;
+  pos.Tempo = song.InitialTempo;
+  pos.NextRow = 1;
+  sound::MixerState& mixer = sound::Mixer();
+  mixer.FramesPerBuffer = 1;
+  mixer.MaxFrames = seq.MaxMixRate / BaseTickRate;
+  if (pos.LoopOrder < pos.NextOrder) pos.LoopOrder = pos.NextOrder;
 
-  CurrentRow = RowRecord{};
-  for (int c = 0; c < MaxChannels; ++c) CurrentRow.Levels[c] = ChannelVolumes[c];
-  Channels.ResetAll();
-  RowsRead = 0;
-  SongLoops = 0;
+  seq.CurrentRow = RowRecord{};
+  for (int c = 0; c < MaxChannels; ++c) seq.CurrentRow.Levels[c] = seq.ChannelVolumes[c];
+  seq.Channels.ResetAll();
+  seq.RowsRead = 0;
+  seq.SongLoops = 0;
   return true;
 }
 

@@ -12,23 +12,24 @@
 namespace player {
 
 bool AdvanceSongTick(Song& song) {
-  TempoAccumulator = static_cast<uint16_t>(TempoAccumulator + Tempo);
-  const auto ticks = static_cast<uint8_t>(TickInRow + TempoAccumulator / TempoBase);
-  if (ticks != TickInRow) {
-    TickInRow = ticks;
-    TempoAccumulator %= TempoBase;
+  SongPosition& pos = Position();
+  pos.TempoAccumulator = static_cast<uint16_t>(pos.TempoAccumulator + pos.Tempo);
+  const auto ticks = static_cast<uint8_t>(pos.TickInRow + pos.TempoAccumulator / TempoBase);
+  if (ticks != pos.TickInRow) {
+    pos.TickInRow = ticks;
+    pos.TempoAccumulator %= TempoBase;
   }
-  if (TickInRow >= CurrentRow.RowSpeed) {
+  if (pos.TickInRow >= Sequencer().CurrentRow.RowSpeed) {
     ProcessRow(song);
-    if (Playing == 0) return false;
-    TickInRow = 0;
+    if (Sequencer().Playing == 0) return false;
+    pos.TickInRow = 0;
   }
   return true;
 }
 
 void RunLaterTickEffects(Song& song) {
-  if (TickInRow == 0 && song.TickZeroEffects == 0) return;
-  for (int c = song.ChannelCount; c >= 1; --c) LaterTickEffects(Channels[c]);
+  if (Position().TickInRow == 0 && song.TickZeroEffects == 0) return;
+  for (int c = song.ChannelCount; c >= 1; --c) LaterTickEffects(Sequencer().Channels[c]);
 }
 
 namespace {
@@ -49,16 +50,18 @@ void UpdateVoices(const Song& song) {
   // Volumes are divided by the channel count rounded up to even, which keeps
   // the mixer's group sums within 16 bits.
   const auto divisor = static_cast<uint16_t>((song.ChannelCount + 1) & ~1);
-  if (StepRate == 0) StepRate = 1;
+  SequencerState& seq = Sequencer();
+  sound::MixerState& mixer = sound::Mixer();
+  if (seq.StepRate == 0) seq.StepRate = 1;
   for (int c = 1; c <= song.ChannelCount; ++c) {
-    Channel& channel = Channels[c];
-    sound::Voice& voice = sound::Voices[c];
+    Channel& channel = seq.Channels[c];
+    sound::Voice& voice = mixer.Voices[c];
     // A voice that never got sample data stays off whatever the enable flag:
     // there is nothing to read (test: VoiceWithoutDataStaysOff).
-    const bool on = ChannelEnabled[c - 1] != 0 && voice.Data != nullptr;
+    const bool on = seq.ChannelEnabled[c - 1] != 0 && voice.Data != nullptr;
     voice.Flags = static_cast<uint8_t>(on ? voice.Flags | sound::VoiceFlags::On
                                           : voice.Flags & ~sound::VoiceFlags::On);
-    const auto level = static_cast<uint16_t>(ChannelVolumes[c - 1] * channel.Volume);
+    const auto level = static_cast<uint16_t>(seq.ChannelVolumes[c - 1] * channel.Volume);
     voice.Volume = static_cast<int8_t>(std::min<uint16_t>(127, (level >> 4) / divisor));
 
     if (channel.OutputPeriod == 0) channel.OutputPeriod = 1;
@@ -66,11 +69,11 @@ void UpdateVoices(const Song& song) {
     // A pitch pair can bring a tiny period down to 0, which would divide by
     // zero; it plays as 1 (test: ZeroPitchRateOrPeriodIsSafe).
     const uint32_t play_period = channel.PlayPeriod == 0 ? 1 : channel.PlayPeriod;
-    const uint32_t step = ClockConstant / (uint32_t{StepRate} * play_period);
+    const uint32_t step = ClockConstant / (uint32_t{seq.StepRate} * play_period);
     voice.StepFrac = static_cast<uint8_t>(step & 0xFF);
     voice.Step = static_cast<uint16_t>(step >> 8);
   }
-  sound::FilterLevel = sound::FilterSwitch != 0 ? sound::FilterLevelOn : sound::FilterLevelOff;
+  mixer.FilterLevel = mixer.FilterSwitch != 0 ? mixer.FilterLevelOn : mixer.FilterLevelOff;
 }
 
 }  // namespace player

@@ -6,20 +6,16 @@
 #include "sound/mixer.h"
 
 namespace sound {
-namespace {
-
-uint16_t allocated_bytes_ = 0;  // size each header's block was taken with
-
-}  // namespace
 
 bool AllocateMixBuffers() {
   FreeMixBuffers();
-  const uint32_t bytes = uint32_t{MaxFrames} * sizeof(MixFrame);
+  MixerState& m = Mixer();
+  const uint32_t bytes = uint32_t{m.MaxFrames} * sizeof(MixFrame);
   if (bytes == 0 || bytes > mem::MaxBlockBytes) return false;
-  allocated_bytes_ = static_cast<uint16_t>(bytes);
-  for (MixBufferHeader& header : MixRing.Headers) {
+  m.BufferBytes = static_cast<uint16_t>(bytes);
+  for (MixBufferHeader& header : m.MixRing.Headers) {
     void* block = nullptr;
-    mem::DataMemory().GetMem(block, allocated_bytes_);
+    mem::DataMemory().GetMem(block, m.BufferBytes);
     if (block == nullptr) {
       FreeMixBuffers();
       return false;
@@ -32,10 +28,11 @@ bool AllocateMixBuffers() {
 }
 
 void FreeMixBuffers() {
-  for (MixBufferHeader& header : MixRing.Headers) {
+  MixerState& m = Mixer();
+  for (MixBufferHeader& header : m.MixRing.Headers) {
     if (header.Data == nullptr) continue;
     void* block = header.Data;
-    mem::DataMemory().FreeMem(block, allocated_bytes_);
+    mem::DataMemory().FreeMem(block, m.BufferBytes);
     header.Data = nullptr;
   }
 }

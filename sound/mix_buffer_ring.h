@@ -7,8 +7,9 @@
 // to one side only, so the Full bytes are the only shared state.
 #pragma once
 #include <array>
-#include <atomic>
 #include <cstdint>
+
+#include "sound/atomic_value.h"
 
 namespace sound {
 
@@ -20,7 +21,7 @@ struct MixFrame {
 static_assert(sizeof(MixFrame) == 32);
 
 struct MixBufferHeader {
-  std::atomic<uint8_t> Full{0};  // 0 = free for the mixer; else filled, not yet given back
+  AtomicValue<uint8_t> Full{0};  // 0 = free for the mixer; else filled, not yet given back
   uint16_t FrameCount = 0;       // frames in the buffer
   uint16_t Rate = 0;             // output rate in Hz the frames were computed for
   uint8_t Channels = 0;          // values per frame, always 16
@@ -40,8 +41,6 @@ struct MixBufferRing {
 
   MixBufferHeader& Header(int n) { return Headers[static_cast<unsigned>(n - 1)]; }
 };
-
-extern MixBufferRing MixRing;
 
 // Next index of the ring: 1, 2, 3, 1, ...
 constexpr uint8_t NextRingIndex(uint8_t index) { return index == MixBufferCount ? 1 : index + 1; }

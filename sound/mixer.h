@@ -14,18 +14,43 @@
 
 namespace sound {
 
-// Mixer state, one instance (touched only from the tick, except Full bytes).
-extern uint16_t MaxFrames;        // capacity of each MixBuffer; StartSong sets MaxMixRate / 50
-extern uint16_t FramesPerBuffer;  // frames mixed per buffer; set at every row, 1 from StartSong
-extern uint8_t FillRefused;       // 1: the last FillMixBuffer found its slot still Full
-extern uint8_t FilterLevel;       // ChannelFilter level 0..3 for every channel
-extern std::array<int16_t, VoiceCount>
-    FilterHistory;  // entry k-1: channel k's last unfiltered value
-// Settings, all 0: FilterLevel is FilterLevelOn when FilterSwitch is nonzero,
-// else FilterLevelOff (the sequencer copies it every tick).
-extern uint8_t FilterLevelOn;
-extern uint8_t FilterLevelOff;
-extern uint8_t FilterSwitch;
+// How many frames from the first of each column of a buffer hold only
+// zeros, as the mixer left them: a voice that stays silent need not write
+// them again. Known only for the block it was learnt on (tests and benches
+// hand in blocks of their own).
+struct ZeroColumns {
+  const MixFrame* data = nullptr;
+  std::array<uint16_t, FrameValues> frames{};
+};
+
+// The player's capacity of each MixBuffer before its first song: its
+// MaxMixRate of 44000 over 50 base ticks a second. ApplyMixRate bounds the
+// rate by it, and a capacity of 0 would lower the rate for ever.
+constexpr uint16_t StartMaxFrames = 880;
+
+// The mixer's state: one per player, touched only from the tick (except the
+// headers' Full bytes, which the output clears).
+struct MixerState {
+  uint16_t MaxFrames =
+      StartMaxFrames;            // capacity of each MixBuffer; StartSong sets MaxMixRate / 50
+  uint16_t FramesPerBuffer = 1;  // frames mixed per buffer; set at every row, 1 from StartSong
+  uint8_t FillRefused = 0;       // 1: the last FillMixBuffer found its slot still Full
+  uint8_t FilterLevel = 0;       // ChannelFilter level 0..3 for every channel
+  std::array<int16_t, VoiceCount> FilterHistory{};  // entry k-1: channel k's last unfiltered value
+  // Settings, all 0: FilterLevel is FilterLevelOn when FilterSwitch is
+  // nonzero, else FilterLevelOff (the sequencer copies it every tick).
+  uint8_t FilterLevelOn = 0;
+  uint8_t FilterLevelOff = 0;
+  uint8_t FilterSwitch = 0;
+  VoiceTable Voices;
+  MixBufferRing MixRing;
+  uint16_t BufferBytes = 0;                         // size each header's block was taken with
+  std::array<ZeroColumns, MixBufferCount> Zeros{};  // by ring index - 1
+};
+
+// The mixer the tick mixes with: the active player's (player/player.h).
+MixerState& Mixer();
+void UseMixer(MixerState& mixer);
 
 // Resamples one voice into `count` values of a column: `column` is the
 // channel's value in the first frame, successive values are FrameValues apart.

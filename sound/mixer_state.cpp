@@ -1,18 +1,16 @@
-// The mixer's one instance of state.
+// The mixer in use.
 #include "sound/mixer.h"
 
 namespace sound {
+namespace {
 
-VoiceTable Voices;
-MixBufferRing MixRing;
+MixerState own_mixer;  // until a player hands in its own
+MixerState* active_mixer = &own_mixer;
 
-uint16_t MaxFrames = 0;
-uint16_t FramesPerBuffer = 1;
-uint8_t FillRefused = 0;
-uint8_t FilterLevel = 0;
-std::array<int16_t, VoiceCount> FilterHistory{};
-uint8_t FilterLevelOn = 0;
-uint8_t FilterLevelOff = 0;
-uint8_t FilterSwitch = 0;
+}  // namespace
+
+MixerState& Mixer() { return *active_mixer; }
+
+void UseMixer(MixerState& mixer) { active_mixer = &mixer; }
 
 }  // namespace sound

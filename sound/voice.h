@@ -67,6 +67,4 @@ class VoiceTable {
   std::array<Voice, VoiceCount> items_{};
 };
 
-extern VoiceTable Voices;
-
 }  // namespace sound

@@ -7,6 +7,7 @@
 #include "fuzz/support/fuzz_machine.h"
 #include "player/offline_run.h"
 #include "player/period_tables.h"
+#include "player/player.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_position.h"
@@ -19,7 +20,7 @@ void StartPlayerOnce() {
   static const bool started = [] {
     StartFuzzMachine(8u << 20);
     player::BuildPeriodToNote();
-    player::ResetPlayer();
+    player::ActivePlayer() = {};
     return true;
   }();
   (void)started;
@@ -32,16 +33,16 @@ void LoadAndPlay(player::Song& song, const std::string& dos_name, size_t variant
   if (player::LoadFailed(song.LoadStatus) || song.LoadStatus == player::LoadStatus::NotRecognised) {
     return;
   }
-  sound::FilterLevelOff = static_cast<uint8_t>(variant % 4);
-  for (auto& level : player::ChannelVolumes) level = (variant & 4) ? 255 : 127;
-  player::TempoAccumulator = 0;
-  player::LoopAlways = 1;
+  sound::Mixer().FilterLevelOff = static_cast<uint8_t>(variant % 4);
+  for (auto& level : player::Sequencer().ChannelVolumes) level = (variant & 4) ? 255 : 127;
+  player::ResetForNewSong();
+  player::Sequencer().LoopAlways = 1;
   if (!player::StartSongOffline(song, 11000)) return;
   sound::StereoState stereo;
   int16_t out[2 * 880];
   uint32_t sum = 0;
   player::RunTicks(static_cast<uint32_t>(50 * seconds), [&](const sound::MixBufferHeader& header) {
-    if (header.FrameCount > sound::MaxFrames) std::abort();
+    if (header.FrameCount > sound::Mixer().MaxFrames) std::abort();
     sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo, out,
                               header.Columns);
     for (uint16_t i = 0; i < header.FrameCount; ++i) sum += static_cast<uint16_t>(out[2 * i]);

@@ -36,11 +36,11 @@ class EffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     BuildPeriodToNote();
-    EndOrder = 10;
-    NextOrder = 3;
-    NextRow = 5;
-    Speed = 6;
-    Tempo = 125;
+    Position().EndOrder = 10;
+    Position().NextOrder = 3;
+    Position().NextRow = 5;
+    Position().Speed = 6;
+    Position().Tempo = 125;
   }
   Channel channel;
 };
@@ -276,24 +276,24 @@ TEST_F(EffectsTest, SetSpeedTempoSplitsAtFortyEight) {
     uint16_t tempo;
   } cases[] = {{48, 48, 125}, {49, 6, 49}, {1, 1, 125}, {0, 6, 125}, {255, 6, 255}};
   for (const auto& c : cases) {
-    Speed = 6;
-    Tempo = 125;
+    Position().Speed = 6;
+    Position().Tempo = 125;
     NoteCell cell = Cell(0, EffectCode::SetSpeedTempo, c.parameter);
     FirstTickEffects(channel, cell);
-    EXPECT_EQ(Speed, c.speed) << int{c.parameter};
-    EXPECT_EQ(Tempo, c.tempo) << int{c.parameter};
+    EXPECT_EQ(Position().Speed, c.speed) << int{c.parameter};
+    EXPECT_EQ(Position().Tempo, c.tempo) << int{c.parameter};
   }
 }
 
 TEST_F(EffectsTest, PositionJumpGoesToRowOneOrPastTheEnd) {
   NoteCell last = Cell(0, EffectCode::PositionJump, 10);
   FirstTickEffects(channel, last);
-  EXPECT_EQ(NextOrder, 10);
-  EXPECT_EQ(NextRow, 1);
+  EXPECT_EQ(Position().NextOrder, 10);
+  EXPECT_EQ(Position().NextRow, 1);
   NoteCell beyond = Cell(0, EffectCode::PositionJump, 11);
   FirstTickEffects(channel, beyond);
-  EXPECT_EQ(NextOrder, 11);
-  EXPECT_EQ(NextRow, PastEnd);
+  EXPECT_EQ(Position().NextOrder, 11);
+  EXPECT_EQ(Position().NextRow, PastEnd);
 }
 
 TEST_F(EffectsTest, PatternBreakIgnoresItsRow) {
@@ -308,12 +308,12 @@ TEST_F(EffectsTest, PatternBreakIgnoresItsRow) {
       {10, 7, 0x00, 11, PastEnd},  // a break on the last position ends the song
   };
   for (const auto& c : cases) {
-    NextOrder = c.next_order;
-    NextRow = c.next_row;
+    Position().NextOrder = c.next_order;
+    Position().NextRow = c.next_row;
     NoteCell cell = Cell(0, EffectCode::PatternBreak, c.parameter);
     FirstTickEffects(channel, cell);
-    EXPECT_EQ(NextOrder, c.order_after) << c.next_order << "/" << c.next_row;
-    EXPECT_EQ(NextRow, c.row_after) << c.next_order << "/" << c.next_row;
+    EXPECT_EQ(Position().NextOrder, c.order_after) << c.next_order << "/" << c.next_row;
+    EXPECT_EQ(Position().NextRow, c.row_after) << c.next_order << "/" << c.next_row;
   }
 }
 
@@ -335,9 +335,9 @@ TEST_F(EffectsTest, CodesWithoutHandlersLeaveTheChannelAlone) {
     before.Parameter = 0x5A;
     EXPECT_EQ(channel, before) << "code " << int{code};
   }
-  EXPECT_EQ(Speed, 6);
-  EXPECT_EQ(NextOrder, 3);
-  EXPECT_EQ(NextRow, 5);
+  EXPECT_EQ(Position().Speed, 6);
+  EXPECT_EQ(Position().NextOrder, 3);
+  EXPECT_EQ(Position().NextRow, 5);
 }
 
 }  // namespace

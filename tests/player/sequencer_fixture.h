@@ -13,6 +13,7 @@
 #include "player/effect_codes.h"
 #include "player/offline_run.h"
 #include "player/period_tables.h"
+#include "player/player.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "sound/mixer.h"
@@ -115,8 +116,8 @@ class TestSong {
   bool packed_ = true;
 };
 
-// A fresh heap and player per test; the sequencer's globals back at their
-// start-up values.
+// A fresh heap and player per test, the player's state at its start-up
+// values.
 class SequencerTest : public ::testing::Test {
  protected:
   static constexpr uint16_t RateHz = 22000;
@@ -125,11 +126,7 @@ class SequencerTest : public ::testing::Test {
     fixtures::StartTestMachine(8u << 20);
     mem::LinkMemoryLists();
     BuildPeriodToNote();
-    ResetPlayer();
-    LoopAlways = 0;
-    StartOrderRequest = LoopOrderRequest = EndOrderRequest = 0;
-    MaxMixRate = 44000;
-    TempoAccumulator = 0;
+    ActivePlayer() = {};
   }
   void TearDown() override { StopSongOffline(); }
 
@@ -138,12 +135,12 @@ class SequencerTest : public ::testing::Test {
   // Runs base ticks and records (order, row) of every row read.
   std::vector<std::pair<int, int>> PlayRows(uint32_t base_ticks) {
     std::vector<std::pair<int, int>> rows;
-    uint32_t seen = RowsRead;
-    for (uint32_t i = 0; i < base_ticks && Playing != 0; ++i) {
+    uint32_t seen = Sequencer().RowsRead;
+    for (uint32_t i = 0; i < base_ticks && Sequencer().Playing != 0; ++i) {
       RunTicks(1, nullptr);
-      if (RowsRead != seen) {
-        seen = RowsRead;
-        rows.emplace_back(CurrentRow.OrderNumber, CurrentRow.RowNumber);
+      if (Sequencer().RowsRead != seen) {
+        seen = Sequencer().RowsRead;
+        rows.emplace_back(Sequencer().CurrentRow.OrderNumber, Sequencer().CurrentRow.RowNumber);
       }
     }
     return rows;
@@ -151,9 +148,9 @@ class SequencerTest : public ::testing::Test {
 
   // Base ticks until the next row is read (or `limit`).
   uint32_t TicksToNextRow(uint32_t limit = 1000) {
-    const uint32_t seen = RowsRead;
+    const uint32_t seen = Sequencer().RowsRead;
     uint32_t ticks = 0;
-    while (RowsRead == seen && ticks < limit && Playing != 0) {
+    while (Sequencer().RowsRead == seen && ticks < limit && Sequencer().Playing != 0) {
       RunTicks(1, nullptr);
       ++ticks;
     }

@@ -49,21 +49,21 @@ TEST_F(ModPlayTest, EffectsAndJumpsOfAModFile) {
   Load(song, ArpeggioAndJumps());
   ASSERT_TRUE(StartSongOffline(song, RateHz));
   RunTicks(1, nullptr);
-  EXPECT_EQ(Speed, 3);
-  EXPECT_EQ(Channels[1].ArpPeriods, (std::array<uint16_t, 3>{428, 360, 286}));
-  EXPECT_EQ(Channels[1].Volume, 64);
+  EXPECT_EQ(Position().Speed, 3);
+  EXPECT_EQ(Sequencer().Channels[1].ArpPeriods, (std::array<uint16_t, 3>{428, 360, 286}));
+  EXPECT_EQ(Sequencer().Channels[1].Volume, 64);
 
   std::vector<std::pair<int, int>> rows;
-  uint32_t seen = RowsRead;
+  uint32_t seen = Sequencer().RowsRead;
   SongEnd end = SongEnd::Playing;
   for (int i = 0; i < 20 && end == SongEnd::Playing; ++i) {
     end = RunTicks(1, nullptr);
-    if (RowsRead != seen) {
-      seen = RowsRead;
-      rows.emplace_back(CurrentRow.OrderNumber, CurrentRow.RowNumber);
+    if (Sequencer().RowsRead != seen) {
+      seen = Sequencer().RowsRead;
+      rows.emplace_back(Sequencer().CurrentRow.OrderNumber, Sequencer().CurrentRow.RowNumber);
       if (rows.size() == 2) {
-        EXPECT_EQ(Channels[1].Volume, 32);
-        EXPECT_EQ(Channels[1].OutputPeriod, 214);
+        EXPECT_EQ(Sequencer().Channels[1].Volume, 32);
+        EXPECT_EQ(Sequencer().Channels[1].OutputPeriod, 214);
       }
     }
   }

@@ -32,11 +32,11 @@ TEST_F(SequencerTest, PlayingTimeRunsToTheEndOrTheFirstRepeat) {
     TestSong song = ShortSong();
     song->RestartOrder = c.restart;
     if (c.jump_to != 0) song.Set(2, 4, 1, Fx(EffectCode::PositionJump, c.jump_to));
-    LoopAlways = c.loop_always;
+    Sequencer().LoopAlways = c.loop_always;
     const PlayingTime time = MeasurePlayingTime(song.Get());
     EXPECT_EQ(time.base_ticks, c.base_ticks) << c.name;
     EXPECT_EQ(time.end, c.end) << c.name;
-    EXPECT_EQ(Playing, 0) << c.name;
+    EXPECT_EQ(Sequencer().Playing, 0) << c.name;
   }
 }
 
@@ -67,14 +67,14 @@ TEST_F(SequencerTest, RunTicksReportsTheEnd) {
 TEST_F(SequencerTest, RunTicksReportsTheLoopAndCanWithholdItsFirstBuffer) {
   for (const bool stop_at_loop : {false, true}) {
     TestSong song = ShortSong();
-    LoopAlways = 1;
+    Sequencer().LoopAlways = 1;
     Start(song);
     uint32_t buffers = 0;
     EXPECT_EQ(RunTicks(
                   100, [&](const sound::MixBufferHeader&) { ++buffers; }, stop_at_loop),
               SongEnd::Looped);
     EXPECT_EQ(buffers, stop_at_loop ? 48u : 49u);
-    EXPECT_EQ(Playing, 1);
+    EXPECT_EQ(Sequencer().Playing, 1);
     StopSongOffline();
   }
 }

@@ -56,7 +56,7 @@ class FakeDevice : public sound::TimerDrivenDevice {
     return static_cast<uint16_t>(rate / fake.rate_step * fake.rate_step);
   }
   void Start(uint16_t rate) override {
-    fake.log.push_back("start " + std::to_string(RowsRead) + " rows, " +
+    fake.log.push_back("start " + std::to_string(Sequencer().RowsRead) + " rows, " +
                        (sound::CurrentBufferSource() == &sound::NoBuffer ? "none" : "other") + " " +
                        std::to_string(rate) + " Hz");
     SetRate(rate);
@@ -77,7 +77,7 @@ class OutputTest : public SequencerTest {
     sound::MixRate = 16000;
   }
   void TearDown() override {
-    Playing = 0;
+    Sequencer().Playing = 0;
     sound::StopOutput();
     sound::FreeMixBuffers();
     sound::ResetOutputFramework();
@@ -87,12 +87,12 @@ class OutputTest : public SequencerTest {
 
 TEST(OutputLayering, WithoutADeviceTheSequencerDoesNothing) {
   sound::ResetOutputFramework();
-  OutputRate = 0;
+  Sequencer().OutputRate = 0;
   ApplyMixRate(22000);
-  EXPECT_EQ(OutputRate, 0);
+  EXPECT_EQ(Sequencer().OutputRate, 0);
   Song song;
   StartSong(song);
-  EXPECT_EQ(Playing, 0);
+  EXPECT_EQ(Sequencer().Playing, 0);
 }
 
 struct RateCase {
@@ -114,11 +114,11 @@ TEST_F(OutputTest, ApplyMixRateFindsARateTheBuffersHold) {
   for (const auto& c : cases) {
     fake.rate_step = c.rate_step;
     fake.lowest = 1;
-    OutputRate = 0;
-    sound::MaxFrames = c.max_frames;
+    Sequencer().OutputRate = 0;
+    sound::Mixer().MaxFrames = c.max_frames;
     sound::SetTickCallback(nullptr, 0);
     ApplyMixRate(c.request);
-    EXPECT_EQ(OutputRate, c.output_rate) << c.name;
+    EXPECT_EQ(Sequencer().OutputRate, c.output_rate) << c.name;
     EXPECT_EQ(sound::MixRate, c.mix_rate) << c.name;
     EXPECT_EQ(sound::TickCallback, &TickEntry) << c.name;
     EXPECT_EQ(sound::TickRate, 150) << c.name;
@@ -134,8 +134,8 @@ TEST_F(OutputTest, StartSongFillsThreeBuffersThenStartsTheOutput) {
   sound::MixRate = 22000;
   sound::UnderrunCount = 5;
   StartSong(song.Get());
-  EXPECT_EQ(Playing, 1);
-  EXPECT_EQ(OutputRate, 22000);
+  EXPECT_EQ(Sequencer().Playing, 1);
+  EXPECT_EQ(Sequencer().OutputRate, 22000);
   // The three buffers were mixed (one row read) before the output started
   // with no buffer source; then the mixer's source went in.
   EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1 rows, none 22000 Hz"}));
@@ -143,8 +143,8 @@ TEST_F(OutputTest, StartSongFillsThreeBuffersThenStartsTheOutput) {
   EXPECT_EQ(sound::OutputIdle, 0);  // waited until the output played
   EXPECT_GT(fake.frames_played, 0u);
   EXPECT_EQ(sound::UnderrunCount, 0);
-  EXPECT_EQ(AutoLowerRate, 1);
-  EXPECT_EQ(sound::MixRing.Header(1).FrameCount, 440);
+  EXPECT_EQ(Sequencer().AutoLowerRate, 1);
+  EXPECT_EQ(sound::Mixer().MixRing.Header(1).FrameCount, 440);
   StopSong();
 }
 
@@ -157,16 +157,16 @@ TEST_F(OutputTest, StartSongWithoutBufferMemoryFailsWithNoMemory) {
   StartSong(song.Get());
   mem::DataMemory().Insert(&mem::ObjectMemory());
   EXPECT_EQ(song->LoadStatus, LoadStatus::NoMemory);
-  EXPECT_EQ(Playing, 0);
+  EXPECT_EQ(Sequencer().Playing, 0);
   EXPECT_TRUE(fake.log.empty()) << "the output never started";
 }
 
 TEST_F(OutputTest, StartSongOnAnEmptyRangeDoesNothing) {
   TestSong song(4, 6, 125);
   song.AddPattern(1, 4).Orders({1});
-  StartOrderRequest = 2;
+  Sequencer().StartOrderRequest = 2;
   StartSong(song.Get());
-  EXPECT_EQ(Playing, 0);
+  EXPECT_EQ(Sequencer().Playing, 0);
   EXPECT_TRUE(fake.log.empty());
 }
 
@@ -175,16 +175,16 @@ TEST_F(OutputTest, StopSongWaitsForIdleOrAKey) {
     TestSong song(4, 6, 125);
     song.AddPattern(1, 4).Orders({1});
     StartSong(song.Get());
-    ASSERT_EQ(Playing, 1);
+    ASSERT_EQ(Sequencer().Playing, 1);
     // The output plays out the two buffers it holds and goes idle; a device
     // that never does is left by a key.
     fake.stuck = by_key;
     if (by_key) platform::BiosKeyboardPush(0x1C0D);
     const uint32_t before = fake.frames_played;
     StopSong();
-    EXPECT_EQ(Playing, 0);
+    EXPECT_EQ(Sequencer().Playing, 0);
     EXPECT_EQ(sound::CurrentBufferSource(), &sound::NoBuffer);
-    EXPECT_EQ(sound::MixRing.Header(1).Data, nullptr);
+    EXPECT_EQ(sound::Mixer().MixRing.Header(1).Data, nullptr);
     if (by_key) {
       EXPECT_EQ(sound::OutputIdle, 0);
     } else {
@@ -222,20 +222,20 @@ TEST_F(OutputTest, UnderrunsLowerTheRateUntilTheDeviceGivesLess) {
     fake.lowest = c.lowest;
     sound::MixRate = 22000;
     StartSong(song.Get());
-    ASSERT_EQ(OutputRate, 22000) << c.name;
+    ASSERT_EQ(Sequencer().OutputRate, 22000) << c.name;
     {
       TimerHeld held;
-      AutoLowerRate = c.auto_lower;
-      for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
-      sound::FillRefused = 0;
+      Sequencer().AutoLowerRate = c.auto_lower;
+      for (int n = 1; n <= 3; ++n) sound::Mixer().MixRing.Header(n).Full = 0;
+      sound::Mixer().FillRefused = 0;
       sound::UnderrunCount = c.underruns;
       TickEntry();
     }
     EXPECT_EQ(sound::UnderrunCount, 0) << c.name;
-    EXPECT_EQ(OutputRate, c.output_rate_after) << c.name;
+    EXPECT_EQ(Sequencer().OutputRate, c.output_rate_after) << c.name;
     EXPECT_EQ(sound::MixRate, c.mix_rate_after) << c.name;
     // The new rate reaches the steps and the buffers at the next row.
-    EXPECT_EQ(StepRate, 22000) << c.name;
+    EXPECT_EQ(Sequencer().StepRate, 22000) << c.name;
     StopSong();
   }
 }
@@ -248,26 +248,26 @@ TEST_F(OutputTest, TickEntryIsNotEnteredTwice) {
   sound::MixRate = 22000;
   StartSong(song.Get());
   TimerHeld held;
-  for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
-  sound::FillRefused = 0;
-  const uint8_t tick = TickInRow;
+  for (int n = 1; n <= 3; ++n) sound::Mixer().MixRing.Header(n).Full = 0;
+  sound::Mixer().FillRefused = 0;
+  const uint8_t tick = Position().TickInRow;
   uint8_t seen_inside = 0;
   int nested = 0;
   fake.on_actual_rate = [&] {
     if (nested++ > 0) return;
     TickEntry();
-    seen_inside = TickInRow;
+    seen_inside = Position().TickInRow;
   };
   sound::UnderrunCount = 1;
   TickEntry();
   fake.on_actual_rate = nullptr;
   EXPECT_GT(nested, 0);
   EXPECT_EQ(seen_inside, tick + 1);  // the nested call did not advance the song
-  EXPECT_EQ(TickInRow, tick + 1);
-  for (int n = 1; n <= 3; ++n) sound::MixRing.Header(n).Full = 0;
-  sound::FillRefused = 0;
+  EXPECT_EQ(Position().TickInRow, tick + 1);
+  for (int n = 1; n <= 3; ++n) sound::Mixer().MixRing.Header(n).Full = 0;
+  sound::Mixer().FillRefused = 0;
   TickEntry();  // the flag is clear again
-  EXPECT_EQ(TickInRow, tick + 2);
+  EXPECT_EQ(Position().TickInRow, tick + 2);
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ TEST_F(SequencerTest, WalksRowsThenOrders) {
   song.Orders({1, 2});
   Start(song);
   EXPECT_EQ(PlayRows(20), (Rows{{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}));
-  EXPECT_EQ(Playing, 0);
-  EXPECT_EQ(CurrentRow.EndFlag, 1);
+  EXPECT_EQ(Sequencer().Playing, 0);
+  EXPECT_EQ(Sequencer().CurrentRow.EndFlag, 1);
 }
 
 TEST_F(SequencerTest, OrderSeparatorResetsAndGoesOnAtTheNextPattern) {
@@ -32,18 +32,18 @@ TEST_F(SequencerTest, OrderSeparatorResetsAndGoesOnAtTheNextPattern) {
   song.AddSample(1, 100, 30);
   Start(song);
   PlayRows(1);
-  ASSERT_EQ(Speed, 1);
-  ASSERT_EQ(Tempo, 150);
-  ASSERT_EQ(Channels[1].Period, 300);
+  ASSERT_EQ(Position().Speed, 1);
+  ASSERT_EQ(Position().Tempo, 150);
+  ASSERT_EQ(Sequencer().Channels[1].Period, 300);
   // Row 2 of order 1, then the separators: row 1 of order 4 is read at once.
   EXPECT_EQ(PlayRows(2), (Rows{{1, 2}, {4, 1}}));
-  EXPECT_EQ(Speed, 2);
-  EXPECT_EQ(Tempo, 125);
-  EXPECT_EQ(Channels[1].Period, 800);
-  EXPECT_EQ(Channels[1].SampleNumber, 1);
-  EXPECT_EQ(Channels[1].Header, nullptr);
-  EXPECT_EQ(NextOrder, 4);
-  EXPECT_EQ(NextRow, 2);
+  EXPECT_EQ(Position().Speed, 2);
+  EXPECT_EQ(Position().Tempo, 125);
+  EXPECT_EQ(Sequencer().Channels[1].Period, 800);
+  EXPECT_EQ(Sequencer().Channels[1].SampleNumber, 1);
+  EXPECT_EQ(Sequencer().Channels[1].Header, nullptr);
+  EXPECT_EQ(Position().NextOrder, 4);
+  EXPECT_EQ(Position().NextRow, 2);
   EXPECT_EQ(PlayRows(20), (Rows{{4, 2}, {4, 3}}));
 }
 
@@ -52,7 +52,7 @@ TEST_F(SequencerTest, SeparatorAtTheEndEndsTheSong) {
   song.Orders({1, 0});
   Start(song);
   EXPECT_EQ(PlayRows(10), (Rows{{1, 1}, {3, 1}}));
-  EXPECT_EQ(Playing, 0);
+  EXPECT_EQ(Sequencer().Playing, 0);
 }
 
 TEST_F(SequencerTest, MissingPatternPlaysOneEmptyRow) {
@@ -68,10 +68,10 @@ TEST_F(SequencerTest, OrderSpeedAppliesOnRowOne) {
   song->SetOrderSpeed(2, 5);
   Start(song);
   PlayRows(2);
-  EXPECT_EQ(Speed, 1);
+  EXPECT_EQ(Position().Speed, 1);
   PlayRows(1);
-  EXPECT_EQ(Speed, 5);
-  EXPECT_EQ(CurrentRow.RowSpeed, 5);
+  EXPECT_EQ(Position().Speed, 5);
+  EXPECT_EQ(Sequencer().CurrentRow.RowSpeed, 5);
 }
 
 struct JumpCase {
@@ -106,7 +106,7 @@ TEST_F(SequencerTest, JumpsAndBreaks) {
     song.Orders({1, 2, 3});
     Start(song);
     EXPECT_EQ(PlayRows(20), c.expected) << c.name;
-    EXPECT_EQ(Playing, 0) << c.name;
+    EXPECT_EQ(Sequencer().Playing, 0) << c.name;
     StopSongOffline();
   }
 }
@@ -142,11 +142,11 @@ TEST_F(SequencerTest, SongEndStopsOrLoops) {
     TestSong song = ThreePatterns(1);
     song.Orders({1, 2, 3});
     song->RestartOrder = c.restart;
-    LoopAlways = c.loop_always;
+    Sequencer().LoopAlways = c.loop_always;
     Start(song);
     EXPECT_EQ(PlayRows(static_cast<uint32_t>(c.expected.size()) + (c.playing ? 0 : 5)), c.expected)
         << c.name;
-    EXPECT_EQ(Playing != 0, c.playing) << c.name;
+    EXPECT_EQ(Sequencer().Playing != 0, c.playing) << c.name;
     StopSongOffline();
   }
 }
@@ -158,28 +158,28 @@ TEST_F(SequencerTest, RestartBeyondTheEndIsIgnored) {
   song.Orders(std::vector<uint8_t>(20, 1));
   song->RestartOrder = 128;
   Start(song);
-  EXPECT_EQ(LoopSong, 0);
+  EXPECT_EQ(Sequencer().LoopSong, 0);
   EXPECT_EQ(PlayRows(30).size(), 20u);
-  EXPECT_EQ(Playing, 0);
+  EXPECT_EQ(Sequencer().Playing, 0);
 }
 
 TEST_F(SequencerTest, OrderRequestsLimitTheRange) {
   TestSong song = ThreePatterns(1);
   song.Orders({1, 2, 3, 1, 2});
-  StartOrderRequest = 2;
-  EndOrderRequest = 4;
-  LoopOrderRequest = 1;  // below the start: raised to it
+  Sequencer().StartOrderRequest = 2;
+  Sequencer().EndOrderRequest = 4;
+  Sequencer().LoopOrderRequest = 1;  // below the start: raised to it
   Start(song);
-  EXPECT_EQ(LoopOrder, 2);
+  EXPECT_EQ(Position().LoopOrder, 2);
   EXPECT_EQ(PlayRows(5), (Rows{{2, 1}, {3, 1}, {4, 1}, {2, 1}, {3, 1}}));
 }
 
 TEST_F(SequencerTest, EmptyOrderRangeDoesNotStart) {
   TestSong song = ThreePatterns(1);
   song.Orders({1, 2});
-  StartOrderRequest = 3;
+  Sequencer().StartOrderRequest = 3;
   EXPECT_FALSE(StartSongOffline(song.Get(), RateHz));
-  EXPECT_EQ(Playing, 0);
+  EXPECT_EQ(Sequencer().Playing, 0);
 }
 
 TEST_F(SequencerTest, PlaysOrderPositionTwoHundredFiftySix) {
@@ -192,7 +192,7 @@ TEST_F(SequencerTest, PlaysOrderPositionTwoHundredFiftySix) {
   const Rows rows = PlayRows(300);
   ASSERT_EQ(rows.size(), 256u);
   EXPECT_EQ(rows.back(), std::make_pair(256, 1));
-  EXPECT_EQ(Channels[1].Period, 500);
+  EXPECT_EQ(Sequencer().Channels[1].Period, 500);
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ class RowTest : public SequencerTest {
     song_->Set(1, 2, 1, second);
     Start(*song_);
     RunTicks(6, nullptr);  // all of row 1: the voice has moved on
-    ASSERT_NE(sound::Voices[1].Pos, sound::Voices[1].Data);
-    before_ = sound::Voices[1];
+    ASSERT_NE(sound::Mixer().Voices[1].Pos, sound::Mixer().Voices[1].Data);
+    before_ = sound::Mixer().Voices[1];
     RunTicks(1, nullptr);  // row 2
   }
 
   bool Restarted() const {
     // One tick of mixing moves a restarted voice only this far from its start.
-    const sound::Voice& v = sound::Voices[1];
+    const sound::Voice& v = sound::Mixer().Voices[1];
     return v.Pos - v.Data < before_.Pos - before_.Data;
   }
 
@@ -41,49 +41,49 @@ class RowTest : public SequencerTest {
 TEST_F(RowTest, NewSampleUnderTonePortaRestartsTheVoice) {
   PlayTwoRows(Note(2, 300, EffectCode::TonePorta, 4));
   EXPECT_TRUE(Restarted());
-  EXPECT_EQ(sound::Voices[1].Data, DataOf(2));
-  EXPECT_EQ(Channels[1].SampleNumber, 2);
-  EXPECT_EQ(Channels[1].Volume, 50);
-  EXPECT_EQ(Channels[1].PortaTarget, 300);
-  EXPECT_EQ(Channels[1].OutputPeriod, 428);
+  EXPECT_EQ(sound::Mixer().Voices[1].Data, DataOf(2));
+  EXPECT_EQ(Sequencer().Channels[1].SampleNumber, 2);
+  EXPECT_EQ(Sequencer().Channels[1].Volume, 50);
+  EXPECT_EQ(Sequencer().Channels[1].PortaTarget, 300);
+  EXPECT_EQ(Sequencer().Channels[1].OutputPeriod, 428);
 }
 
 TEST_F(RowTest, SameSampleUnderTonePortaDoesNotRestart) {
   for (const EffectCode effect : {EffectCode::TonePorta, EffectCode::TonePortaVolumeSlide}) {
     PlayTwoRows(Note(1, 300, effect, 4));
     EXPECT_FALSE(Restarted()) << ToByte(effect);
-    EXPECT_EQ(sound::Voices[1].Data, DataOf(1));
+    EXPECT_EQ(sound::Mixer().Voices[1].Data, DataOf(1));
   }
 }
 
 TEST_F(RowTest, SampleWithoutNoteStartsOnTheCurrentPeriod) {
   PlayTwoRows(Note(2, 0));
   EXPECT_TRUE(Restarted());
-  EXPECT_EQ(sound::Voices[1].Data, DataOf(2));
-  EXPECT_EQ(Channels[1].Volume, 50);
-  EXPECT_EQ(Channels[1].OutputPeriod, 428);
+  EXPECT_EQ(sound::Mixer().Voices[1].Data, DataOf(2));
+  EXPECT_EQ(Sequencer().Channels[1].Volume, 50);
+  EXPECT_EQ(Sequencer().Channels[1].OutputPeriod, 428);
 }
 
 TEST_F(RowTest, SameSampleWithoutNoteOnlyResetsTheVolume) {
   PlayTwoRows(Note(1, 0, EffectCode::VolumeSlide, 0x0F));
   EXPECT_FALSE(Restarted());
-  EXPECT_EQ(Channels[1].Volume, 20);
+  EXPECT_EQ(Sequencer().Channels[1].Volume, 20);
 }
 
 TEST_F(RowTest, NoteWithoutSampleRestartsTheSameSample) {
   PlayTwoRows(Note(0, 214));
   EXPECT_TRUE(Restarted());
-  EXPECT_EQ(sound::Voices[1].Data, DataOf(1));
-  EXPECT_EQ(Channels[1].OutputPeriod, 214);
-  EXPECT_EQ(Channels[1].Volume, 20);  // a note alone keeps the volume
+  EXPECT_EQ(sound::Mixer().Voices[1].Data, DataOf(1));
+  EXPECT_EQ(Sequencer().Channels[1].OutputPeriod, 214);
+  EXPECT_EQ(Sequencer().Channels[1].Volume, 20);  // a note alone keeps the volume
 }
 
 TEST_F(RowTest, MissingSampleSilencesTheVoice) {
   PlayTwoRows(Note(9, 428));
-  EXPECT_EQ(Channels[1].SampleNumber, 9);
-  EXPECT_EQ(Channels[1].Header, nullptr);
-  EXPECT_EQ(sound::Voices[1].Data, nullptr);
-  EXPECT_EQ(sound::Voices[1].Flags & sound::VoiceFlags::On, 0);
+  EXPECT_EQ(Sequencer().Channels[1].SampleNumber, 9);
+  EXPECT_EQ(Sequencer().Channels[1].Header, nullptr);
+  EXPECT_EQ(sound::Mixer().Voices[1].Data, nullptr);
+  EXPECT_EQ(sound::Mixer().Voices[1].Flags & sound::VoiceFlags::On, 0);
 }
 
 TEST_F(RowTest, VolumeByteIsVolumePlusOne) {
@@ -95,7 +95,7 @@ TEST_F(RowTest, VolumeByteIsVolumePlusOne) {
     song.Set(1, 1, 1, Note(1, 428, EffectCode::None, 0, byte));
     Start(song);
     RunTicks(1, nullptr);
-    EXPECT_EQ(Channels[1].Volume, volume) << int{byte};
+    EXPECT_EQ(Sequencer().Channels[1].Volume, volume) << int{byte};
     StopSongOffline();
   }
 }
@@ -106,20 +106,20 @@ TEST_F(RowTest, RowRecordKeepsTheCellsWithTheirEffectiveParameters) {
   song.Set(1, 1, 2, Note(0, 0, EffectCode::SetVolume, 99));
   song.Set(1, 1, 3, Note(3, 500, EffectCode::Arpeggio, 0x47, 11));
   Start(song);
-  ChannelVolumes[2] = 99;
+  Sequencer().ChannelVolumes[2] = 99;
   RunTicks(1, nullptr);
-  ChannelVolumes[2] = 40;
+  Sequencer().ChannelVolumes[2] = 40;
   RunTicks(1, nullptr);
-  EXPECT_EQ(CurrentRow.Cells[1].Parameter, 64);
-  const NoteCell& cell = CurrentRow.Cells[2];
+  EXPECT_EQ(Sequencer().CurrentRow.Cells[1].Parameter, 64);
+  const NoteCell& cell = Sequencer().CurrentRow.Cells[2];
   EXPECT_EQ(cell.Sample, 3);
   EXPECT_EQ(cell.Period, 500);
   EXPECT_EQ(cell.Volume, 11);
   EXPECT_EQ(cell.Effect, ToByte(EffectCode::Arpeggio));
   EXPECT_EQ(cell.Parameter, 0x47);
-  EXPECT_EQ(CurrentRow.Levels[2], 99);  // the levels when the row was read
-  EXPECT_EQ(CurrentRow.RowNumber, 1);
-  EXPECT_EQ(CurrentRow.OrderNumber, 1);
+  EXPECT_EQ(Sequencer().CurrentRow.Levels[2], 99);  // the levels when the row was read
+  EXPECT_EQ(Sequencer().CurrentRow.RowNumber, 1);
+  EXPECT_EQ(Sequencer().CurrentRow.OrderNumber, 1);
 }
 
 }  // namespace

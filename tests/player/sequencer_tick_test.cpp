@@ -27,7 +27,7 @@ TEST_F(SequencerTest, TempoAccumulatorSetsRowLength) {
   };
   for (const auto& c : cases) {
     TestSong song = OnePattern(4, 6, c.tempo);
-    TempoAccumulator = 0;
+    ResetForNewSong();
     Start(song);
     EXPECT_EQ(TicksToNextRow(), c.first_row_tick) << int{c.tempo};
     uint32_t ticks = 0;
@@ -41,7 +41,7 @@ TEST_F(SequencerTest, RowsPerSecondFollowTheTempo) {
   for (const auto& [tempo, rows] : {std::pair<uint8_t, size_t>{125, 50}, {150, 60}}) {
     TestSong song(4, 6, tempo);
     song.AddPattern(1, 64).AddPattern(2, 64).Orders({1, 2});
-    TempoAccumulator = 0;
+    ResetForNewSong();
     Start(song);
     EXPECT_EQ(PlayRows(300).size(), rows) << int{tempo};  // six seconds
     StopSongOffline();
@@ -57,8 +57,8 @@ TEST_F(SequencerTest, EachTickMixesOneBufferOfAFiftiethSecond) {
     EXPECT_EQ(h.Rate, RateHz);
   });
   EXPECT_EQ(frames, (std::vector<uint16_t>(5, RateHz / 50)));
-  EXPECT_EQ(CurrentRow.Duration, 6 * RateHz / 50);
-  EXPECT_EQ(StepRate, RateHz);
+  EXPECT_EQ(Sequencer().CurrentRow.Duration, 6 * RateHz / 50);
+  EXPECT_EQ(Sequencer().StepRate, RateHz);
 }
 
 TEST_F(SequencerTest, FullRingHoldsTheSong) {
@@ -67,18 +67,18 @@ TEST_F(SequencerTest, FullRingHoldsTheSong) {
   // Nobody takes the buffers: three fill the ring, the fourth tick still
   // advances but finds no slot, and from then on the song waits.
   for (int i = 0; i < 4; ++i) TickEntry();
-  EXPECT_EQ(sound::FillRefused, 1);
-  const uint8_t tick = TickInRow;
+  EXPECT_EQ(sound::Mixer().FillRefused, 1);
+  const uint8_t tick = Position().TickInRow;
   TickEntry();
-  EXPECT_EQ(sound::FillRefused, 1);
-  EXPECT_EQ(TickInRow, tick);
+  EXPECT_EQ(sound::Mixer().FillRefused, 1);
+  EXPECT_EQ(Position().TickInRow, tick);
   // One buffer given back: the refused one is mixed first, then the tick runs.
   sound::MixBufferHeader* h = sound::TakeFullBuffer();
   ASSERT_NE(h, nullptr);
   h->Full = 0;
   TickEntry();
-  EXPECT_EQ(sound::FillRefused, 1);
-  EXPECT_EQ(TickInRow, static_cast<uint8_t>(tick + 1));
+  EXPECT_EQ(sound::Mixer().FillRefused, 1);
+  EXPECT_EQ(Position().TickInRow, static_cast<uint8_t>(tick + 1));
 }
 
 TEST_F(SequencerTest, PerTickEffectsRunOnTheFirstTickOnlyWithTickZeroEffects) {
@@ -88,9 +88,9 @@ TEST_F(SequencerTest, PerTickEffectsRunOnTheFirstTickOnlyWithTickZeroEffects) {
     song->TickZeroEffects = tick_zero;
     Start(song);
     RunTicks(1, nullptr);
-    EXPECT_EQ(Channels[1].Period, tick_zero ? 398 : 400);
+    EXPECT_EQ(Sequencer().Channels[1].Period, tick_zero ? 398 : 400);
     RunTicks(2, nullptr);
-    EXPECT_EQ(Channels[1].Period, tick_zero ? 394 : 396);
+    EXPECT_EQ(Sequencer().Channels[1].Period, tick_zero ? 394 : 396);
     StopSongOffline();
   }
 }
@@ -111,10 +111,10 @@ TEST_F(SequencerTest, VoiceVolumeScalesByLevelAndChannelCount) {
     TestSong song = OnePattern(c.channels, 6, 125);
     song.AddSample(1, 1000, 64);
     song.Set(1, 1, 1, Note(1, 428, EffectCode::None, 0, static_cast<uint8_t>(c.volume + 1)));
-    ChannelVolumes[0] = c.level;
+    Sequencer().ChannelVolumes[0] = c.level;
     Start(song);
     RunTicks(1, nullptr);
-    EXPECT_EQ(sound::Voices[1].Volume, c.voice_volume)
+    EXPECT_EQ(sound::Mixer().Voices[1].Volume, c.voice_volume)
         << int{c.channels} << " channels, level " << int{c.level} << ", volume " << int{c.volume};
     StopSongOffline();
   }
@@ -126,17 +126,17 @@ TEST_F(SequencerTest, LevelsAndEnableFlagsAreReadEveryTick) {
   song.Set(1, 1, 2, Note(1, 428));
   Start(song);
   RunTicks(1, nullptr);
-  EXPECT_EQ(sound::Voices[2].Volume, 127);
-  EXPECT_NE(sound::Voices[2].Flags & sound::VoiceFlags::On, 0);
-  ChannelVolumes[1] = 64;
-  ChannelEnabled[1] = 0;
+  EXPECT_EQ(sound::Mixer().Voices[2].Volume, 127);
+  EXPECT_NE(sound::Mixer().Voices[2].Flags & sound::VoiceFlags::On, 0);
+  Sequencer().ChannelVolumes[1] = 64;
+  Sequencer().ChannelEnabled[1] = 0;
   RunTicks(1, nullptr);
-  EXPECT_EQ(sound::Voices[2].Volume, 64);
-  EXPECT_EQ(sound::Voices[2].Flags & sound::VoiceFlags::On, 0);
-  EXPECT_EQ(CurrentRow.Levels[1], 255);  // the row's copy is taken at the row
-  ChannelEnabled[1] = 1;
+  EXPECT_EQ(sound::Mixer().Voices[2].Volume, 64);
+  EXPECT_EQ(sound::Mixer().Voices[2].Flags & sound::VoiceFlags::On, 0);
+  EXPECT_EQ(Sequencer().CurrentRow.Levels[1], 255);  // the row's copy is taken at the row
+  Sequencer().ChannelEnabled[1] = 1;
   RunTicks(1, nullptr);
-  EXPECT_NE(sound::Voices[2].Flags & sound::VoiceFlags::On, 0);
+  EXPECT_NE(sound::Mixer().Voices[2].Flags & sound::VoiceFlags::On, 0);
 }
 
 struct StepCase {
@@ -159,8 +159,8 @@ TEST_F(SequencerTest, StepComesFromThePeriodThePitchPairAndTheRate) {
     song.Set(1, 1, 1, Note(1, c.period));
     Start(song);
     RunTicks(1, nullptr);
-    EXPECT_EQ(sound::Voices[1].Step, c.step) << c.period;
-    EXPECT_EQ(sound::Voices[1].StepFrac, c.step_frac) << c.period;
+    EXPECT_EQ(sound::Mixer().Voices[1].Step, c.step) << c.period;
+    EXPECT_EQ(sound::Mixer().Voices[1].StepFrac, c.step_frac) << c.period;
     StopSongOffline();
   }
 }
@@ -174,10 +174,10 @@ TEST_F(SequencerTest, ZeroPitchRateOrPeriodIsSafe) {
   song->GetSample(1)->Header->PitchRate = 0;  // SetHeader would have kept it
   Start(song);
   RunTicks(1, nullptr);
-  EXPECT_EQ(Channels[1].PlayPeriod, 428);
-  EXPECT_EQ(sound::Voices[1].StepFrac, 97);
-  EXPECT_EQ(Channels[2].PlayPeriod, 0);
-  EXPECT_EQ(sound::Voices[2].Step, 162);  // played as period 1
+  EXPECT_EQ(Sequencer().Channels[1].PlayPeriod, 428);
+  EXPECT_EQ(sound::Mixer().Voices[1].StepFrac, 97);
+  EXPECT_EQ(Sequencer().Channels[2].PlayPeriod, 0);
+  EXPECT_EQ(sound::Mixer().Voices[2].Step, 162);  // played as period 1
 }
 
 TEST_F(SequencerTest, ZeroOutputPeriodPlaysAsOne) {
@@ -186,8 +186,8 @@ TEST_F(SequencerTest, ZeroOutputPeriodPlaysAsOne) {
   song.Set(1, 1, 1, Note(1, 3, EffectCode::PortaUp, 3));
   Start(song);
   RunTicks(2, nullptr);
-  EXPECT_EQ(Channels[1].Period, 0);
-  EXPECT_EQ(Channels[1].OutputPeriod, 1);
+  EXPECT_EQ(Sequencer().Channels[1].Period, 0);
+  EXPECT_EQ(Sequencer().Channels[1].OutputPeriod, 1);
 }
 
 TEST_F(SequencerTest, VoiceWithoutDataStaysOff) {
@@ -198,37 +198,39 @@ TEST_F(SequencerTest, VoiceWithoutDataStaysOff) {
   song.Set(1, 1, 2, Note(7, 428, EffectCode::None, 0, 40));
   Start(song);
   RunTicks(1, nullptr);
-  EXPECT_EQ(Channels[1].Volume, 39);
-  EXPECT_EQ(Channels[2].Header, nullptr);
+  EXPECT_EQ(Sequencer().Channels[1].Volume, 39);
+  EXPECT_EQ(Sequencer().Channels[2].Header, nullptr);
   for (int c = 1; c <= 2; ++c) {
-    EXPECT_EQ(sound::Voices[c].Flags & sound::VoiceFlags::On, 0) << c;
-    EXPECT_EQ(sound::Voices[c].Data, nullptr) << c;
+    EXPECT_EQ(sound::Mixer().Voices[c].Flags & sound::VoiceFlags::On, 0) << c;
+    EXPECT_EQ(sound::Mixer().Voices[c].Data, nullptr) << c;
   }
 }
 
-TEST_F(SequencerTest, ResetPlayerGivesTheBuffersTheirCapacity) {
-  sound::MaxFrames = 0;
-  ChannelVolumes[3] = 7;
-  ChannelEnabled[3] = 0;
-  MaxMixRate = 44000;
-  ResetPlayer();
-  EXPECT_EQ(sound::MaxFrames, 880);
-  EXPECT_EQ(ChannelVolumes[3], 255);
-  EXPECT_EQ(ChannelEnabled[3], 1);
-  EXPECT_EQ(Playing, 0);
-  EXPECT_EQ(OutputRate, 0);
+TEST_F(SequencerTest, AResetPlayerGivesTheBuffersTheirCapacity) {
+  sound::Mixer().MaxFrames = 0;
+  Sequencer().ChannelVolumes[3] = 7;
+  Sequencer().ChannelEnabled[3] = 0;
+  Sequencer().Playing = 1;
+  Sequencer().OutputRate = 11000;
+  ActivePlayer() = {};
+  EXPECT_EQ(sound::Mixer().MaxFrames, Sequencer().MaxMixRate / BaseTickRate);
+  EXPECT_EQ(sound::Mixer().MaxFrames, 880);
+  EXPECT_EQ(Sequencer().ChannelVolumes[3], 255);
+  EXPECT_EQ(Sequencer().ChannelEnabled[3], 1);
+  EXPECT_EQ(Sequencer().Playing, 0);
+  EXPECT_EQ(Sequencer().OutputRate, 0);
 }
 
 TEST_F(SequencerTest, TickEntryDoesNothingWhileStopped) {
   TestSong song = OnePattern(4, 6, 125);
   Start(song);
-  Playing = 0;
+  Sequencer().Playing = 0;
   TickEntry();
-  EXPECT_EQ(RowsRead, 0u);
+  EXPECT_EQ(Sequencer().RowsRead, 0u);
   EXPECT_EQ(sound::TakeFullBuffer(), nullptr);
-  Playing = 1;
+  Sequencer().Playing = 1;
   TickEntry();
-  EXPECT_EQ(RowsRead, 1u);
+  EXPECT_EQ(Sequencer().RowsRead, 1u);
   EXPECT_NE(sound::TakeFullBuffer(), nullptr);
 }
 

@@ -52,12 +52,12 @@ class SongChangeTest : public SequencerTest, public ::testing::WithParamInterfac
 TEST_P(SongChangeTest, KeyDuringTheChangeLeavesTheOutputHoldingNothing) {
   TestSong first = Tone();
   StartSong(first.Get());
-  ASSERT_EQ(Playing, 1);
+  ASSERT_EQ(Sequencer().Playing, 1);
   WaitMs(50);
   ASSERT_EQ(sound::OutputIdle, 0);
   platform::BiosKeyboardPush(0x342E);  // '>' typed ahead
   StopSong();
-  EXPECT_EQ(sound::MixRing.Header(1).Data, nullptr) << "the buffers are freed";
+  EXPECT_EQ(sound::Mixer().MixRing.Header(1).Data, nullptr) << "the buffers are freed";
   EXPECT_EQ(sound::CurrentHeader, nullptr);
   EXPECT_EQ(sound::NextHeader, nullptr);
   EXPECT_EQ(sound::FramesLeft, 0);
@@ -66,7 +66,7 @@ TEST_P(SongChangeTest, KeyDuringTheChangeLeavesTheOutputHoldingNothing) {
   EXPECT_EQ(sound::OutputIdle, 1);
   TestSong second = Tone();
   StartSong(second.Get());
-  EXPECT_EQ(Playing, 1);
+  EXPECT_EQ(Sequencer().Playing, 1);
   WaitMs(100);
   EXPECT_EQ(sound::OutputIdle, 0) << "the second song plays";
 }

@@ -43,8 +43,8 @@ std::vector<sound::MixFrame> PlayedFrames(const std::vector<uint8_t>& mod, uint1
   StartPlayerMachine();
   player::Song song;
   LoadSong(song, mod, "SONG.MOD");
-  player::LoopAlways = 1;
-  for (auto& level : player::ChannelVolumes) level = 63;
+  player::Sequencer().LoopAlways = 1;
+  for (auto& level : player::Sequencer().ChannelVolumes) level = 63;
   std::vector<sound::MixFrame> frames;
   EXPECT_TRUE(player::StartSongOffline(song, rate_hz));
   player::RunTicks(3 * 50, [&](const sound::MixBufferHeader& h) {

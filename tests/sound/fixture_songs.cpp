@@ -7,6 +7,7 @@
 #include "mem/heap.h"
 #include "player/offline_run.h"
 #include "player/period_tables.h"
+#include "player/player.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_position.h"
@@ -118,11 +119,7 @@ void StartPlayerMachine() {
   StartTestMachine(8u << 20);
   mem::LinkMemoryLists();
   player::BuildPeriodToNote();
-  player::ResetPlayer();
-  player::LoopAlways = 0;
-  player::StartOrderRequest = player::LoopOrderRequest = player::EndOrderRequest = 0;
-  player::MaxMixRate = 44000;
-  player::TempoAccumulator = 0;
+  player::ActivePlayer() = {};
 }
 
 void LoadSong(player::Song& song, const std::vector<uint8_t>& bytes, const std::string& name) {
@@ -131,48 +128,58 @@ void LoadSong(player::Song& song, const std::vector<uint8_t>& bytes, const std::
   song.Load(drive.Dos(name));
 }
 
-std::vector<uint8_t> RenderSong(player::Song& song, uint16_t rate_hz, Reduction reduction) {
-  std::vector<uint8_t> out;
-  for (auto& level : player::ChannelVolumes) level = 127;
-  sound::StereoState stereo;
-  sound::OutputFilterState filter;
-  auto put16 = [&out](int16_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
+SongRender::SongRender(Reduction reduction) : reduction_(reduction) {}
+
+bool SongRender::Start(player::Song& song, uint16_t rate_hz) {
+  for (auto& level : player::Sequencer().ChannelVolumes) level = 127;
+  return player::StartSongOffline(song, rate_hz);
+}
+
+bool SongRender::Step() {
+  const player::BufferSink sink = [this](const sound::MixBufferHeader& header) { Take(header); };
+  return player::RunTicks(1, sink, /*stop_at_loop=*/true) == player::SongEnd::Playing;
+}
+
+void SongRender::Take(const sound::MixBufferHeader& header) {
+  auto put16 = [this](int16_t v) {
+    out_.push_back(static_cast<uint8_t>(v & 0xFF));
+    out_.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8));
   };
-  sound::StereoState bulk_stereo;
-  std::vector<int16_t> bulk;
-  const player::BufferSink sink = [&](const sound::MixBufferHeader& header) {
-    // The whole-buffer reduction of the song's columns (vzplay's) gives the
-    // frame-by-frame values of every output routine, on every fixture.
-    if (reduction == Reduction::StereoPlain) {
-      bulk.resize(size_t{2} * header.FrameCount);
-      sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Plain,
-                                bulk_stereo, bulk.data(), header.Columns);
+  // The whole-buffer reduction of the song's columns (vzplay's) gives the
+  // frame-by-frame values of every output routine, on every fixture.
+  if (reduction_ == Reduction::StereoPlain) {
+    bulk_.resize(size_t{2} * header.FrameCount);
+    sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Plain,
+                              bulk_stereo_, bulk_.data(), header.Columns);
+  } else {
+    bulk_.resize(header.FrameCount);
+    sound::MonoReduceFrames(header.Data, header.FrameCount, bulk_.data(), header.Columns);
+  }
+  for (uint16_t i = 0; i < header.FrameCount; ++i) {
+    const sound::MixFrame& frame = header.Data[i];
+    if (reduction_ == Reduction::StereoPlain) {
+      const sound::StereoPair pair = sound::StereoReduce(frame, sound::StereoMode::Plain, stereo_);
+      ASSERT_EQ(bulk_[2 * i], pair.a) << "frame " << i;
+      ASSERT_EQ(bulk_[2 * i + 1], pair.b) << "frame " << i;
+      put16(pair.a);
+      put16(pair.b);
     } else {
-      bulk.resize(header.FrameCount);
-      sound::MonoReduceFrames(header.Data, header.FrameCount, bulk.data(), header.Columns);
+      const int16_t mono = sound::MonoReduce(frame);
+      ASSERT_EQ(bulk_[i], mono) << "frame " << i;
+      out_.push_back(sound::ToOutputByte(sound::OutputFilterStep(mono, filter_)));
     }
-    for (uint16_t i = 0; i < header.FrameCount; ++i) {
-      const sound::MixFrame& frame = header.Data[i];
-      if (reduction == Reduction::StereoPlain) {
-        const sound::StereoPair pair = sound::StereoReduce(frame, sound::StereoMode::Plain, stereo);
-        ASSERT_EQ(bulk[2 * i], pair.a) << "frame " << i;
-        ASSERT_EQ(bulk[2 * i + 1], pair.b) << "frame " << i;
-        put16(pair.a);
-        put16(pair.b);
-      } else {
-        const int16_t mono = sound::MonoReduce(frame);
-        ASSERT_EQ(bulk[i], mono) << "frame " << i;
-        out.push_back(sound::ToOutputByte(sound::OutputFilterStep(mono, filter)));
-      }
-    }
-  };
-  EXPECT_TRUE(player::StartSongOffline(song, rate_hz));
-  const player::SongEnd end = player::RunTicks(50u * 600u, sink, /*stop_at_loop=*/true);
-  EXPECT_NE(end, player::SongEnd::Playing) << "no end within ten minutes";
+  }
+}
+
+std::vector<uint8_t> RenderSong(player::Song& song, uint16_t rate_hz, Reduction reduction) {
+  SongRender render(reduction);
+  EXPECT_TRUE(render.Start(song, rate_hz));
+  uint32_t ticks = 0;
+  while (render.Step() && ++ticks < MaxRenderTicks) {
+  }
+  EXPECT_LT(ticks, MaxRenderTicks) << "no end within ten minutes";
   player::StopSongOffline();
-  return out;
+  return render.bytes();
 }
 
 uint32_t Crc32(const std::vector<uint8_t>& bytes) {

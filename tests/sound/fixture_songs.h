@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "player/formats/mod_writer.h"
+#include "sound/mix_buffer_ring.h"
+#include "sound/mix_reduce.h"
 
 namespace player {
 class Song;
@@ -31,8 +33,29 @@ enum class Reduction : uint8_t {
   MonoFiltered,  // 8-bit: MonoReduce, OutputFilterStep, ToOutputByte, as a mono device
 };
 
-// Renders the whole song (to its end or first loop) at `rate_hz` with every
-// channel at level 127; the output bytes, little-endian.
+// A render of the active player's song one base tick at a time, so that
+// renders can take turns; every channel at level 127, the output bytes
+// little-endian.
+class SongRender {
+ public:
+  explicit SongRender(Reduction reduction);
+  bool Start(player::Song& song, uint16_t rate_hz);  // StartSongOffline's answer
+  bool Step();  // one base tick; false once the song ended or came back to a row it played
+  const std::vector<uint8_t>& bytes() const { return out_; }
+
+ private:
+  void Take(const sound::MixBufferHeader& header);
+
+  Reduction reduction_;
+  std::vector<uint8_t> out_;
+  sound::StereoState stereo_, bulk_stereo_;
+  sound::OutputFilterState filter_;
+  std::vector<int16_t> bulk_;
+};
+
+constexpr uint32_t MaxRenderTicks = 50u * 600u;  // ten minutes
+
+// Renders the whole song (to its end or first loop) at `rate_hz`.
 std::vector<uint8_t> RenderSong(player::Song& song, uint16_t rate_hz, Reduction reduction);
 
 uint32_t Crc32(const std::vector<uint8_t>& bytes);

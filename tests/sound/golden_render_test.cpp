@@ -6,8 +6,11 @@
 // (golden_checksums.h).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "player/player.h"
 #include "player/song.h"
 #include "tests/sound/fixture_songs.h"
 #include "tests/sound/golden_checksums.h"
@@ -55,6 +58,42 @@ TEST_F(GoldenRender, RepeatsExactly) {
   player::Song again;
   LoadSong(again, player::WriteMod(EffectsSong()), "FIXTURE.MOD");
   EXPECT_EQ(RenderSong(again, 22000, Reduction::StereoPlain), first);
+}
+
+// Two players keep two songs going at once, each in its own state: played
+// tick by tick in turn, at different rates and channel counts, each still
+// gives its own golden bytes.
+TEST_F(GoldenRender, TwoSongsInterleavedGiveTheirOwnBytes) {
+  if (std::getenv("VZ_UPDATE_GOLDEN") != nullptr) GTEST_SKIP() << "checks stored renders only";
+  player::Song effects, eight;
+  LoadSong(effects, player::WriteMod(EffectsSong()), "EFFECTS.MOD");
+  LoadSong(eight, player::WriteMod(EightChannelSong()), "EIGHT.MOD");
+  player::Player& own = player::ActivePlayer();
+  auto first = std::make_unique<player::Player>();
+  auto second = std::make_unique<player::Player>();
+  SongRender mono(Reduction::MonoFiltered), stereo(Reduction::StereoPlain);
+  player::UsePlayer(*first);
+  ASSERT_TRUE(mono.Start(effects, 16000));
+  player::UsePlayer(*second);
+  ASSERT_TRUE(stereo.Start(eight, 22000));
+
+  bool mono_on = true, stereo_on = true;
+  uint32_t both_on = 0;
+  for (uint32_t tick = 0; (mono_on || stereo_on) && tick < MaxRenderTicks; ++tick) {
+    if (mono_on && stereo_on) ++both_on;
+    player::UsePlayer(*first);
+    if (mono_on) mono_on = mono.Step();
+    player::UsePlayer(*second);
+    if (stereo_on) stereo_on = stereo.Step();
+  }
+  player::StopSongOffline();
+  player::UsePlayer(*first);
+  player::StopSongOffline();
+  player::UsePlayer(own);
+
+  EXPECT_GT(both_on, 300u);  // the songs overlapped for six seconds at least
+  kGolden.Check("effects_16000_mono8", mono.bytes());
+  kGolden.Check("eight_22000_stereo", stereo.bytes());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -100,7 +100,7 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   sound::SbDma = platform::Settings().sb_dma;
   sound::SelectDevice(sound::FindDevice(options.device));
   sound::MixRate = options.rate_hz;
-  player::TempoAccumulator = 0;
+  player::ResetForNewSong();
   const platform::MachineTicks start = platform::Now();
   player::StartSong(song);
   if (song.LoadStatus == player::LoadStatus::NoMemory) {
@@ -111,8 +111,8 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   // The song plays from the timer interrupt while machine time passes; each
   // step is one base tick of music.
   const platform::MachineTicks tick = platform::PitClockHz / BaseTicksPerSecond;
-  while (result.base_ticks < target_ticks && player::Playing != 0 && wav.Ok()) {
-    if (options.once && player::SongLoops > 0) break;
+  while (result.base_ticks < target_ticks && player::Sequencer().Playing != 0 && wav.Ok()) {
+    if (options.once && player::Sequencer().SongLoops > 0) break;
     platform::WaitUntil(start + (result.base_ticks + 1) * tick);
     ++result.base_ticks;
     ReportProgress(progress, result.base_ticks, target_ticks);

@@ -71,8 +71,8 @@ class Player {
         player::StopSong();
         return *next;
       }
-      if (!paused_ && (player::Playing == 0 || played_ >= target_ ||
-                       (options_.once && player::SongLoops > 0))) {
+      if (!paused_ && (player::Sequencer().Playing == 0 || played_ >= target_ ||
+                       (options_.once && player::Sequencer().SongLoops > 0))) {
         player::StopSong();
         return Next::Forward;
       }
@@ -90,11 +90,11 @@ class Player {
 
   // From the start of order position `order` (0: the song's own start).
   void Start(uint16_t order) {
-    for (auto& level : player::ChannelVolumes) level = volume_;
-    player::StartOrderRequest = order;
-    player::LoopOrderRequest = 0;
-    player::EndOrderRequest = 0;
-    player::TempoAccumulator = 0;
+    for (auto& level : player::Sequencer().ChannelVolumes) level = volume_;
+    player::Sequencer().StartOrderRequest = order;
+    player::Sequencer().LoopOrderRequest = 0;
+    player::Sequencer().EndOrderRequest = 0;
+    player::ResetForNewSong();
     player::StartSong(song_);
   }
 
@@ -142,14 +142,14 @@ class Player {
 
   void SetVolume(int level) {
     volume_ = static_cast<uint8_t>(std::clamp(level, 0, 255));
-    for (auto& channel : player::ChannelVolumes) channel = volume_;
+    for (auto& channel : player::Sequencer().ChannelVolumes) channel = volume_;
   }
 
   void TogglePause() {
     if (paused_) {
       Start(paused_order_);
     } else {
-      paused_order_ = player::CurrentRow.OrderNumber;
+      paused_order_ = player::Sequencer().CurrentRow.OrderNumber;
       player::StopSong();
     }
     paused_ = !paused_;
@@ -157,21 +157,22 @@ class Player {
 
   void Seek(int step) {
     if (paused_) return;
-    const int order = std::clamp(int{player::CurrentRow.OrderNumber} + step, 1,
+    const int order = std::clamp(int{player::Sequencer().CurrentRow.OrderNumber} + step, 1,
                                  std::max<int>(1, song_.SongLength));
     player::StopSong();
     Start(static_cast<uint16_t>(order));
   }
 
   std::string Line(const std::string& label) const {
-    const player::RowRecord& row = player::CurrentRow;
+    const player::RowRecord& row = player::Sequencer().CurrentRow;
     char text[256];
     std::snprintf(text, sizeof text,
                   "%s  order %u/%u pattern %u row %u  speed %u tempo %u  %s / %s  vol %u%s",
                   label.c_str(), row.OrderNumber, song_.SongLength,
-                  song_.OrderPattern(row.OrderNumber), row.RowNumber, player::Speed, player::Tempo,
-                  Clock(played_).c_str(), target_ == MaxBaseTicks ? "-" : Clock(target_).c_str(),
-                  volume_, paused_ ? "  [paused]" : "");
+                  song_.OrderPattern(row.OrderNumber), row.RowNumber, player::Position().Speed,
+                  player::Position().Tempo, Clock(played_).c_str(),
+                  target_ == MaxBaseTicks ? "-" : Clock(target_).c_str(), volume_,
+                  paused_ ? "  [paused]" : "");
     return text;
   }
 
@@ -193,8 +194,8 @@ int RunLive(const Options& options, const SongFiles& files) {
       sound::FindDevice(options.device.empty() ? DefaultLiveDevice : options.device));
   sound::MixRate = options.rate_hz;
   player::ApplyMixRate(options.rate_hz);
-  player::MaxMixRate = player::OutputRate;
-  player::LoopAlways = 1;
+  player::Sequencer().MaxMixRate = player::Sequencer().OutputRate;
+  player::Sequencer().LoopAlways = 1;
 
   const Status status{isatty(STDOUT_FILENO) == 1 && !options.quiet};
   const int count = static_cast<int>(options.files.size());

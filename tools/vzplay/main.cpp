@@ -11,6 +11,7 @@
 #include "mem/heap.h"
 #include "platform/program.h"
 #include "player/period_tables.h"
+#include "player/player.h"
 #include "player/playing_time.h"
 #include "player/sequencer.h"
 #include "player/song.h"
@@ -31,7 +32,7 @@ void InitPlayer() {
   mem::InitMemory();
   mem::LinkMemoryLists();
   player::BuildPeriodToNote();
-  player::ResetPlayer();
+  player::ActivePlayer() = {};
 }
 
 // One block per file on standard output; failures also on standard error.
@@ -40,7 +41,7 @@ int RunInfo(const Options& options, const vzplay::SongFiles& files) {
   player::Song song;
   for (size_t i = 0; i < options.files.size(); ++i) {
     // The tempo carry survives songs in the reader; each file here starts clean.
-    player::TempoAccumulator = 0;
+    player::ResetForNewSong();
     // As in the reader: no member is asked for, so an archive gives its next.
     song.SetMemberName("");
     song.Load(files.DosName(i));

@@ -47,7 +47,7 @@ std::optional<uint32_t> WantedBaseTicks(player::Song& song, const Options& optio
   if (options.seconds)
     return static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
   if (options.once) return MaxBaseTicks;
-  player::TempoAccumulator = 0;
+  player::ResetForNewSong();
   const player::PlayingTime time = player::MeasurePlayingTime(song, MaxBaseTicks);
   if (time.end == player::SongEnd::Stalled) return std::nullopt;
   return time.base_ticks;
@@ -55,8 +55,8 @@ std::optional<uint32_t> WantedBaseTicks(player::Song& song, const Options& optio
 
 std::optional<uint32_t> PrepareRender(player::Song& song, const Options& options,
                                       RenderResult& result) {
-  player::LoopAlways = 1;
-  for (auto& level : player::ChannelVolumes) level = options.volume;
+  player::Sequencer().LoopAlways = 1;
+  for (auto& level : player::Sequencer().ChannelVolumes) level = options.volume;
   const std::optional<uint32_t> wanted = WantedBaseTicks(song, options);
   if (!wanted) result.error = "the song has no end or loop within ten hours; give --seconds";
   return wanted;
@@ -89,7 +89,7 @@ RenderResult RenderSong(player::Song& song, const Options& options, const std::s
     result.error = wav.error();
     return result;
   }
-  player::TempoAccumulator = 0;  // the render starts as the measurement did
+  player::ResetForNewSong();  // the render starts as the measurement did
   if (player::StartSongOffline(song, options.rate_hz)) {
     FrameReducer reducer(options.mono);
     const player::BufferSink sink = [&](const sound::MixBufferHeader& header) {
