@@ -67,7 +67,7 @@ TEST(VzmakeHtml, ArticleTextNeverBecomesMarkup) {
   }
   // 30 lines: a full page of 29 and one more.
   EXPECT_EQ(Count(page, "<section class=\"page\""), 2u);
-  EXPECT_NE(page.find("id=\"p2\"><div class=\"text\">\n<div class=\"l\"><span class=\"k12 f1\">"
+  EXPECT_NE(page.find("id=\"p2\"><div class=\"text\">\n<div class=\"l\" id=\"l30\"><span class=\"k12 f1\">"
                       "line 30</span></div>\n</div></section>"),
             std::string::npos);
 }

@@ -214,7 +214,8 @@ std::string ArticlePage(const SiteIssue& issue, size_t article) {
     out += "<section class=\"page\" id=\"p" + std::to_string(p + 1) + "\"><div class=\"text\">\n";
     const size_t end = std::min(a.lines.size(), (p + 1) * PageLines);
     for (size_t i = p * PageLines; i < end; ++i) {
-      out += "<div class=\"l\">" + ArticleLineHtml(a.lines[i], state) + "</div>\n";
+      out += "<div class=\"l\" id=\"l" + std::to_string(i + 1) + "\">" +
+             ArticleLineHtml(a.lines[i], state) + "</div>\n";
     }
     out += "</div></section>\n";
   }

@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
 
+}  // namespace
+
 // A fresh directory beside `out` (same file system, so a rename moves it).
 bool MakeStagingDir(const fs::path& out, fs::path& staging, std::string& error) {
   const fs::path parent = out.parent_path().empty() ? fs::path(".") : out.parent_path();
@@ -37,7 +39,7 @@ bool MakeStagingDir(const fs::path& out, fs::path& staging, std::string& error) 
   return true;
 }
 
-bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool WriteSiteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& error) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -46,9 +48,9 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::str
   return static_cast<bool>(file);
 }
 
-bool WriteAll(const SiteIssue& issue, const fs::path& dir, std::string& error) {
+bool WriteSiteFiles(const SiteIssue& issue, const fs::path& dir, std::string& error) {
   for (const auto& [name, bytes] : SiteFiles(issue)) {
-    if (!WriteFile(dir / name, bytes, error)) return false;
+    if (!WriteSiteFile(dir / name, bytes, error)) return false;
   }
   if (issue.background) {
     platform::Frame frame{issue.background->width, issue.background->height,
@@ -62,9 +64,7 @@ bool WriteAll(const SiteIssue& issue, const fs::path& dir, std::string& error) {
   return true;
 }
 
-// Moves the staged site to `out`; an old OUT_DIR is moved aside first and
-// removed only once the new one is in place.
-bool Replace(const fs::path& staging, const fs::path& out, std::string& error) {
+bool ReplaceWithStaged(const fs::path& staging, const fs::path& out, std::string& error) {
   std::error_code ec;
   fs::path aside;
   if (fs::exists(fs::symlink_status(out, ec))) {
@@ -85,8 +85,6 @@ bool Replace(const fs::path& staging, const fs::path& out, std::string& error) {
   if (!aside.empty()) fs::remove_all(aside, ec);
   return true;
 }
-
-}  // namespace
 
 std::vector<uint8_t> BackgroundRgb(const Picture& picture) {
   std::vector<uint8_t> rgb;
@@ -142,7 +140,7 @@ SiteResult WriteSite(const fs::path& issue_dir, const fs::path& out, bool force)
     findings.Error(name, error);
     return result;
   }
-  if (!WriteAll(issue, staging, error) || !Replace(staging, out, error)) {
+  if (!WriteSiteFiles(issue, staging, error) || !ReplaceWithStaged(staging, out, error)) {
     findings.Error(name, error);
     fs::remove_all(staging, ec);
     return result;

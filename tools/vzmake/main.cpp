@@ -10,6 +10,8 @@
 //   vzmake extract [--force] DIR SRC_DIR
 //                                  exit 0: sources written; 1: the issue has
 //                                  defects (sources written as far as they go)
+//   vzmake site [--force] [--skip-bad] [--reader DIR] [--jobs N] OUT_DIR ISSUE...
+//                                  many issues as one site (tools/vzmake/site/)
 //
 // Usage errors exit 2. Findings go to standard error, one per line.
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "tools/vzmake/html_site.h"
 #include "tools/vzmake/issue_build.h"
 #include "tools/vzmake/issue_check.h"
+#include "tools/vzmake/site/site_command.h"
 
 namespace {
 
@@ -29,9 +32,12 @@ constexpr const char* kUsage =
     "       vzmake build SRC_DIR OUT_DIR\n"
     "       vzmake html [--force] DIR OUT_DIR\n"
     "       vzmake extract [--force] DIR SRC_DIR\n"
+    "       vzmake site [--force] [--skip-bad] [--reader DIR] [--jobs N] OUT_DIR ISSUE...\n"
     "Checks an issue directory, builds one from its sources, writes an issue as a\n"
     "static web site, or turns one back into sources that build makes into the same\n"
-    "files (--force replaces an existing OUT_DIR or SRC_DIR); docs/making-an-issue.md.\n";
+    "files (--force replaces an existing OUT_DIR or SRC_DIR), or writes many issues as\n"
+    "one site with a shelf, the web reader and search (docs/site.md);\n"
+    "docs/making-an-issue.md.\n";
 
 void Print(const vzmake::Findings& findings) {
   std::fputs(vzmake::FormatFindings(findings).c_str(), stderr);
@@ -111,6 +117,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && !std::strcmp(argv[1], "check")) return Check(argv[2]);
+  if (argc >= 2 && !std::strcmp(argv[1], "site")) return vzmake::site::RunSiteCommand(argc - 2, argv + 2);
   if (argc == 4 && !std::strcmp(argv[1], "build")) return Build(argv[2], argv[3]);
   if (argc >= 4 && !std::strcmp(argv[1], "html")) {
     const bool force = !std::strcmp(argv[2], "--force");
