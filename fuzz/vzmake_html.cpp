@@ -2,17 +2,20 @@
 // and articles and writing every page must finish on any input; no byte of
 // the issue may turn into markup (every tag is one the writer makes, every
 // entity one it escapes with); and when the check finds no error, each
-// article's page holds every line the reader reads to its end marker.
+// article's page holds every line the reader reads to its end marker. The
+// site's search index of the articles is made of the same lines.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/vzmake/html_issue.h"
 #include "tools/vzmake/html_pages.h"
 #include "tools/vzmake/pages_check.h"
+#include "tools/vzmake/site/site_search.h"
 
 namespace {
 
@@ -103,9 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string page = vzmake::ArticlePage(issue, a);
     CheckMarkup(page);
     if (!findings.HasErrors() &&
-        Count(page, "<div class=\"l\">") != LinesTo255(pages, issue.articles[a].offset)) {
+        Count(page, "<div class=\"l\" id=") != LinesTo255(pages, issue.articles[a].offset)) {
       std::abort();  // a line the reader shows is missing from the page
     }
+  }
+  // The site's search index of the same articles: one line of text per
+  // stored line, and no byte of the issue as markup in its JSON.
+  std::vector<vzmake::site::SearchDoc> docs;
+  for (const vzmake::SiteArticle& article : issue.articles) {
+    docs.push_back(vzmake::site::MakeSearchDoc(article.lines));
+    if (docs.back().lines.size() != article.lines.size()) std::abort();
+  }
+  for (const auto& [name, json] : vzmake::site::SearchFiles({}, docs)) {
+    if (json.find('<') != std::string::npos) std::abort();
   }
   return 0;
 }
