@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/dos/files.h"
+#include "platform/dos/issue.h"
 #include "platform/program.h"
 
 namespace app {
@@ -30,6 +32,47 @@ void MountHostMusicDirectory() {
   if (MountedFirstParameter().empty()) {
     std::fprintf(stderr, "vzine: %s: no such directory; no music\n", parameter.c_str());
   }
+}
+
+bool TakeIssueOption(std::vector<char*>& arguments, std::string& issue, std::string& error) {
+  std::vector<char*> kept;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    char* argument = arguments[i];
+    if (i > 0 && std::strcmp(argument, "--issue") == 0) {
+      if (i + 1 >= arguments.size() || arguments[i + 1][0] == '\0') {
+        error = "--issue needs an issue's directory or zip file";
+        return false;
+      }
+      issue = arguments[++i];
+    } else if (i > 0 && std::strncmp(argument, "--issue=", 8) == 0) {
+      if (argument[8] == '\0') {
+        error = "--issue needs an issue's directory or zip file";
+        return false;
+      }
+      issue = argument + 8;
+    } else {
+      kept.push_back(argument);
+    }
+  }
+  arguments = kept;
+  return true;
+}
+
+void OpenIssueOrExit(const std::string& issue) {
+  if (issue.empty()) return;
+  const std::string error = platform::DosOpenIssue(issue);
+  if (error.empty()) return;
+  std::fprintf(stderr, "vzine: %s\n", error.c_str());
+  platform::Exit(2);
+}
+
+void ExplainMissingIssue() {
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "vzine: no issue in %s (looked for VZINE.CRC, VZINE.CMP, vbzine.inf and "
+               "Mouse.pcx there); run vzine in an issue's directory, or name one: "
+               "vzine --issue DIR or vzine --issue FILE.zip\n",
+               platform::DosWorkingDirectoryName().c_str());
 }
 
 int ReaderParamCount() { return platform::ParamCount(); }

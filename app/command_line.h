@@ -3,6 +3,7 @@
 // the launcher, and the start-up sees that drive's DOS path instead.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -13,6 +14,20 @@ bool IsHostPath(const std::string& parameter);
 // A path that is no directory is left as it is (the scan finds nothing in
 // it), with a note on standard error.
 void MountHostMusicDirectory();
+
+// The command line with "--issue PATH" (or "--issue=PATH") taken out: the
+// reader's own parameters stay in `arguments`, as the program saw them.
+// Returns false with `error` set for an "--issue" without its path.
+bool TakeIssueOption(std::vector<char*>& arguments, std::string& issue, std::string& error);
+
+// Opens the issue named by --issue (a directory or a zip file) as the
+// reader's current directory; a path that is no issue ends the program with
+// a message and status 2.
+void OpenIssueOrExit(const std::string& issue);
+
+// Said after the reader's own message when the current directory holds no
+// issue: what was looked for, and how to point the reader at an issue.
+void ExplainMissingIssue();
 
 // ParamCount/ParamStr with the mounted drive in place of a host path.
 int ReaderParamCount();

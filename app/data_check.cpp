@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/error_report.h"
 #include "platform/dos/console.h"
 #include "platform/dos/rtl_file.h"
@@ -64,7 +65,10 @@ uint16_t FileCrc(std::string_view name) {
 void CheckDataFiles() {
   platform::File sums;
   sums.Assign("VZINE.CRC");
-  if (ReportIoError(sums.Reset(2), "VZINE.CRC")) platform::Exit(0);
+  if (const uint16_t result = sums.Reset(2); ReportIoError(result, "VZINE.CRC")) {
+    if (result == 2 || result == 3) ExplainMissingIssue();  // file or path not found
+    platform::Exit(0);
+  }
 
   platform::Write("Checando arquivos :\r\n");
   platform::WriteLn();

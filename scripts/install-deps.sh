@@ -19,7 +19,7 @@ run_packages=(
   g++ make cmake pkg-config          # compiler and build
   libsdl2-dev                        # window, audio and input
   libpng-dev                         # screenshots
-  zlib1g-dev                         # reading the compressed console fonts
+  zlib1g-dev                         # the compressed console fonts, issues in zip files
   console-setup-linux fonts-spleen   # console fonts the reader's faces come from
   libsoxr-dev                        # the sound mix's resampler
   libadplug-dev                      # the AdLib card's OPL2

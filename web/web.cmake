@@ -30,7 +30,8 @@ set(VZ_PLATFORM_LIBS vz_web_deps)
 # The native host files and those built on SDL2 or libpng; the *_web.cpp
 # files stand in for them.
 set(VZ_EXCLUDED_SOURCES
-  "/platform/host/sdl/" "/platform/host/host_module\\.cpp$" "/platform/host/png_file\\.cpp$")
+  "/platform/host/sdl/" "/platform/host/host_module\\.cpp$" "/platform/host/png_file\\.cpp$"
+  "/platform/dos/zip_unpack\\.cpp$")
 
 # The program ends through an exception (DOS function 4Ch unwinds the run).
 add_compile_options(-fexceptions)

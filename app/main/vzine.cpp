@@ -1,6 +1,8 @@
-// vzine: reads one issue of the magazine in the current directory.
+// vzine: reads one issue of the magazine, in the current directory or the
+// one --issue names.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/startup.h"
@@ -11,15 +13,27 @@ namespace {
 
 void PrintHelp() {
   std::printf(
-      "Usage: vzine [MUSIC_DIR]\n"
+      "Usage: vzine [--issue DIR|FILE.zip] [MUSIC_DIR]\n"
       "Reads the magazine issue in the current directory while music plays.\n"
+      "\n"
+      "--issue DIR       reads the issue in DIR instead; exported articles\n"
+      "                  (velozine.exp) are written there.\n"
+      "--issue FILE.zip  reads the issue in a zip file (the folder in it that\n"
+      "                  holds VZINE.CMP; members stored or deflated), unpacked\n"
+      "                  into a private directory in $TMPDIR that is removed at\n"
+      "                  the end; velozine.exp is written in the current directory.\n"
+      "                  A path that is no issue, a damaged zip, one that would\n"
+      "                  unpack to more than 512 MiB or a member named with \"..\"\n"
+      "                  are refused with a message and exit status 2.\n"
       "\n"
       "MUSIC_DIR  directory of the music modules (MOD, WOW, S3M, STM, 669, OKT);\n"
       "           a DOS path (C:\\MODS) or a host path (~/Music/mods).\n"
-      "           Default: the current directory. A directory that does not exist\n"
-      "           holds no music: the reader runs silently.\n"
+      "           Default: the issue's directory. A directory that does not exist\n"
+      "           holds no music: the reader runs silently. A host path is taken\n"
+      "           from the current directory, a relative DOS path (MODS) from the\n"
+      "           issue's.\n"
       "\n"
-      "Files read (current directory): VZINE.CMP (menus and articles), vbzine.inf\n"
+      "Files read (the issue's directory): VZINE.CMP (menus and articles), vbzine.inf\n"
       "(background picture), Mouse.pcx (pointer), VZINE.CRC (checksums), vzine.ini\n"
       "(sound set-up, written by vzsetup).\n"
       "Files written: velozine.exp (exported articles, appended), the printer spool,\n"
@@ -31,9 +45,10 @@ void PrintHelp() {
       "Machine settings (environment):\n%s"
       "\n"
       "Exit status: 0 on every normal end and on the reader's own error messages,\n"
-      "3 when a data file cannot be opened, the I/O result after an unexpected\n"
-      "file error, 124 when an input script ends while the reader waits, 128 + N\n"
-      "when signal N asked it to stop (130 for Ctrl+C, 143 for SIGTERM).\n",
+      "2 when --issue names no issue, 3 when a data file cannot be opened, the I/O\n"
+      "result after an unexpected file error, 124 when an input script ends while\n"
+      "the reader waits, 128 + N when signal N asked it to stop (130 for Ctrl+C,\n"
+      "143 for SIGTERM).\n",
       platform::SettingsHelp().c_str());
 }
 
@@ -51,7 +66,15 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  return platform::RunProgram(argc, argv, [] {
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string issue;
+  std::string error;
+  if (!app::TakeIssueOption(arguments, issue, error)) {
+    std::fprintf(stderr, "vzine: %s (see vzine --help)\n", error.c_str());
+    return 2;
+  }
+  return platform::RunProgram(static_cast<int>(arguments.size()), arguments.data(), [&issue] {
+    app::OpenIssueOrExit(issue);
     app::MountHostMusicDirectory();
     app::InitModules();
     app::RunReader();

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/dos/files.h"
+#include "platform/dos/internal/drives.h"
 #include "platform/dos/internal/names.h"
 
 namespace platform {
@@ -67,8 +68,14 @@ std::string AliasBasis(std::string_view host_name, std::string& extension) {
 
 uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>& entries) {
   entries.clear();
-  DIR* dir = opendir(host_dir.c_str());
-  if (dir == nullptr) return errno == EACCES ? DosAccessDenied : DosPathNotFound;
+  const int fd =
+      openat(HostBaseFd(), HostPathArgument(host_dir), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  if (dir == nullptr) {
+    const int error = errno;
+    if (fd >= 0) close(fd);
+    return error == EACCES ? DosAccessDenied : DosPathNotFound;
+  }
   const int dir_fd = dirfd(dir);
   while (const dirent* d = readdir(dir)) {
     const std::string name = d->d_name;

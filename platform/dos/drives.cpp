@@ -1,13 +1,16 @@
 #include "platform/dos/internal/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,25 +82,64 @@ std::vector<std::string> SplitHostPath(const std::string& path) {
   return parts;
 }
 
+// `root` "" is the working directory: the path stays relative to it.
 std::string JoinHost(const std::string& root, const std::vector<std::string>& parts) {
   std::string path = root;
   for (const std::string& p : parts) {
-    if (path.empty() || path.back() != '/') path += '/';
+    if (!path.empty() && path.back() != '/') path += '/';
     path += p;
   }
   return path;
 }
 
-std::vector<std::string> HostWorkingDirectory() {
-  char buffer[PATH_MAX];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return {};
-  return SplitHostPath(buffer);
+// C:'s current directory: an open handle of a directory a launcher chose, or
+// the process's working directory itself (AT_FDCWD). Names below it are
+// resolved by the kernel from that handle, so neither a path longer than
+// PATH_MAX nor a directory removed while the program runs sends them to "/".
+struct WorkingDirectory {
+  int fd = AT_FDCWD;
+  std::string host_path;  // as given to DosSetWorkingDirectory, made absolute
+  bool gone_reported = false;
+};
+
+WorkingDirectory& Working() {
+  static WorkingDirectory working;
+  return working;
 }
 
-// Host components of the directory a name starts from, below the drive root.
-std::vector<std::string> StartDirectory(const ParsedName& parsed) {
-  if (parsed.absolute || parsed.drive != DriveC) return {};
-  return HostWorkingDirectory();
+std::vector<std::string> HostWorkingDirectory() {
+  if (Working().fd != AT_FDCWD) return SplitHostPath(Working().host_path);
+  // No fixed buffer: glibc walks the tree itself for a path past PATH_MAX.
+  char* path = getcwd(nullptr, 0);
+  if (path == nullptr) return {};
+  std::vector<std::string> parts = SplitHostPath(path);
+  std::free(path);
+  return parts;
+}
+
+// A removed directory keeps its handle but has no links and no entries: what
+// is named in it is out of reach, which is said once.
+bool WorkingDirectoryGone() {
+  struct stat st {};
+  const bool gone = fstatat(HostBaseFd(), ".", &st, 0) != 0 || st.st_nlink == 0;
+  if (gone && !Working().gone_reported) {
+    Working().gone_reported = true;
+    const std::string& path = Working().host_path;
+    std::fprintf(
+        stderr,
+        "the working directory %s%swas removed while the program ran: its files are out of reach\n",
+        path.c_str(), path.empty() ? "" : " ");
+  }
+  return gone;
+}
+
+bool RelativeToWorkingDirectory(const ParsedName& parsed) {
+  return !parsed.absolute && parsed.drive == DriveC;
+}
+
+// The host root a name's components hang from: "" for the working directory.
+std::string RootOf(const ParsedName& parsed) {
+  return RelativeToWorkingDirectory(parsed) ? std::string() : DriveRoot(parsed.drive);
 }
 
 // Says once per directory and name that a DOS name stands for several host
@@ -120,14 +162,19 @@ bool WalkDirectories(const std::string& root, std::vector<std::string>& dir,
   for (const std::string& part : parts) {
     if (part == ".") continue;
     if (part == "..") {
-      if (dir.empty()) return false;  // above the drive's root
-      dir.pop_back();
+      if (!dir.empty() && dir.back() != "..") {
+        dir.pop_back();
+      } else if (root.empty()) {
+        dir.push_back("..");  // above the working directory: the host climbs
+      } else {
+        return false;  // above the drive's root
+      }
       continue;
     }
     if (ListDosDirectory(JoinHost(root, dir), entries) != DosOk) return false;
     bool ambiguous = false;
     const DosDirEntry* entry = FindDosEntry(entries, part, &ambiguous);
-    if (ambiguous) ReportAmbiguousName(JoinHost(root, dir), part);
+    if (ambiguous) ReportAmbiguousName(HostPathArgument(JoinHost(root, dir)), part);
     if (entry == nullptr || !(entry->attributes & AttrDirectory)) return false;
     dir.push_back(entry->host_name);
   }
@@ -143,6 +190,33 @@ std::string DriveRoot(int drive) {
 
 void UnmountHostDirectories() {
   for (int d = kFirstMountDrive; d < kDriveCount; ++d) Roots()[d].clear();
+  if (Working().fd != AT_FDCWD) close(Working().fd);
+  Working() = WorkingDirectory{};
+}
+
+int HostBaseFd() { return Working().fd; }
+
+std::string WorkingDirectoryName() {
+  const std::vector<std::string> parts = HostWorkingDirectory();
+  return parts.empty() && Working().fd == AT_FDCWD ? std::string("the working directory")
+                                                   : JoinHost("/", parts);
+}
+
+const char* HostPathArgument(const std::string& host_path) {
+  return host_path.empty() ? "." : host_path.c_str();
+}
+
+std::string DosSetWorkingDirectory(const std::string& host_dir) {
+  const int fd = open(host_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char* real = realpath(host_dir.c_str(), nullptr);
+  if (Working().fd != AT_FDCWD) close(Working().fd);
+  Working() = WorkingDirectory{};
+  Working().fd = fd;
+  Working().host_path = real != nullptr ? real : host_dir;
+  std::free(real);
+  ForgetDosAliases();
+  return {};
 }
 
 ResolvedName ResolveDosName(std::string_view name) {
@@ -157,12 +231,12 @@ ResolvedName ResolveDosName(std::string_view name) {
     out.printer = out.exists = true;
     return out;
   }
-  const std::string root = DriveRoot(parsed.drive);
-  if (root.empty()) {
+  const std::string root = RootOf(parsed);
+  if (RelativeToWorkingDirectory(parsed) ? WorkingDirectoryGone() : root.empty()) {
     out.error = DosPathNotFound;
     return out;
   }
-  std::vector<std::string> dir = StartDirectory(parsed);
+  std::vector<std::string> dir;
   std::string last;
   if (!parsed.components.empty() && parsed.components.back() != "." &&
       parsed.components.back() != ".." && !parsed.trailing_separator) {
@@ -197,7 +271,7 @@ ResolvedName ResolveDosName(std::string_view name) {
   } else if (ambiguous) {
     // Neither opened nor created: either would pick one twin behind the
     // other's back.
-    ReportAmbiguousName(JoinHost(root, dir), last);
+    ReportAmbiguousName(HostPathArgument(JoinHost(root, dir)), last);
     out.error = DosAccessDenied;
     return out;
   } else {
@@ -210,14 +284,16 @@ ResolvedName ResolveDosName(std::string_view name) {
 uint16_t ResolveDosSearch(std::string_view name, std::string& host_dir, std::string& pattern) {
   InterruptWindow();
   ParsedName parsed = ParseDosName(name);
-  const std::string root = DriveRoot(parsed.drive);
-  if (root.empty()) return DosPathNotFound;
+  const std::string root = RootOf(parsed);
+  if (RelativeToWorkingDirectory(parsed) ? WorkingDirectoryGone() : root.empty()) {
+    return DosPathNotFound;
+  }
   pattern = "*.*";
   if (!parsed.components.empty() && !parsed.trailing_separator) {
     pattern = parsed.components.back();
     parsed.components.pop_back();
   }
-  std::vector<std::string> dir = StartDirectory(parsed);
+  std::vector<std::string> dir;
   if (!WalkDirectories(root, dir, parsed.components)) return DosPathNotFound;
   host_dir = JoinHost(root, dir);
   return DosOk;
@@ -309,9 +385,15 @@ uint64_t DosDiskFree(uint8_t drive) {
   const int index = drive == 0 ? DriveC : drive - 1;
   // C: spans the whole host; the file system that matters is the one the
   // program works in, so C: reports the working directory's free space.
-  const std::string path = index == DriveC ? std::string(".") : DriveRoot(index);
   struct statvfs fs {};
-  if (path.empty() || statvfs(path.c_str(), &fs) != 0) return 0;
+  if (index == DriveC) {
+    const int fd = openat(HostBaseFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = fd >= 0 && fstatvfs(fd, &fs) == 0;
+    if (fd >= 0) close(fd);
+    if (!ok) return 0;
+  } else if (DriveRoot(index).empty() || statvfs(DriveRoot(index).c_str(), &fs) != 0) {
+    return 0;
+  }
   return static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 

@@ -89,6 +89,12 @@ std::string DosGetEnv(std::string_view name);
 // a readable directory.
 std::string DosMountHostDirectory(const std::string& host_path);
 
+// Makes a host directory the DOS current directory of drive C: (a launcher's
+// "--issue DIR"), held by an open handle so that it is reached whatever its
+// path; the process's working directory stays as it was. Returns "" or the
+// reason the directory cannot be opened. The machine's stop forgets it.
+std::string DosSetWorkingDirectory(const std::string& host_dir);
+
 // The DOS path of one host file where it lies: its directory mounted as with
 // DosMountHostDirectory, and the file's 8.3 name or alias there
 // ("D:\\LONGNA~1.MOD"). "" when the directory cannot be mounted or holds no

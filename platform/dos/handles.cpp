@@ -114,11 +114,13 @@ uint16_t OpenSlot(const ResolvedName& target, int flags, DosHandle& handle) {
   if (target.exists) {
     struct stat st {};
     // Directories, fifos and devices are no files a program can open.
-    if (stat(target.host_path.c_str(), &st) != 0) return ErrorFromErrno(errno);
+    if (fstatat(HostBaseFd(), HostPathArgument(target.host_path), &st, 0) != 0) {
+      return ErrorFromErrno(errno);
+    }
     if (!S_ISREG(st.st_mode) || st.st_size > kDosMaxFileBytes) return DosAccessDenied;
   }
   if (free_slot < 0) return DosTooManyOpenFiles;
-  const int fd = open(target.host_path.c_str(), flags | O_CLOEXEC, 0666);
+  const int fd = openat(HostBaseFd(), HostPathArgument(target.host_path), flags | O_CLOEXEC, 0666);
   if (fd < 0) return ErrorFromErrno(errno);
   struct stat st {};
   if (fstat(fd, &st) != 0) {
@@ -291,8 +293,9 @@ uint16_t DosDelete(std::string_view name) {
   if (target.printer || target.is_directory) return DosAccessDenied;
   if (!target.exists) return DosFileNotFound;
   // DOS refuses to delete a read-only file; the host would let it go.
-  if (access(target.host_path.c_str(), W_OK) != 0) return DosAccessDenied;
-  if (unlink(target.host_path.c_str()) != 0) return ErrorFromErrno(errno);
+  const char* path = HostPathArgument(target.host_path);
+  if (faccessat(HostBaseFd(), path, W_OK, 0) != 0) return DosAccessDenied;
+  if (unlinkat(HostBaseFd(), path, 0) != 0) return ErrorFromErrno(errno);
   return DosOk;
 }
 

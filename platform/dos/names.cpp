@@ -73,8 +73,9 @@ bool MatchesDosPattern(std::string_view name, std::string_view pattern) {
 
 bool IsPrinterDeviceName(std::string_view name) {
   if (!name.empty() && name.back() == ':') name.remove_suffix(1);
-  const std::string base = UpperDosName(name.substr(0, name.find('.')));
-  return base == "LPT1" || base == "PRN";
+  if (!name.empty() && name.back() == '.') name.remove_suffix(1);  // no extension
+  const std::string upper = UpperDosName(name);
+  return upper == "LPT1" || upper == "PRN";
 }
 
 }  // namespace platform

@@ -41,10 +41,14 @@ TEST(DosNames, ShortNames) {
   }
 }
 
-TEST(DosNames, PrinterDeviceInAnyCase) {
-  for (const char* name : {"LPT1", "lpt1", "Lpt1:", "PRN", "prn.txt"})
-    EXPECT_TRUE(IsPrinterDeviceName(name));
-  for (const char* name : {"LPT2", "LPT1X", "PRINTER"}) EXPECT_FALSE(IsPrinterDeviceName(name));
+// Only the bare name is the device: with an extension it is a file, so a
+// module called PRN.MOD or LPT1.MOD is read as one.
+TEST(DosNames, PrinterDeviceInAnyCaseWithoutAnExtension) {
+  for (const char* name : {"LPT1", "lpt1", "Lpt1:", "PRN", "prn:", "lpt1."})
+    EXPECT_TRUE(IsPrinterDeviceName(name)) << name;
+  for (const char* name : {"LPT2", "LPT1X", "PRINTER", "prn.txt", "PRN.MOD", "LPT1.MOD"}) {
+    EXPECT_FALSE(IsPrinterDeviceName(name)) << name;
+  }
 }
 
 TEST(DosNames, AliasBasisShortensAndCleans) {

@@ -21,7 +21,8 @@ bool IsShortName(std::string_view name);
 bool MatchesDosPattern(std::string_view name, std::string_view pattern);
 
 // True when `name` names a DOS character device (LPT1 or PRN, any case, with
-// or without an extension or a trailing colon), which exists in every directory.
+// or without a trailing colon), which exists in every directory. With an
+// extension (PRN.MOD, LPT1.TXT) it is an ordinary file name.
 bool IsPrinterDeviceName(std::string_view name);
 
 }  // namespace platform
