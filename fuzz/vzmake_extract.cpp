@@ -3,7 +3,6 @@
 // in an otherwise good issue. Extract must finish on anything, report what
 // the check reports, and write sources; when the check finds no error, the
 // sources must build back into the very same files.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/data_check.h"
+#include "fuzz/support/fuzz_machine.h"
 #include "gfx/pcx_codec.h"
 #include "tools/vzmake/extract_issue.h"
 #include "tools/vzmake/issue_build.h"
@@ -28,9 +28,8 @@ using Bytes = std::vector<uint8_t>;
 // This process's scratch directory, removed at exit.
 class ScratchDir {
  public:
-  ScratchDir()
-      : path_(fs::temp_directory_path() / ("vzmake_extract_fuzz." + std::to_string(getpid()))) {
-    fs::create_directories(path_);
+  ScratchDir() : path_(fuzz::MakeScratchDirectory()) {
+    if (path_.empty()) std::abort();
   }
   ~ScratchDir() {
     std::error_code error;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time, starting from the
 # kept corpus (fuzz/corpus/<target>) so earlier finds stay regression cases.
-# With a third argument "grow" (make fuzz), the inputs a run found that reach
-# new code are merged into the kept corpus, minimised; the test suite replays
+# With a third argument "grow" (make fuzz), the kept corpus and the inputs a
+# run found are merged and minimised into the new kept corpus; the suite replays
 # that corpus in every build. FUZZ_JOBS targets (default 1) run side by side,
 # each on its own core for the whole time; their reports follow in order.
 set -euo pipefail
@@ -22,18 +22,27 @@ fuzz_one() {
   work=$(mktemp -d); log=$work.log
   local seeds=()
   [ -d "$corpus" ] && seeds=("$corpus")
-  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  if ! "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
        -artifact_prefix="$work/" "$work" "${seeds[@]}" >"$log" 2>&1; then
     echo "fuzz $name FAILED; artifacts in $work" >&2
     tail -n 40 "$log" >&2
     return 1
   fi
-  echo "fuzz $name: clean, $(sed -n 's/^Done \([0-9]*\) runs.*/\1 runs/p' "$log" | tail -n 1)"
+  echo "fuzz $name: clean, $(sed -n 's/^Done \([0-9]*\) runs.*/\1 runs/p' "$log" | tail -n 1)," \
+    "$(sed -n 's/^stat::average_exec_per_sec: *\([0-9]*\)/\1/p' "$log" | tail -n 1) inputs/s"
   if [ "$grow" = grow ]; then
-    mkdir -p "$corpus"
+    # The kept corpus and the new finds, minimised together: the smallest
+    # set of inputs that reaches everything either reached.
+    local fresh=$work.merged before
+    mkdir -p "$corpus" "$fresh"
     before=$(find "$corpus" -type f | wc -l)
-    "$target" -merge=1 -rss_limit_mb=2048 -timeout=10 "$corpus" "$work" >>"$log" 2>&1 || true
+    if "$target" -set_cover_merge=1 -rss_limit_mb=2048 -timeout=10 "$fresh" "$corpus" "$work" >>"$log" 2>&1 &&
+       [ -n "$(ls -A "$fresh")" ]; then
+      find "$corpus" -type f -delete
+      cp "$fresh"/* "$corpus"/
+    fi
     echo "fuzz $name: corpus $before -> $(find "$corpus" -type f | wc -l) inputs"
+    rm -rf "$fresh"
   fi
   rm -rf "$work" "$log"
 }

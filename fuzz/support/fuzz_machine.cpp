@@ -23,6 +23,17 @@ void RemoveScratch() {
 
 }  // namespace
 
+std::string MakeScratchDirectory() {
+  const char* tmp = std::getenv("TMPDIR");
+  const bool chosen = tmp != nullptr && *tmp;
+  for (const std::string& parent : {chosen ? std::string(tmp) : "/dev/shm", std::string("/tmp")}) {
+    std::string host = parent + "/vzfuzzXXXXXX";
+    if (mkdtemp(host.data()) != nullptr) return host;
+    if (chosen) break;
+  }
+  return {};
+}
+
 const std::string& StartFuzzMachine(uint32_t heap_bytes) {
   static const std::string root = [heap_bytes] {
     platform::MachineSettings settings;
@@ -33,9 +44,8 @@ const std::string& StartFuzzMachine(uint32_t heap_bytes) {
     platform::StartMachine();
     mem::RestartMemory(heap_bytes);
     mem::LinkMemoryLists();
-    const char* tmp = std::getenv("TMPDIR");
-    std::string host = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/vzfuzzXXXXXX";
-    if (mkdtemp(host.data()) == nullptr) std::abort();
+    const std::string host = MakeScratchDirectory();
+    if (host.empty()) std::abort();
     ScratchHost() = host;
     std::atexit(RemoveScratch);
     std::string dos_root = platform::DosMountHostDirectory(host);

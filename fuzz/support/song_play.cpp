@@ -45,7 +45,9 @@ void LoadAndPlay(player::Song& song, const std::string& dos_name, size_t variant
     if (header.FrameCount > sound::Mixer().MaxFrames) std::abort();
     sound::StereoReduceFrames(header.Data, header.FrameCount, sound::StereoMode::Mix2, stereo, out,
                               header.Columns);
-    for (uint16_t i = 0; i < header.FrameCount; ++i) sum += static_cast<uint16_t>(out[2 * i]);
+    // The ends of each buffer keep the reduction's work observable.
+    if (header.FrameCount > 0)
+      sum += static_cast<uint16_t>(out[0] + out[2 * header.FrameCount - 1]);
   });
   player::StopSongOffline();
   if (sum == 0xFFFFFFFFu) std::fputc('.', stderr);  // keeps the work observable
