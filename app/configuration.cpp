@@ -52,7 +52,7 @@ void ReadConfigRecord() {
   reader.SbDma = record.SbDma;
   reader.SbIrq = record.SbIrq;
   reader.OutputFilter = record.FilterOn();
-  sound::OutputFilter = reader.OutputFilter;
+  sound::Output().OutputFilter = reader.OutputFilter;
   reader.HalveSamples = record.HalveSamples();
   player::SetHalveSamples(reader.HalveSamples);
 }

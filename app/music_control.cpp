@@ -51,10 +51,10 @@ int StartMusic(std::string_view path, std::string_view member_name) {
   const std::string song_path(path.substr(0, 79));
   const std::string member(member_name.substr(0, 79));
   player::Sequencer().LoopAlways = 1;
-  sound::OutputDevice* device = sound::FindDevice(sound::SelectedDeviceName.str());
+  sound::OutputDevice* device = sound::FindDevice(sound::Output().SelectedDeviceName.str());
   if (device == nullptr) device = sound::FindDevice("SPEAKER");
   sound::SelectDevice(device);
-  player::ApplyMixRate(sound::MixRate);
+  player::ApplyMixRate(sound::Output().MixRate);
   player::Sequencer().MaxMixRate = player::Sequencer().OutputRate;
   SetAllChannels(MasterVolume);
 

@@ -39,8 +39,8 @@ void RunMusicPath() {
   reader.MusicOn = true;
   mem::AddDosBlocks();
   player::BuildPeriodToNote();
-  sound::SelectedDeviceName = device_name;
-  sound::MixRate = MixRateFromRow(reader.MixRateIndex);
+  sound::Output().SelectedDeviceName = device_name;
+  sound::Output().MixRate = MixRateFromRow(reader.MixRateIndex);
   sound::SbIrq = reader.SbIrq;
   sound::SbDma = reader.SbDma;
   // Whatever ends the run, a fatal message included, the output stops: the

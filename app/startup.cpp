@@ -31,11 +31,7 @@ void InitModules() {
   gfx::InitMouseModule();
   InitPrinterDevice();
   mem::InitMemory();
-  sound::InitSpeakerOutput();
-  sound::InitSoundBlasterOutputs();
-  sound::InitDacOutputs();
-  sound::InitDacSoundBlasterOutputs();
-  sound::InitAdlibOutput();
+  sound::InitOutputs();
   InitMixerAndPlayer();
 }
 

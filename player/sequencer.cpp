@@ -19,25 +19,25 @@ constexpr uint16_t RateStepHz = 100;
 
 // Until an output module has registered a device there is nothing to play
 // through, and StartSong, StopSong and ApplyMixRate do nothing.
-bool HaveOutput() { return sound::CurrentDevice != nullptr; }
+bool HaveOutput() { return sound::Output().CurrentDevice != nullptr; }
 
-uint16_t DeviceRate(uint16_t rate_hz) { return sound::CurrentDevice->ActualRate(rate_hz); }
+uint16_t DeviceRate(uint16_t rate_hz) { return sound::Output().CurrentDevice->ActualRate(rate_hz); }
 
 // After output underruns, lower MixRate in 100 Hz steps until the device
 // gives a lower rate, unless it can go no lower.
 void LowerRateOnUnderruns() {
   if (!HaveOutput()) return;
   const SequencerState& seq = Sequencer();
-  if (seq.AutoLowerRate == 0) sound::UnderrunCount = 0;
-  if (sound::UnderrunCount == 0) return;
-  sound::UnderrunCount = 0;
+  if (seq.AutoLowerRate == 0) sound::Output().UnderrunCount = 0;
+  if (sound::Output().UnderrunCount == 0) return;
+  sound::Output().UnderrunCount = 0;
   uint16_t rate = seq.OutputRate;
   while (rate == seq.OutputRate) {
     if (DeviceRate(0) == rate) break;
-    sound::MixRate = static_cast<uint16_t>(sound::MixRate - RateStepHz);
-    rate = DeviceRate(sound::MixRate);
+    sound::Output().MixRate = static_cast<uint16_t>(sound::Output().MixRate - RateStepHz);
+    rate = DeviceRate(sound::Output().MixRate);
   }
-  ApplyMixRate(sound::MixRate);
+  ApplyMixRate(sound::Output().MixRate);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void ApplyMixRate(uint16_t rate_hz) {
   const uint32_t highest = uint32_t{sound::Mixer().MaxFrames} * BaseTickRate;
   uint16_t answer = 0;
   for (;;) {
-    sound::MixRate = rate_hz;
+    sound::Output().MixRate = rate_hz;
     answer = DeviceRate(rate_hz);
     if (answer > highest) {
       rate_hz = static_cast<uint16_t>(rate_hz - RateStepHz);
@@ -83,7 +83,7 @@ void StartSong(Song& song) {
   sound::ResetMixRing();
   sound::Mixer().FillRefused = 0;
   sound::Mixer().Voices.Clear();
-  ApplyMixRate(sound::MixRate);
+  ApplyMixRate(sound::Output().MixRate);
   platform::Sti();
 
   sound::SetBufferSource(sound::NoBuffer);
@@ -93,8 +93,8 @@ void StartSong(Song& song) {
   for (int i = 0; i < sound::MixBufferCount; ++i) TickEntry();
   sound::StartOutput();
   sound::SetBufferSource(sound::TakeFullBuffer);
-  while (sound::OutputIdle != 0) platform::Idle();
-  sound::UnderrunCount = 0;
+  while (sound::Output().OutputIdle != 0) platform::Idle();
+  sound::Output().UnderrunCount = 0;
   seq.AutoLowerRate = seq.AutoLowerRateSetting;
 }
 
@@ -106,7 +106,7 @@ void StopSong() {
   if (sound::Mixer().MixRing.Header(1).Data == nullptr) return;
   sound::SetBufferSource(sound::NoBuffer);
   // A key ends the wait too, so that a silent device cannot hold the reader.
-  while (sound::OutputIdle == 0 && !sound::KeyWaiting()) platform::Idle();
+  while (sound::Output().OutputIdle == 0 && !sound::KeyWaiting()) platform::Idle();
   // The wait may have ended on a key while the output still plays from the
   // buffers: it lets go of them before they are freed.
   {

@@ -16,8 +16,6 @@ constexpr uint8_t PageRegister16[4] = {0, 0x8B, 0x89, 0x8A};  // channels 4..7
 bool allocated = false;
 platform::DosBlock ring_block;
 
-void NoTick() {}
-
 void Out16Bytes(uint16_t port, uint16_t value) {
   platform::Out8(port, static_cast<uint8_t>(value));
   platform::Out8(port, static_cast<uint8_t>(value >> 8));
@@ -63,7 +61,7 @@ void ProgramDmaBuffer(uint8_t channel, uint8_t mode, platform::FarPointer buffer
 }
 
 bool AllocateDmaRing() {
-  TickCallback = NoTick;
+  Timer().TickCallback = NoTick;
   SetBufferSource(nullptr);
   if (allocated) return true;
   // The ring comes from DOS's conventional memory, which the DMA controller

@@ -1,87 +1,65 @@
 // NextBuffer: the output interrupt gives back the buffer it played and takes
 // the next, always holding one fetched ahead, so the mixer refills the third
 // as soon as one comes back.
-#include <atomic>
-
 #include "sound/diagnostic_display.h"
 #include "sound/output_device.h"
 #include "sound/timer.h"
 
 namespace sound {
 
-extern BufferSourceFn BufferSource;
-
-MixBufferHeader* CurrentHeader = nullptr;
-MixBufferHeader* NextHeader = nullptr;
-uint16_t FramesLeft = 0;
-const MixFrame* FramePointer = nullptr;
-uint16_t DeviceRate = 0;
-std::atomic<uint8_t> OutputIdle{1};
-std::atomic<uint16_t> UnderrunCount{0};
-uint16_t LastReleasedCount = 1;
-uint16_t DropFrames = 1;
-std::atomic<uint16_t> MixRate{16000};
-platform::ShortString<20> SelectedDeviceName{"Speaker"};
-bool OutputFilter = false;
-
-namespace {
-
-// Set while NextBuffer runs: an interrupt that comes in between (through
-// SetRate's port writes) gets nothing.
-bool next_buffer_busy = false;
-
-}  // namespace
-
 uint16_t NextBuffer() {
-  if (next_buffer_busy) return 0;
-  next_buffer_busy = true;
-  if (CurrentHeader != nullptr) {
-    LastReleasedCount = CurrentHeader->FrameCount;
-    CurrentHeader->Full = 0;
+  if (Output().NextBufferBusy) return 0;
+  Output().NextBufferBusy = true;
+  if (Output().CurrentHeader != nullptr) {
+    Output().LastReleasedCount = Output().CurrentHeader->FrameCount;
+    Output().CurrentHeader->Full = 0;
   }
-  CurrentHeader = NextHeader;
-  NextHeader = BufferSource();
-  if (CurrentHeader == nullptr) {
-    CurrentHeader = NextHeader;
-    if (CurrentHeader != nullptr) {
-      CurrentHeader->Full = 1;
-      NextHeader = BufferSource();
+  Output().CurrentHeader = Output().NextHeader;
+  Output().NextHeader = Output().BufferSource();
+  if (Output().CurrentHeader == nullptr) {
+    Output().CurrentHeader = Output().NextHeader;
+    if (Output().CurrentHeader != nullptr) {
+      Output().CurrentHeader->Full = 1;
+      Output().NextHeader = Output().BufferSource();
     }
   }
-  if (NextHeader != nullptr) NextHeader->Full = 1;
+  if (Output().NextHeader != nullptr) Output().NextHeader->Full = 1;
 
-  const bool block_driven = CurrentDevice != nullptr && CurrentDevice->BlockDriven != 0;
-  if (CurrentHeader != nullptr) {
-    if (CurrentHeader->Rate != DeviceRate) {
-      DeviceRate = CurrentHeader->Rate;
-      if (CurrentDevice != nullptr) CurrentDevice->SetRate(DeviceRate);
+  const bool block_driven =
+      Output().CurrentDevice != nullptr && Output().CurrentDevice->BlockDriven != 0;
+  if (Output().CurrentHeader != nullptr) {
+    if (Output().CurrentHeader->Rate != Output().DeviceRate) {
+      Output().DeviceRate = Output().CurrentHeader->Rate;
+      if (Output().CurrentDevice != nullptr) Output().CurrentDevice->SetRate(Output().DeviceRate);
     }
-    FramePointer = CurrentHeader->Data;
-    FramesLeft = CurrentHeader->FrameCount;
+    Output().FramePointer = Output().CurrentHeader->Data;
+    Output().FramesLeft = Output().CurrentHeader->FrameCount;
     if (block_driven) {
-      FramesLeft = FramesLeft > DropFrames + 5 ? static_cast<uint16_t>(FramesLeft - DropFrames) : 5;
+      Output().FramesLeft = Output().FramesLeft > Output().DropFrames + 5
+                                ? static_cast<uint16_t>(Output().FramesLeft - Output().DropFrames)
+                                : 5;
     }
   } else {
-    if (LastReleasedCount != 1 && !block_driven) ++UnderrunCount;
-    FramesLeft = 0;
+    if (Output().LastReleasedCount != 1 && !block_driven) ++Output().UnderrunCount;
+    Output().FramesLeft = 0;
     if (!block_driven) {
       // Nothing to play: the timer runs at the tick rate, so every interrupt
       // is a tick, until the next buffer's rate brings the device back.
-      TickCountdown = 1;
-      DeviceRate = TickRate;
-      if (CurrentDevice != nullptr) CurrentDevice->SetRate(TickRate);
+      Timer().TickCountdown = 1;
+      Output().DeviceRate = Timer().TickRate;
+      if (Output().CurrentDevice != nullptr) Output().CurrentDevice->SetRate(Timer().TickRate);
     }
   }
-  ShowNumber(40, FramesLeft, 0x70);
-  next_buffer_busy = false;
-  return FramesLeft;
+  ShowNumber(40, Output().FramesLeft, 0x70);
+  Output().NextBufferBusy = false;
+  return Output().FramesLeft;
 }
 
 void ReleaseBuffers() {
-  CurrentHeader = nullptr;
-  NextHeader = nullptr;
-  FramesLeft = 0;
-  FramePointer = nullptr;
+  Output().CurrentHeader = nullptr;
+  Output().NextHeader = nullptr;
+  Output().FramesLeft = 0;
+  Output().FramePointer = nullptr;
 }
 
 }  // namespace sound

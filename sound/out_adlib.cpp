@@ -49,7 +49,7 @@ void AdlibHandler() {
   RunSampleHandler([] {
     SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
-    if (OutputFilter) m = OutputFilterStep(m, filter);
+    if (Output().OutputFilter) m = OutputFilterStep(m, filter);
     const uint8_t level = ToOutputByte(m) >> 3;
     // No delay after the data: the next write comes one sample later.
     platform::Out8(AddressPort, CarrierLevelRegister);

@@ -21,7 +21,7 @@ void DacMonoHandler() {
   RunSampleHandler([] {
     SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
-    if (OutputFilter) m = OutputFilterStep(m, mono_filter);
+    if (Output().OutputFilter) m = OutputFilterStep(m, mono_filter);
     platform::Out8(DacPort, ToOutputByte(m));
   });
 }

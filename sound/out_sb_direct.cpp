@@ -15,7 +15,7 @@ void SbMonoHandler() {
     WriteDspDirect(0x10, DacCommandPolls);
     SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
-    if (OutputFilter) m = OutputFilterStep(m, filter);
+    if (Output().OutputFilter) m = OutputFilterStep(m, filter);
     WriteDspDirect(ToOutputByte(m), DacDataPolls);
   });
 }

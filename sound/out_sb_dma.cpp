@@ -80,8 +80,8 @@ void WriteLength(uint16_t len) {
 }
 
 void SetRateCommon(uint16_t rate_hz) {
-  SetTimerRate(TickRate);
-  const uint16_t r = CurrentDevice ? CurrentDevice->ActualRate(rate_hz) : rate_hz;
+  SetTimerRate(Timer().TickRate);
+  const uint16_t r = Output().CurrentDevice ? Output().CurrentDevice->ActualRate(rate_hz) : rate_hz;
   if (r == 0) return;
   PendingTimeConstant =
       (StereoOutput && !Sb16Found) ? TimeConstant(128000000u, r) : TimeConstant(256000000u, r);
@@ -124,7 +124,7 @@ void StopCommon() {
     const platform::MachineTicks deadline = platform::Now() + StopWaitTicks;
     const bool enabled = platform::InterruptsEnabled();
     platform::Sti();
-    while (StopAck == 0 && OutputIdle == 0 && platform::Now() < deadline) platform::Idle();
+    while (StopAck == 0 && Output().OutputIdle == 0 && platform::Now() < deadline) platform::Idle();
     if (!enabled) platform::Cli();
     SetIrqVector(static_cast<uint8_t>(SbIrq), OldIrqVector);
     OldIrqVector = nullptr;
@@ -259,16 +259,16 @@ void StartBlock(uint16_t frames, bool continuing) {
 void NextBlock() {
   ShowChar('l', 0x02);
   if (BlockFrames == 0) {
-    ++UnderrunCount;
+    ++Output().UnderrunCount;
     ShowChar('d', 0x70);
     FillRing();
     FillRing();
     if (BlockFrames == 0) {
-      OutputIdle = 1;
+      Output().OutputIdle = 1;
       return;
     }
   }
-  OutputIdle = 0;
+  Output().OutputIdle = 0;
   ApplyPendingTimeConstant();
   StartBlock(BlockFrames, true);
   BlockFrames = 0;
@@ -300,11 +300,12 @@ void FillRing() {
   uint8_t* const ring = platform::RealPointer(DmaRing);
   uint8_t* const end = ring + DmaRingBytes;
   uint8_t* at = platform::RealPointer(DmaWritePointer);
-  const MixFrame* frame = FramePointer;
+  const MixFrame* frame = Output().FramePointer;
   const auto mode = static_cast<StereoMode>(StereoMixMode);
   // The reductions take whole runs of frames (reading only the song's
   // columns, the rest being zero); the values are those frame by frame.
-  const int columns = CurrentHeader != nullptr ? CurrentHeader->Columns : FrameValues;
+  const int columns =
+      Output().CurrentHeader != nullptr ? Output().CurrentHeader->Columns : FrameValues;
   int16_t values[2 * FramesPerStep];
   uint8_t out[2 * FramesPerStep];
   for (uint32_t done = 0; done < frames;) {
@@ -318,7 +319,7 @@ void FillRing() {
       }
     } else {
       MonoReduceFrames(frame, n, values, columns);
-      if (OutputFilter) {
+      if (Output().OutputFilter) {
         for (uint32_t i = 0; i < n; ++i) values[i] = OutputFilterStep(values[i], filter_state);
       }
       for (uint32_t i = 0; i < n; ++i) out[count++] = ToOutputByte(values[i]);
@@ -327,7 +328,7 @@ void FillRing() {
     frame += n;
     done += n;
   }
-  FramesLeft = 0;
+  Output().FramesLeft = 0;
   DmaWritePointer.offset = static_cast<uint16_t>(DmaRing.offset + (at - ring));
 }
 
@@ -337,7 +338,7 @@ void SbIrqHandler() {
   TicksSinceIrq = 0;
   if (StopRequest) {
     StopAck = 1;
-    OutputIdle = 1;
+    Output().OutputIdle = 1;
   } else {
     NextBlock();
   }
@@ -349,7 +350,7 @@ void DmaTimerHandler() {
   bool restart = true;
   if (TicksSinceIrq >= WatchdogTicks) {
     AcknowledgeDsp();  // the card's interrupt did not come: take its place
-  } else if (OutputIdle == 0) {
+  } else if (Output().OutputIdle == 0) {
     restart = false;
   } else {
     HookTimer();
@@ -357,29 +358,29 @@ void DmaTimerHandler() {
   if (restart) {
     if (StopRequest) {
       StopAck = 1;
-      OutputIdle = 1;
+      Output().OutputIdle = 1;
     } else {
-      OutputIdle = 0;
+      Output().OutputIdle = 0;
       NextBlock();
       TicksSinceIrq = 0;
     }
   }
   if (TicksSinceIrq < 100) ++TicksSinceIrq;
 
-  const uint32_t sum = uint32_t{ChainAccumulator} + ChainIncrement;
-  ChainAccumulator = static_cast<uint16_t>(sum);
-  if (sum > 0xFFFF && OldTimerVector) {
-    OldTimerVector();  // it acknowledges the controller itself
+  const uint32_t sum = uint32_t{Timer().ChainAccumulator} + Timer().ChainIncrement;
+  Timer().ChainAccumulator = static_cast<uint16_t>(sum);
+  if (sum > 0xFFFF && Timer().OldTimerVector) {
+    Timer().OldTimerVector();  // it acknowledges the controller itself
   } else {
     platform::Out8(0x20, 0x20);
   }
   platform::Sti();
   if (StopRequest) {
     StopAck = 1;
-    OutputIdle = 1;
+    Output().OutputIdle = 1;
     return;
   }
-  TickCallback();
+  Timer().TickCallback();
   if (BlockFrames == 0) {
     platform::InterruptsDisabled guard;
     FillRing();

@@ -45,7 +45,7 @@ OutputFilterState filter;
 uint8_t held_count = 0;
 
 void BuildPulses() {
-  const uint16_t h = TimerDivisor >> 1;
+  const uint16_t h = Timer().TimerDivisor >> 1;
   for (int i = 0; i < 256; ++i) {
     const uint16_t p = static_cast<uint16_t>((SpeakerCurve[static_cast<size_t>(i)] - 1) * h);
     SpeakerPulses[static_cast<size_t>(i)] = static_cast<uint8_t>(p / 57 + 1);
@@ -59,7 +59,7 @@ void SpeakerHandler() {
   RunSampleHandler([] {
     SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
-    if (OutputFilter) m = OutputFilterStep(m, filter);
+    if (Output().OutputFilter) m = OutputFilterStep(m, filter);
     held_count = SpeakerPulses[ToOutputByte(m)];
   });
 }

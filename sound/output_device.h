@@ -7,12 +7,12 @@
 // interrupt routine asks NextBuffer for the next MixBuffer and plays its
 // frames; the mixer is reached only through the buffer source.
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
 #include "platform/cpu.h"
 #include "platform/short_string.h"
+#include "sound/atomic_value.h"
 #include "sound/mix_buffer_ring.h"
 
 namespace sound {
@@ -45,25 +45,37 @@ class OutputDevice {
 
 using BufferSourceFn = MixBufferHeader* (*)();
 
-// Registry state.
-extern OutputDevice* DeviceList;
-extern OutputDevice* CurrentDevice;
-extern uint8_t DeviceCount;
-extern bool Started;
+// The output framework's state: the registry, what the output interrupt and
+// the foreground share, and the settings the reader gives. The defaults are
+// the start-up values.
+struct OutputState {
+  OutputDevice* DeviceList = nullptr;
+  OutputDevice* CurrentDevice = nullptr;
+  uint8_t DeviceCount = 0;
+  bool Started = false;
+  BufferSourceFn BufferSource = NoBuffer;  // answers nil until a song plays
+  MixBufferHeader* CurrentHeader = nullptr;
+  MixBufferHeader* NextHeader = nullptr;
+  uint16_t FramesLeft = 0;
+  const MixFrame* FramePointer = nullptr;
+  uint16_t DeviceRate = 0;
+  AtomicValue<uint8_t> OutputIdle{1};      // 1: the last attempt to get a frame found none
+  AtomicValue<uint16_t> UnderrunCount{0};  // read and cleared by the sequencer
+  uint16_t LastReleasedCount = 1;
+  uint16_t DropFrames = 1;
+  AtomicValue<uint16_t> MixRate{16000};  // requested rate, 16000 until the reader sets one
+  platform::ShortString<20> SelectedDeviceName{"Speaker"};
+  bool OutputFilter = false;  // run OutputFilterStep in the mono outputs
+  // Set while NextBuffer runs: an interrupt that comes in between (through
+  // SetRate's port writes) gets nothing.
+  bool NextBufferBusy = false;
+};
 
-// What the output interrupt and the foreground share.
-extern MixBufferHeader* CurrentHeader;
-extern MixBufferHeader* NextHeader;
-extern uint16_t FramesLeft;
-extern const MixFrame* FramePointer;
-extern uint16_t DeviceRate;
-extern std::atomic<uint8_t> OutputIdle;      // 1: the last attempt to get a frame found none
-extern std::atomic<uint16_t> UnderrunCount;  // read and cleared by the sequencer
-extern uint16_t LastReleasedCount;
-extern uint16_t DropFrames;
-extern std::atomic<uint16_t> MixRate;  // requested rate, 16000 until the reader sets one
-extern platform::ShortString<20> SelectedDeviceName;
-extern bool OutputFilter;  // run OutputFilterStep in the mono outputs
+namespace state {
+extern OutputState output;
+}
+// The machine's one output framework.
+inline OutputState& Output() { return state::output; }
 
 void RegisterDevice(OutputDevice* device);
 // The first record, from the head, whose Name starts with `name` (a..z
@@ -81,9 +93,5 @@ uint16_t NextBuffer();
 // The output drops its hold on the buffers (interrupts disabled): no current
 // or next header, no frames left. StopSong runs it before it frees them.
 void ReleaseBuffers();
-
-// Start-up state: no device, the buffer source answering nil, the defaults
-// above. Runs once before the output modules register (and between tests).
-void ResetOutputFramework();
 
 }  // namespace sound

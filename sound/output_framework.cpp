@@ -9,28 +9,21 @@
 namespace sound {
 namespace {
 
-MixBufferHeader* AnswerNil() { return nullptr; }
-
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
-OutputDevice* DeviceList = nullptr;
-OutputDevice* CurrentDevice = nullptr;
-uint8_t DeviceCount = 0;
-bool Started = false;
-
-BufferSourceFn BufferSource = AnswerNil;
+OutputState state::output;
 
 void RegisterDevice(OutputDevice* device) {
-  device->Next = DeviceList;
-  DeviceList = device;
-  if (CurrentDevice == nullptr) SelectDevice(device);
-  ++DeviceCount;
+  device->Next = Output().DeviceList;
+  Output().DeviceList = device;
+  if (Output().CurrentDevice == nullptr) SelectDevice(device);
+  ++Output().DeviceCount;
 }
 
 OutputDevice* FindDevice(std::string_view name) {
-  for (OutputDevice* d = DeviceList; d != nullptr; d = d->Next) {
+  for (OutputDevice* d = Output().DeviceList; d != nullptr; d = d->Next) {
     const std::string_view candidate = d->Name;
     if (name.size() > candidate.size()) continue;
     bool match = true;
@@ -44,65 +37,45 @@ OutputDevice* FindDevice(std::string_view name) {
 
 void SelectDevice(OutputDevice* device) {
   if (device == nullptr) return;
-  if (Started) {
+  if (Output().Started) {
     StopOutput();
-    CurrentDevice = device;
+    Output().CurrentDevice = device;
     StartOutput();
   } else {
-    CurrentDevice = device;
+    Output().CurrentDevice = device;
   }
 }
 
 void StartOutput() {
-  if (!Started) RestoreTimer();
-  CurrentHeader = nullptr;
-  NextHeader = nullptr;
-  FramesLeft = 0;
-  UnderrunCount = 0;
-  OutputIdle = 1;
+  if (!Output().Started) RestoreTimer();
+  Output().CurrentHeader = nullptr;
+  Output().NextHeader = nullptr;
+  Output().FramesLeft = 0;
+  Output().UnderrunCount = 0;
+  Output().OutputIdle = 1;
   ResetDmaRingContents();
-  if (CurrentDevice != nullptr) {
+  if (Output().CurrentDevice != nullptr) {
     platform::Cli();
-    Started = true;
-    CurrentDevice->Start(MixRate);
+    Output().Started = true;
+    Output().CurrentDevice->Start(Output().MixRate);
     platform::Sti();
   }
 }
 
 void StopOutput() {
-  if (CurrentDevice == nullptr || !Started) return;
+  if (Output().CurrentDevice == nullptr || !Output().Started) return;
   platform::Cli();
-  CurrentDevice->Stop();
+  Output().CurrentDevice->Stop();
   RestoreTimer();
   platform::Sti();
-  Started = false;
+  Output().Started = false;
 }
 
 void SetBufferSource(BufferSourceFn source) {
   platform::InterruptsDisabled guard;
-  BufferSource = source ? source : AnswerNil;
+  Output().BufferSource = source ? source : NoBuffer;
 }
 
-BufferSourceFn CurrentBufferSource() { return BufferSource; }
-
-void ResetOutputFramework() {
-  DeviceList = nullptr;
-  CurrentDevice = nullptr;
-  DeviceCount = 0;
-  Started = false;
-  BufferSource = AnswerNil;
-  CurrentHeader = nullptr;
-  NextHeader = nullptr;
-  FramesLeft = 0;
-  FramePointer = nullptr;
-  DeviceRate = 0;
-  OutputIdle = 1;
-  UnderrunCount = 0;
-  LastReleasedCount = 1;
-  DropFrames = 1;
-  MixRate = 16000;
-  SelectedDeviceName = "Speaker";
-  OutputFilter = false;
-}
+BufferSourceFn CurrentBufferSource() { return Output().BufferSource; }
 
 }  // namespace sound

@@ -1,10 +1,26 @@
 #include "sound/output_modules.h"
 
+#include "sound/diagnostic_display.h"
+#include "sound/dma_ring.h"
 #include "sound/out_sb_direct.h"
 #include "sound/out_sb_dma.h"
+#include "sound/output_device.h"
 #include "sound/sb_dsp.h"
+#include "sound/timer.h"
 
 namespace sound {
+
+void InitOutputs() {
+  Output() = {};
+  Timer() = {};
+  ResetDmaRing();
+  ResetDiagnosticDisplay();
+  InitSpeakerOutput();
+  InitSoundBlasterOutputs();
+  InitDacOutputs();
+  InitDacSoundBlasterOutputs();
+  InitAdlibOutput();
+}
 
 // The Sound Blaster module registers its four DMA outputs and then
 // "SBlaster-Mono"; the DAC-plus-Sound-Blaster module (out_dac_sb.cpp)

@@ -15,26 +15,28 @@ namespace sound {
 // OutputIdle is stored relaxed here: the handler and the foreground that
 // reads it run on one thread, and a locked store at every sample costs more
 // than the rest of a handler.
-inline void SetOutputIdle(uint8_t idle) { OutputIdle.store(idle, std::memory_order_relaxed); }
+inline void SetOutputIdle(uint8_t idle) {
+  Output().OutputIdle.store(idle, std::memory_order_relaxed);
+}
 
 template <typename Step>
 inline void RunSampleHandler(Step&& step) {
   platform::Cli();
-  if (FramesLeft == 0) {
-    FramesLeft = NextBuffer();
-    if (FramesLeft == 0) {
+  if (Output().FramesLeft == 0) {
+    Output().FramesLeft = NextBuffer();
+    if (Output().FramesLeft == 0) {
       SetOutputIdle(1);
       TimerTickAccounting();
       return;
     }
   }
-  --FramesLeft;
+  --Output().FramesLeft;
   step();
   TimerTickAccounting();
 }
 
 // The frame to play now, and on to the next.
-inline const MixFrame& TakeFrame() { return *FramePointer++; }
+inline const MixFrame& TakeFrame() { return *Output().FramePointer++; }
 
 // The operations every timer-driven device shares: the rate is the timer's.
 class TimerDrivenDevice : public OutputDevice {

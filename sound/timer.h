@@ -12,16 +12,27 @@ constexpr uint32_t TimerClockHz = 1193180;
 
 using TickProcedure = void (*)();
 
-extern uint16_t TimerDivisor;  // channel 0's divisor; FFFFh when the rate gave 0
-extern uint16_t TimerRate;     // TimerClockHz / TimerDivisor; 16000 before the first SetTimerRate
-extern bool TimerHooked;       // the timer vector points at CurrentDevice's handler
-extern platform::InterruptHandler OldTimerVector;
-extern TickProcedure TickCallback;  // an empty procedure until SetTickCallback
-extern uint8_t TickRate;            // tick callbacks a second; 0 = none
-extern uint16_t SamplesPerTick;     // timer interrupts per tick callback
-extern uint16_t TickCountdown;      // interrupts left until the next tick callback
-extern uint16_t ChainIncrement;     // TimerDivisor x SamplesPerTick, 16 bits
-extern uint16_t ChainAccumulator;   // a carry out means 65536 timer clocks have passed
+inline void NoTick() {}
+
+// The timer services' state; the defaults are the start-up values.
+struct TimerState {
+  uint16_t TimerDivisor = 0;   // channel 0's divisor; FFFFh when the rate gave 0
+  uint16_t TimerRate = 16000;  // TimerClockHz / TimerDivisor; 16000 before the first SetTimerRate
+  bool TimerHooked = false;    // the timer vector points at CurrentDevice's handler
+  platform::InterruptHandler OldTimerVector = nullptr;
+  TickProcedure TickCallback = NoTick;  // an empty procedure until SetTickCallback
+  uint8_t TickRate = 0;                 // tick callbacks a second; 0 = none
+  uint16_t SamplesPerTick = 0;          // timer interrupts per tick callback
+  uint16_t TickCountdown = 0;           // interrupts left until the next tick callback
+  uint16_t ChainIncrement = 0;          // TimerDivisor x SamplesPerTick, 16 bits
+  uint16_t ChainAccumulator = 0;        // a carry out means 65536 timer clocks have passed
+};
+
+namespace state {
+extern TimerState timer;
+}
+// The machine's one interval timer, as the outputs use it.
+inline TimerState& Timer() { return state::timer; }
 
 // The nearest rate the timer gives for `rate_hz`; 0 counts as 1.
 uint16_t ActualTimerRate(uint16_t rate_hz);
@@ -38,8 +49,5 @@ void SetTickCallback(TickProcedure callback, uint8_t per_second);
 // chains the previous handler once per 65536 timer clocks (EOI otherwise),
 // and calls TickCallback with interrupts enabled.
 void TimerTickAccounting();
-
-// Start-up state (and between tests): nothing hooked, the defaults above.
-void ResetTimerServices();
 
 }  // namespace sound

@@ -35,12 +35,12 @@ FakeOutput fake;
 
 void FakeHandler() {
   if (fake.stuck) {
-    sound::OutputIdle = 0;
+    sound::Output().OutputIdle = 0;
     sound::TimerTickAccounting();
     return;
   }
   sound::RunSampleHandler([] {
-    sound::OutputIdle = 0;
+    sound::Output().OutputIdle = 0;
     sound::TakeFrame();
     ++fake.frames_played;
   });
@@ -71,22 +71,22 @@ class OutputTest : public SequencerTest {
   void SetUp() override {
     SequencerTest::SetUp();
     fake = FakeOutput{};
-    sound::ResetTimerServices();
-    sound::ResetOutputFramework();
+    sound::Output() = {};
+    sound::Timer() = {};
     sound::RegisterDevice(&device);
-    sound::MixRate = 16000;
+    sound::Output().MixRate = 16000;
   }
   void TearDown() override {
     Sequencer().Playing = 0;
     sound::StopOutput();
     sound::FreeMixBuffers();
-    sound::ResetOutputFramework();
+    sound::Output() = {};
     SequencerTest::TearDown();
   }
 };
 
 TEST(OutputLayering, WithoutADeviceTheSequencerDoesNothing) {
-  sound::ResetOutputFramework();
+  sound::Output() = {};
   Sequencer().OutputRate = 0;
   ApplyMixRate(22000);
   EXPECT_EQ(Sequencer().OutputRate, 0);
@@ -119,20 +119,20 @@ TEST_F(OutputTest, ApplyMixRateFindsARateTheBuffersHold) {
     sound::SetTickCallback(nullptr, 0);
     ApplyMixRate(c.request);
     EXPECT_EQ(Sequencer().OutputRate, c.output_rate) << c.name;
-    EXPECT_EQ(sound::MixRate, c.mix_rate) << c.name;
-    EXPECT_EQ(sound::TickCallback, &TickEntry) << c.name;
-    EXPECT_EQ(sound::TickRate, 150) << c.name;
+    EXPECT_EQ(sound::Output().MixRate, c.mix_rate) << c.name;
+    EXPECT_EQ(sound::Timer().TickCallback, &TickEntry) << c.name;
+    EXPECT_EQ(sound::Timer().TickRate, 150) << c.name;
     sound::SetTickCallback(nullptr, 0);
     ApplyMixRate(c.request);  // the same rate again: the tick hook stays
-    EXPECT_EQ(sound::TickCallback, nullptr) << c.name;
+    EXPECT_EQ(sound::Timer().TickCallback, nullptr) << c.name;
   }
 }
 
 TEST_F(OutputTest, StartSongFillsThreeBuffersThenStartsTheOutput) {
   TestSong song(4, 6, 125);
   song.AddPattern(1, 4).Orders({1});
-  sound::MixRate = 22000;
-  sound::UnderrunCount = 5;
+  sound::Output().MixRate = 22000;
+  sound::Output().UnderrunCount = 5;
   StartSong(song.Get());
   EXPECT_EQ(Sequencer().Playing, 1);
   EXPECT_EQ(Sequencer().OutputRate, 22000);
@@ -140,9 +140,9 @@ TEST_F(OutputTest, StartSongFillsThreeBuffersThenStartsTheOutput) {
   // with no buffer source; then the mixer's source went in.
   EXPECT_EQ(fake.log, (std::vector<std::string>{"start 1 rows, none 22000 Hz"}));
   EXPECT_EQ(sound::CurrentBufferSource(), &sound::TakeFullBuffer);
-  EXPECT_EQ(sound::OutputIdle, 0);  // waited until the output played
+  EXPECT_EQ(sound::Output().OutputIdle, 0);  // waited until the output played
   EXPECT_GT(fake.frames_played, 0u);
-  EXPECT_EQ(sound::UnderrunCount, 0);
+  EXPECT_EQ(sound::Output().UnderrunCount, 0);
   EXPECT_EQ(Sequencer().AutoLowerRate, 1);
   EXPECT_EQ(sound::Mixer().MixRing.Header(1).FrameCount, 440);
   StopSong();
@@ -186,9 +186,9 @@ TEST_F(OutputTest, StopSongWaitsForIdleOrAKey) {
     EXPECT_EQ(sound::CurrentBufferSource(), &sound::NoBuffer);
     EXPECT_EQ(sound::Mixer().MixRing.Header(1).Data, nullptr);
     if (by_key) {
-      EXPECT_EQ(sound::OutputIdle, 0);
+      EXPECT_EQ(sound::Output().OutputIdle, 0);
     } else {
-      EXPECT_EQ(sound::OutputIdle, 1);
+      EXPECT_EQ(sound::Output().OutputIdle, 1);
       EXPECT_GE(fake.frames_played - before, 440u) << "what was mixed was played";
     }
     uint16_t key;
@@ -220,7 +220,7 @@ TEST_F(OutputTest, UnderrunsLowerTheRateUntilTheDeviceGivesLess) {
     fake = FakeOutput{};
     fake.rate_step = c.rate_step;
     fake.lowest = c.lowest;
-    sound::MixRate = 22000;
+    sound::Output().MixRate = 22000;
     StartSong(song.Get());
     ASSERT_EQ(Sequencer().OutputRate, 22000) << c.name;
     {
@@ -228,12 +228,12 @@ TEST_F(OutputTest, UnderrunsLowerTheRateUntilTheDeviceGivesLess) {
       Sequencer().AutoLowerRate = c.auto_lower;
       for (int n = 1; n <= 3; ++n) sound::Mixer().MixRing.Header(n).Full = 0;
       sound::Mixer().FillRefused = 0;
-      sound::UnderrunCount = c.underruns;
+      sound::Output().UnderrunCount = c.underruns;
       TickEntry();
     }
-    EXPECT_EQ(sound::UnderrunCount, 0) << c.name;
+    EXPECT_EQ(sound::Output().UnderrunCount, 0) << c.name;
     EXPECT_EQ(Sequencer().OutputRate, c.output_rate_after) << c.name;
-    EXPECT_EQ(sound::MixRate, c.mix_rate_after) << c.name;
+    EXPECT_EQ(sound::Output().MixRate, c.mix_rate_after) << c.name;
     // The new rate reaches the steps and the buffers at the next row.
     EXPECT_EQ(Sequencer().StepRate, 22000) << c.name;
     StopSong();
@@ -245,7 +245,7 @@ TEST_F(OutputTest, TickEntryIsNotEnteredTwice) {
   // output interrupt may come and call TickEntry again.
   TestSong song(4, 6, 125);
   song.AddPattern(1, 4).Orders({1});
-  sound::MixRate = 22000;
+  sound::Output().MixRate = 22000;
   StartSong(song.Get());
   TimerHeld held;
   for (int n = 1; n <= 3; ++n) sound::Mixer().MixRing.Header(n).Full = 0;
@@ -258,7 +258,7 @@ TEST_F(OutputTest, TickEntryIsNotEnteredTwice) {
     TickEntry();
     seen_inside = Position().TickInRow;
   };
-  sound::UnderrunCount = 1;
+  sound::Output().UnderrunCount = 1;
   TickEntry();
   fake.on_actual_rate = nullptr;
   EXPECT_GT(nested, 0);

@@ -16,22 +16,15 @@ class SongChangeTest : public SequencerTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     SequencerTest::SetUp();
-    sound::ResetTimerServices();
-    sound::ResetOutputFramework();
-    sound::ResetDmaRing();
-    sound::InitSpeakerOutput();
-    sound::InitSoundBlasterOutputs();
-    sound::InitDacOutputs();
-    sound::InitDacSoundBlasterOutputs();
-    sound::InitAdlibOutput();
+    sound::InitOutputs();
     ASSERT_TRUE(sound::AllocateDmaRing());
     sound::SelectDevice(sound::FindDevice(GetParam()));
-    sound::MixRate = 22000;
+    sound::Output().MixRate = 22000;
   }
   void TearDown() override {
     StopSong();
     sound::StopOutput();
-    sound::ResetOutputFramework();
+    sound::Output() = {};
     uint16_t key;
     while (platform::BiosKeyboardPop(key)) {
     }
@@ -54,21 +47,21 @@ TEST_P(SongChangeTest, KeyDuringTheChangeLeavesTheOutputHoldingNothing) {
   StartSong(first.Get());
   ASSERT_EQ(Sequencer().Playing, 1);
   WaitMs(50);
-  ASSERT_EQ(sound::OutputIdle, 0);
+  ASSERT_EQ(sound::Output().OutputIdle, 0);
   platform::BiosKeyboardPush(0x342E);  // '>' typed ahead
   StopSong();
   EXPECT_EQ(sound::Mixer().MixRing.Header(1).Data, nullptr) << "the buffers are freed";
-  EXPECT_EQ(sound::CurrentHeader, nullptr);
-  EXPECT_EQ(sound::NextHeader, nullptr);
-  EXPECT_EQ(sound::FramesLeft, 0);
+  EXPECT_EQ(sound::Output().CurrentHeader, nullptr);
+  EXPECT_EQ(sound::Output().NextHeader, nullptr);
+  EXPECT_EQ(sound::Output().FramesLeft, 0);
   // The output runs on with nothing to play, then the next song.
   WaitMs(100);
-  EXPECT_EQ(sound::OutputIdle, 1);
+  EXPECT_EQ(sound::Output().OutputIdle, 1);
   TestSong second = Tone();
   StartSong(second.Get());
   EXPECT_EQ(Sequencer().Playing, 1);
   WaitMs(100);
-  EXPECT_EQ(sound::OutputIdle, 0) << "the second song plays";
+  EXPECT_EQ(sound::Output().OutputIdle, 0) << "the second song plays";
 }
 
 TEST_P(SongChangeTest, StopSongWhenStoppedReturnsAtOnce) {
@@ -77,7 +70,7 @@ TEST_P(SongChangeTest, StopSongWhenStoppedReturnsAtOnce) {
   WaitMs(50);
   StopSong();
   sound::StopOutput();
-  sound::OutputIdle = 0;  // as a stopped output may leave it
+  sound::Output().OutputIdle = 0;  // as a stopped output may leave it
   const platform::MachineTicks before = platform::Now();
   StopSong();  // no key is waiting: this used to wait for ever
   EXPECT_EQ(platform::Now(), before);

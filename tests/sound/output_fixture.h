@@ -30,20 +30,12 @@ class OutputTest : public ::testing::Test {
     Register();
   }
   // The outputs' start-up, as the reader runs it.
-  static void Register() {
-    ResetTimerServices();
-    ResetOutputFramework();
-    InitSpeakerOutput();
-    InitSoundBlasterOutputs();
-    InitDacOutputs();
-    InitDacSoundBlasterOutputs();
-    InitAdlibOutput();
-  }
+  static void Register() { InitOutputs(); }
   void TearDown() override {
     StopOutput();
     SetBufferSource(nullptr);
-    ResetOutputFramework();
-    ResetTimerServices();
+    Output() = {};
+    Timer() = {};
   }
 
   // Queues one buffer of `frames` computed for `rate_hz`; the buffer source
@@ -68,14 +60,14 @@ class OutputTest : public ::testing::Test {
     OutputDevice* d = FindDevice(name);
     EXPECT_NE(d, nullptr) << name;
     SelectDevice(d);
-    MixRate = rate_hz;
-    DeviceRate = 0;
+    Output().MixRate = rate_hz;
+    Output().DeviceRate = 0;
     StartOutput();
     return d;
   }
 
   // One interrupt of the current device, as the timer would deliver it.
-  static void Interrupt() { CurrentDevice->Handler(); }
+  static void Interrupt() { Output().CurrentDevice->Handler(); }
 
   static std::vector<platform::PortAccess> WritesTo(const platform::PortTrace& trace,
                                                     uint16_t port) {

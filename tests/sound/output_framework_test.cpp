@@ -38,20 +38,21 @@ class FrameworkTest : public OutputTest {
 
 std::vector<std::string> ListNames() {
   std::vector<std::string> names;
-  for (OutputDevice* d = DeviceList; d != nullptr; d = d->Next) names.push_back(d->Name.str());
+  for (OutputDevice* d = Output().DeviceList; d != nullptr; d = d->Next)
+    names.push_back(d->Name.str());
   return names;
 }
 
 TEST_F(FrameworkTest, TheFourteenOutputsInListOrderWithTheSpeakerCurrent) {
-  ASSERT_NE(CurrentDevice, nullptr);
-  EXPECT_EQ(CurrentDevice->Name, "Speaker");
+  ASSERT_NE(Output().CurrentDevice, nullptr);
+  EXPECT_EQ(Output().CurrentDevice->Name, "Speaker");
   EXPECT_EQ(ListNames(),
             (std::vector<std::string>{"AdLib", "DAC-SB", "Mix-DAC-SB", "Mix2-DAC-SB", "DAC-Mono",
                                       "DAC-Stereo", "Mix-DAC-Stereo", "Mix2-DAC-Stereo",
                                       "SBlaster-Mono", "DMA-SB-Mono", "DMA-SB-Stereo",
                                       "Mix-DMA-SB-Stereo", "Mix2-DMA-SB-Stereo", "Speaker"}));
-  EXPECT_EQ(DeviceCount, 14);
-  for (OutputDevice* d = DeviceList; d != nullptr; d = d->Next) {
+  EXPECT_EQ(Output().DeviceCount, 14);
+  for (OutputDevice* d = Output().DeviceList; d != nullptr; d = d->Next) {
     EXPECT_EQ(d->BlockDriven, d->Name.str().find("DMA") != std::string::npos ? 1 : 0)
         << d->Name.str();
     EXPECT_EQ(d->Describe().str(), "") << d->Name.str();
@@ -89,14 +90,14 @@ TEST_F(FrameworkTest, FindDeviceMatchesAPrefixFoldingLetters) {
 
 TEST_F(FrameworkTest, SelectingWhileRunningStopsRestoresAndStartsAgain) {
   StartDevice("Speaker", 16000);
-  ASSERT_TRUE(TimerHooked);
-  const platform::InterruptHandler bios = OldTimerVector;
+  ASSERT_TRUE(Timer().TimerHooked);
+  const platform::InterruptHandler bios = Timer().OldTimerVector;
   platform::PortTrace trace;
   SelectDevice(FindDevice("DAC-Mono"));
-  EXPECT_TRUE(Started);
-  EXPECT_EQ(CurrentDevice->Name, "DAC-Mono");
-  EXPECT_EQ(platform::GetIntVec(0x08), CurrentDevice->Handler);
-  EXPECT_EQ(OldTimerVector, bios) << "the vector found first is kept";
+  EXPECT_TRUE(Output().Started);
+  EXPECT_EQ(Output().CurrentDevice->Name, "DAC-Mono");
+  EXPECT_EQ(platform::GetIntVec(0x08), Output().CurrentDevice->Handler);
+  EXPECT_EQ(Timer().OldTimerVector, bios) << "the vector found first is kept";
   // The speaker's Stop, RestoreTimer, then DAC-Mono's Start at MixRate.
   const auto writes = trace.Writes();
   ASSERT_GE(writes.size(), 7u);
@@ -109,7 +110,7 @@ TEST_F(FrameworkTest, SelectingWhileRunningStopsRestoresAndStartsAgain) {
   EXPECT_EQ(writes[4].value, 0x36);
   EXPECT_EQ(writes[5].value, 75);  // 16000 Hz gives divisor 75
   SelectDevice(nullptr);
-  EXPECT_EQ(CurrentDevice->Name, "DAC-Mono");
+  EXPECT_EQ(Output().CurrentDevice->Name, "DAC-Mono");
 }
 
 TEST_F(FrameworkTest, NextBufferHoldsOneAheadAndGivesBack) {
@@ -118,13 +119,13 @@ TEST_F(FrameworkTest, NextBufferHoldsOneAheadAndGivesBack) {
   Queue(std::vector<MixFrame>(318), 15909);
   Queue(std::vector<MixFrame>(318), 15909);
   EXPECT_EQ(NextBuffer(), 318);
-  MixBufferHeader* first = CurrentHeader;
-  ASSERT_NE(NextHeader, nullptr);
+  MixBufferHeader* first = Output().CurrentHeader;
+  ASSERT_NE(Output().NextHeader, nullptr);
   EXPECT_EQ(first->Full, 1);
-  EXPECT_EQ(NextHeader->Full, 1);
+  EXPECT_EQ(Output().NextHeader->Full, 1);
   EXPECT_EQ(NextBuffer(), 318);
   EXPECT_EQ(first->Full, 0) << "given back to the mixer";
-  EXPECT_EQ(LastReleasedCount, 318);
+  EXPECT_EQ(Output().LastReleasedCount, 318);
   EXPECT_EQ(ShowNumberOffset40(), "   318");
 }
 
@@ -139,7 +140,7 @@ TEST_F(FrameworkTest, ANewRateReachesTheDeviceBeforeItsFirstFrame) {
   EXPECT_EQ(writes[0].port, 0x43);
   EXPECT_EQ(writes[1].value, 54);
   EXPECT_EQ(writes[3].port, 0x378);
-  EXPECT_EQ(DeviceRate, 22095);
+  EXPECT_EQ(Output().DeviceRate, 22095);
 }
 
 // A block-driven device: the framework's only use of BlockDriven.
@@ -159,14 +160,14 @@ TEST_F(FrameworkTest, BlockDrivenDevicesDropOneFrameButKeepFive) {
   StartDevice("Block", 16000);
   for (const auto& [frames, expected] : {std::pair{320, 319}, {6, 5}, {1, 5}, {7, 6}}) {
     Queue(std::vector<MixFrame>(static_cast<size_t>(frames)), 16000);
-    CurrentHeader = nullptr;
-    NextHeader = nullptr;
+    Output().CurrentHeader = nullptr;
+    Output().NextHeader = nullptr;
     EXPECT_EQ(NextBuffer(), expected) << frames;
   }
-  UnderrunCount = 0;
+  Output().UnderrunCount = 0;
   EXPECT_EQ(NextBuffer(), 0);
   EXPECT_EQ(NextBuffer(), 0);
-  EXPECT_EQ(UnderrunCount, 0) << "block-driven devices count no underruns";
+  EXPECT_EQ(Output().UnderrunCount, 0) << "block-driven devices count no underruns";
 }
 
 TEST_F(FrameworkTest, AnEmptyRingFallsToTheTickRateAndCountsUnderruns) {
@@ -174,39 +175,39 @@ TEST_F(FrameworkTest, AnEmptyRingFallsToTheTickRateAndCountsUnderruns) {
   SetTickCallback(nullptr, 150);
   Queue(std::vector<MixFrame>(2), 15909);
   EXPECT_EQ(NextBuffer(), 2);
-  UnderrunCount = 0;
+  Output().UnderrunCount = 0;
   EXPECT_EQ(NextBuffer(), 0);  // gives back the 2-frame buffer, finds nothing
-  EXPECT_EQ(UnderrunCount, 1);
-  EXPECT_EQ(TimerDivisor, 7954) << "150 Hz";
-  EXPECT_EQ(DeviceRate, 150);
-  EXPECT_EQ(TickCountdown, 1);
+  EXPECT_EQ(Output().UnderrunCount, 1);
+  EXPECT_EQ(Timer().TimerDivisor, 7954) << "150 Hz";
+  EXPECT_EQ(Output().DeviceRate, 150);
+  EXPECT_EQ(Timer().TickCountdown, 1);
   EXPECT_EQ(NextBuffer(), 0);
-  EXPECT_EQ(UnderrunCount, 2) << "one per empty fetch";
+  EXPECT_EQ(Output().UnderrunCount, 2) << "one per empty fetch";
   // Right after a 1-frame buffer an empty fetch is no underrun.
   Queue(std::vector<MixFrame>(1), 15909);
   EXPECT_EQ(NextBuffer(), 1);
-  EXPECT_EQ(TimerDivisor, 75) << "the buffer's rate brought the device back";
-  UnderrunCount = 0;
+  EXPECT_EQ(Timer().TimerDivisor, 75) << "the buffer's rate brought the device back";
+  Output().UnderrunCount = 0;
   EXPECT_EQ(NextBuffer(), 0);
-  EXPECT_EQ(UnderrunCount, 0);
+  EXPECT_EQ(Output().UnderrunCount, 0);
 }
 
 TEST_F(FrameworkTest, StartOutputClearsTheHandOverState) {
   StartDevice("DAC-Mono", 16000);
   Queue(std::vector<MixFrame>(10), 15909);
   NextBuffer();
-  UnderrunCount = 3;
-  OutputIdle = 0;
+  Output().UnderrunCount = 3;
+  Output().OutputIdle = 0;
   StopOutput();
-  EXPECT_FALSE(Started);
-  EXPECT_FALSE(TimerHooked);
+  EXPECT_FALSE(Output().Started);
+  EXPECT_FALSE(Timer().TimerHooked);
   StartOutput();
-  EXPECT_EQ(CurrentHeader, nullptr);
-  EXPECT_EQ(NextHeader, nullptr);
-  EXPECT_EQ(FramesLeft, 0);
-  EXPECT_EQ(UnderrunCount, 0);
-  EXPECT_EQ(OutputIdle, 1);
-  EXPECT_TRUE(Started);
+  EXPECT_EQ(Output().CurrentHeader, nullptr);
+  EXPECT_EQ(Output().NextHeader, nullptr);
+  EXPECT_EQ(Output().FramesLeft, 0);
+  EXPECT_EQ(Output().UnderrunCount, 0);
+  EXPECT_EQ(Output().OutputIdle, 1);
+  EXPECT_TRUE(Output().Started);
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(SbOutputTest, WatchdogStartsTheNextBlockAfterTwentyTicks) {
   EXPECT_EQ(starts[2] - starts[1], 20 * TimerPeriod);
   EXPECT_TRUE(std::find(acks.begin(), acks.end(), starts[1]) != acks.end())
       << "the timer acknowledges the DSP in the card's place";
-  EXPECT_EQ(UnderrunCount, 1) << "only the first start finds nothing written yet";
+  EXPECT_EQ(Output().UnderrunCount, 1) << "only the first start finds nothing written yet";
 }
 
 TEST_F(SbOutputTest, SlaveLineGetsEndOfInterruptOnBothControllers) {

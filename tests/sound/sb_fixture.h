@@ -36,16 +36,8 @@ class SbOutputTest : public OutputTest {
     settings.sb_dma = card.dma;
     platform::ConfigureMachine(settings);
     mem::RestartMemory(4u << 20);
-    ResetDmaRing();
-    ResetTimerServices();
-    ResetOutputFramework();
-    ResetDiagnosticDisplay();
+    InitOutputs();
     DiagnosticDisplay = false;
-    InitSpeakerOutput();
-    InitSoundBlasterOutputs();
-    InitDacOutputs();
-    InitDacSoundBlasterOutputs();
-    InitAdlibOutput();
     ASSERT_TRUE(AllocateDmaRing());
     SetTickCallback(NoTick, 150);  // as the sequencer runs it
   }

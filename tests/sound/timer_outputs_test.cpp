@@ -44,7 +44,7 @@ TEST_F(TimerOutputTest, DacBytesForQuotedFrames) {
       {"DAC-Stereo", GroupFrame(4096, 0), true, {0xA0, 0x80, 0xA0, 0x80}},  // never filtered
   };
   for (const Case& c : cases) {
-    OutputFilter = c.filter;
+    Output().OutputFilter = c.filter;
     StartDevice(c.device, 16000);
     platform::PortTrace trace;
     Queue({c.frame, c.frame}, 15909);
@@ -53,12 +53,9 @@ TEST_F(TimerOutputTest, DacBytesForQuotedFrames) {
     EXPECT_EQ(Values(WritesTo(trace, 0x378)), c.bytes) << c.device;
     StopOutput();
     // Fresh filter states and mid values for the next case.
-    ResetOutputFramework();
-    InitSpeakerOutput();
-    InitDacOutputs();
-    InitAdlibOutput();
+    InitOutputs();
   }
-  OutputFilter = false;
+  Output().OutputFilter = false;
 }
 
 TEST_F(TimerOutputTest, NoFrameNoWrite) {
@@ -68,7 +65,7 @@ TEST_F(TimerOutputTest, NoFrameNoWrite) {
     Interrupt();  // the ring is empty
     EXPECT_TRUE(WritesTo(trace, 0x378).empty()) << name;
     EXPECT_TRUE(WritesTo(trace, 0x389).empty()) << name;
-    EXPECT_EQ(OutputIdle, 1) << name;
+    EXPECT_EQ(Output().OutputIdle, 1) << name;
     StopOutput();
   }
 }
@@ -217,7 +214,7 @@ TEST_F(TimerOutputTest, SoundBlasterDirectBytesForQuotedFrames) {
     trace.Clear();
     Interrupt();
     EXPECT_TRUE(WritesTo(trace, 0x22C).empty()) << c.device;
-    EXPECT_EQ(OutputIdle, 1);
+    EXPECT_EQ(Output().OutputIdle, 1);
     StopOutput();
   }
 }

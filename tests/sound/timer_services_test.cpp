@@ -34,8 +34,8 @@ TEST(TimerRates, ActualTimerRateIsTheNearestTheTimerGives) {
   for (const Case& c : cases) {
     EXPECT_EQ(ActualTimerRate(c.request), c.rate) << c.request;
     SetTimerRate(c.request);
-    EXPECT_EQ(TimerDivisor, c.divisor) << c.request;
-    EXPECT_EQ(TimerRate, 1193180 / c.divisor) << c.request;
+    EXPECT_EQ(Timer().TimerDivisor, c.divisor) << c.request;
+    EXPECT_EQ(Timer().TimerRate, 1193180 / c.divisor) << c.request;
   }
 }
 
@@ -54,9 +54,9 @@ TEST(TimerRates, TheTickDividerCountsInterruptsPerTick) {
   for (const Case& c : cases) {
     SetTimerRate(c.timer_request);
     SetTickCallback(nullptr, c.tick_rate);
-    EXPECT_EQ(SamplesPerTick, c.samples_per_tick) << c.timer_request;
-    EXPECT_EQ(TickCountdown, c.countdown) << c.timer_request;
-    EXPECT_EQ(ChainIncrement, c.chain_increment) << c.timer_request;
+    EXPECT_EQ(Timer().SamplesPerTick, c.samples_per_tick) << c.timer_request;
+    EXPECT_EQ(Timer().TickCountdown, c.countdown) << c.timer_request;
+    EXPECT_EQ(Timer().ChainIncrement, c.chain_increment) << c.timer_request;
   }
 }
 
@@ -69,17 +69,17 @@ TEST_F(TimerPortTest, HookTimerAndRestoreTimerWriteTheirBytes) {
   platform::PortTrace trace;
   HookTimer();
   EXPECT_EQ(trace.Writes(), (std::vector<PortAccess>{W(0x43, 0x36), W(0x40, 75), W(0x40, 0)}));
-  EXPECT_TRUE(TimerHooked);
-  EXPECT_EQ(platform::GetIntVec(0x08), CurrentDevice->Handler);
-  EXPECT_EQ(OldTimerVector, bios);
+  EXPECT_TRUE(Timer().TimerHooked);
+  EXPECT_EQ(platform::GetIntVec(0x08), Output().CurrentDevice->Handler);
+  EXPECT_EQ(Timer().OldTimerVector, bios);
   SetTimerRate(22000);
   HookTimer();  // again: only the divisor changes, the old vector is kept
-  EXPECT_EQ(OldTimerVector, bios);
+  EXPECT_EQ(Timer().OldTimerVector, bios);
   trace.Clear();
   RestoreTimer();
   EXPECT_EQ(trace.Writes(), (std::vector<PortAccess>{W(0x43, 0x36), W(0x40, 0), W(0x40, 0)}));
   EXPECT_EQ(platform::GetIntVec(0x08), bios);
-  EXPECT_FALSE(TimerHooked);
+  EXPECT_FALSE(Timer().TimerHooked);
   trace.Clear();
   RestoreTimer();  // not hooked: nothing
   EXPECT_TRUE(trace.Writes().empty());
@@ -161,7 +161,7 @@ TEST_F(TimerPortTest, TheDmaRingLiesInOnePageAndStartsAt80h) {
   EXPECT_LE((linear & 0xFFFF) + DmaRingBytes, 0x10000u);
   EXPECT_LT(linear + DmaRingBytes, 0xA0000u) << "conventional memory";
   // The output's hooks are reset: an empty tick, a source answering nil.
-  EXPECT_NE(TickCallback, &CountTick);
+  EXPECT_NE(Timer().TickCallback, &CountTick);
   EXPECT_NE(CurrentBufferSource(), &TakeFullBuffer);
   EXPECT_EQ(CurrentBufferSource()(), nullptr);
   const platform::FarPointer first = DmaRing;

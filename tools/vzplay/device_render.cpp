@@ -43,17 +43,11 @@ void DownmixToMono(const int16_t* frames, size_t count, int16_t* out) {
 
 }  // namespace
 
-void RegisterOutputs() {
-  sound::InitSpeakerOutput();
-  sound::InitSoundBlasterOutputs();
-  sound::InitDacOutputs();
-  sound::InitDacSoundBlasterOutputs();
-  sound::InitAdlibOutput();
-}
+void RegisterOutputs() { sound::InitOutputs(); }
 
 std::string DeviceNames() {
   std::string names;
-  for (sound::OutputDevice* d = sound::DeviceList; d != nullptr; d = d->Next) {
+  for (sound::OutputDevice* d = sound::Output().DeviceList; d != nullptr; d = d->Next) {
     names += "  " + d->Name.str() + "\n";
   }
   return names;
@@ -99,7 +93,7 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
   sound::SbIrq = platform::Settings().sb_irq;
   sound::SbDma = platform::Settings().sb_dma;
   sound::SelectDevice(sound::FindDevice(options.device));
-  sound::MixRate = options.rate_hz;
+  sound::Output().MixRate = options.rate_hz;
   player::ResetForNewSong();
   const platform::MachineTicks start = platform::Now();
   player::StartSong(song);

@@ -192,7 +192,7 @@ class Player {
 int RunLive(const Options& options, const SongFiles& files) {
   sound::SelectDevice(
       sound::FindDevice(options.device.empty() ? DefaultLiveDevice : options.device));
-  sound::MixRate = options.rate_hz;
+  sound::Output().MixRate = options.rate_hz;
   player::ApplyMixRate(options.rate_hz);
   player::Sequencer().MaxMixRate = player::Sequencer().OutputRate;
   player::Sequencer().LoopAlways = 1;
