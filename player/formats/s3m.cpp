@@ -1,8 +1,8 @@
 // S3M modules: "SCRM" at offset 44, FormatCode 9.
 //
 // Header, as read: 0 title (28 bytes), 32 order count, 34 instrument count,
-// 36 pattern count, 48 global volume 0..64, 49 speed, 50 tempo; from 96 the
-// orders, then the instrument and the pattern parapointers. Flags, version,
+// 36 pattern count, 42 sample format (1 signed, 2 unsigned), 48 global volume 0..64, 49 speed, 50
+// tempo; from 96 the orders, then the instrument and the pattern parapointers. Flags, version,
 // master volume and channel settings are not used.
 #include <cstring>
 
@@ -17,6 +17,7 @@ namespace {
 constexpr uint32_t TitleBytes = 28;
 constexpr uint32_t OrdersAt = 96;
 constexpr uint16_t PitchBase = 8363;
+constexpr uint32_t SampleFormatAt = 42;
 
 bool ClaimsS3m(const Probe& probe, FileStream&) {
   return std::memcmp(probe.data() + 44, "SCRM", 4) == 0;
@@ -24,7 +25,8 @@ bool ClaimsS3m(const Probe& probe, FileStream&) {
 
 void LoadS3m(Song& song, FileStream& stream, Probe& probe) {
   song.FormatCode = FormatCode::S3m;
-  S3mModule module{song, stream, stream.Position(), false, true, PitchBase, {}, {}};
+  const uint16_t sample_format = ReadLittleEndian16(&probe[SampleFormatAt]);
+  S3mModule module{song, stream, stream.Position(), false, true, PitchBase, sample_format, {}, {}};
   if (song.Orders == nullptr) {
     song.LoadStatus = LoadStatus::NoMemory;
     return;

@@ -52,7 +52,7 @@ std::vector<uint8_t> ReadOrders(S3mModule& module, uint16_t paragraph, uint16_t 
 void LoadS3mEarly(Song& song, FileStream& stream, Probe& probe) {
   song.FormatCode = FormatCode::S3mEarly;
   const bool length_words = probe[28] > LastVersionWithoutLength;
-  S3mModule module{song, stream, stream.Position(), true, length_words, PitchBase, {}, {}};
+  S3mModule module{song, stream, stream.Position(), true, length_words, PitchBase, 0, {}, {}};
   if (song.Orders == nullptr) {
     song.LoadStatus = LoadStatus::NoMemory;
     return;

@@ -28,6 +28,7 @@ struct S3mModule {
   bool early;                         // the early variant's rules
   bool length_words;                  // each packed pattern starts with its length
   uint16_t pitch_base;                // numerator of the sample pitch pair
+  uint16_t sample_format;             // 1 signed, 2 unsigned; 0 when the layout has none
   std::vector<uint16_t> instruments;  // parapointers, at most S3mTableLimit
   std::vector<uint16_t> patterns;     // parapointers, at most S3mTableLimit
   // Instrument numbers some loaded pattern plays; index = instrument byte.

@@ -14,6 +14,14 @@ constexpr uint8_t SampleType = 1;
 constexpr uint32_t NameAt = 48;
 constexpr uint32_t NameBytes = 22;
 constexpr uint8_t MaxVolume = 64;
+constexpr uint32_t FlagsAt = 31;
+// Flags: bit 0 loop, bit 1 stereo (the left channel's Length frames come
+// first, then the right's), bit 2 16-bit little-endian frames.
+constexpr uint8_t LoopFlag = 0x01;
+constexpr uint8_t SixteenBitFlag = 0x04;
+// The header's sample format word: how 16-bit data is stored.
+constexpr uint16_t SignedFormat = 1;
+constexpr uint16_t UnsignedFormat = 2;
 
 // Bytes 0xC0..0xFF and 0x00..0x3F lie around 0 as signed values, bytes
 // 0x40..0xBF around 0x80.
@@ -26,7 +34,7 @@ SampleHeader HeaderOf(const S3mModule& module, const uint8_t* record) {
   const uint32_t length = std::min<uint32_t>(ReadLittleEndian32(record + 16), MaxSampleBytes);
   header.Length = static_cast<int32_t>(length);
   if (length == 0) return header;
-  if (record[31] != 0) {
+  if ((record[FlagsAt] & LoopFlag) != 0) {
     // A start past the end is brought to the end: it cannot loop there.
     const uint32_t loop_start = std::min(ReadLittleEndian32(record + 20), length);
     const uint32_t loop_end = ReadLittleEndian32(record + 24);
@@ -45,6 +53,14 @@ SampleHeader HeaderOf(const S3mModule& module, const uint8_t* record) {
     header.LoopLength = std::max(0, header.Length - header.LoopStart);
   }
   return header;
+}
+
+// 16-bit data is as the header's format word says; 8-bit data, and 16-bit
+// data of a file that does not say, goes by the sign test.
+bool SampleIsUnsigned(const S3mModule& module, const SampleHeader& header, bool sixteen_bit) {
+  if (sixteen_bit && module.sample_format == SignedFormat) return false;
+  if (sixteen_bit && module.sample_format == UnsignedFormat) return true;
+  return S3mLooksUnsigned(header);
 }
 
 // Loads instrument `number` (1-based); false stops the sample loading.
@@ -77,8 +93,11 @@ bool ReadInstrument(S3mModule& module, uint16_t number) {
     sample->SetHeader(nullptr);
     return true;
   }
+  // Length counts frames; of a stereo sample only the left channel is read.
+  const bool sixteen_bit = (record[FlagsAt] & SixteenBitFlag) != 0;
   stream.Seek(module.start + 16u * ReadLittleEndian16(record + 14));
-  if (!ReadSampleBlocks(stream, header)) {
+  if (!ReadSampleBlocks(stream, header, nullptr,
+                        sixteen_bit ? SampleWidth::Bits16 : SampleWidth::Bits8)) {
     song.LoadStatus = LoadStatus::NoMemory;
     return false;
   }
@@ -87,7 +106,7 @@ bool ReadInstrument(S3mModule& module, uint16_t number) {
     song.LoadStatus = LoadStatus::ReadError;
     return false;
   }
-  if (S3mLooksUnsigned(header)) SignSampleData(header);
+  if (SampleIsUnsigned(module, header, sixteen_bit)) SignSampleData(header);
   if (!sample->SetHeader(&header)) {
     song.LoadStatus = LoadStatus::NoMemory;
     return false;

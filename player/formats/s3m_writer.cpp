@@ -63,21 +63,39 @@ std::vector<uint8_t> InstrumentRecord(const S3mInstrument& in, uint16_t data_par
   std::vector<uint8_t> record(80, 0);
   record[0] = in.type;
   Put16(record, 14, data_paragraph);
-  Put32(record, 16, in.length.value_or(static_cast<uint32_t>(in.data.size())));
+  Put32(record, 16, in.length.value_or(static_cast<uint32_t>(in.Frames())));
   Put32(record, 20, in.loop_start);
   Put32(record, 24, in.loop_end);
   record[28] = in.volume;
-  record[31] = in.loop ? 1 : 0;
+  const uint8_t flags = (in.loop ? 1 : 0) | (in.Stereo() ? 2 : 0) | (in.data16.empty() ? 0 : 4);
+  record[31] = in.flags.value_or(flags);
   Put16(record, 32, in.middle_c);
   PutText(record, 48, in.name, 28);
   PutText(record, 76, "SCRS", 4);
   return record;
 }
 
-std::vector<uint8_t> SampleBytes(const S3mInstrument& in) {
-  std::vector<uint8_t> bytes(in.data.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<uint8_t>(in.data[i]) ^ (in.store_signed ? 0 : 0x80);
+void PutFrames(std::vector<uint8_t>& bytes, const std::vector<int8_t>& frames, bool store_signed) {
+  for (const int8_t frame : frames) {
+    bytes.push_back(static_cast<uint8_t>(frame) ^ (store_signed ? 0 : 0x80));
+  }
+}
+void PutFrames(std::vector<uint8_t>& bytes, const std::vector<int16_t>& frames, bool store_signed) {
+  for (const int16_t frame : frames) {
+    const uint16_t word = static_cast<uint16_t>(frame) ^ (store_signed ? 0 : 0x8000);
+    bytes.push_back(static_cast<uint8_t>(word));
+    bytes.push_back(static_cast<uint8_t>(word >> 8));
+  }
+}
+
+std::vector<uint8_t> SampleBytes(const S3mInstrument& in, uint16_t sample_format) {
+  std::vector<uint8_t> bytes;
+  if (in.data16.empty()) {
+    PutFrames(bytes, in.data, in.store_signed);
+    PutFrames(bytes, in.right, in.store_signed);
+  } else {
+    PutFrames(bytes, in.data16, sample_format == 1);
+    PutFrames(bytes, in.right16, sample_format == 1);
   }
   return bytes;
 }
@@ -111,7 +129,7 @@ void PutBody(std::vector<uint8_t>& out, const S3mDescription& s3m, std::vector<u
   }
   for (size_t i = 0; i < s3m.instruments.size(); ++i) {
     const uint16_t paragraph = NextParagraph(out);
-    Append(out, SampleBytes(s3m.instruments[i]));
+    Append(out, SampleBytes(s3m.instruments[i], s3m.sample_format));
     const std::vector<uint8_t> record = InstrumentRecord(s3m.instruments[i], paragraph);
     std::copy(record.begin(), record.end(), out.begin() + static_cast<ptrdiff_t>(record_at[i]));
   }
@@ -127,7 +145,7 @@ std::vector<uint8_t> WriteCurrent(const S3mDescription& s3m) {
   Put16(out, 34, s3m.instrument_count.value_or(static_cast<uint16_t>(s3m.instruments.size())));
   Put16(out, 36, s3m.pattern_count.value_or(static_cast<uint16_t>(s3m.patterns.size())));
   Put16(out, 40, 0x1320);
-  Put16(out, 42, 2);  // unsigned samples
+  Put16(out, 42, s3m.sample_format);
   PutText(out, 44, "SCRM", 4);
   out[48] = s3m.global_volume;
   out[49] = s3m.speed;

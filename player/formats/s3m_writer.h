@@ -60,13 +60,24 @@ struct S3mInstrument {
   uint8_t type = 1;           // 1 = sample
   std::string name;           // up to 28 bytes; the loader reads 22
   std::vector<int8_t> data;   // the sound, signed
-  bool store_signed = false;  // S3M stores unsigned unless told otherwise
+  bool store_signed = false;  // S3M stores 8-bit data unsigned unless told otherwise
+  // 16-bit sound, signed; written instead of `data` when not empty (flags
+  // bit 2), signed or unsigned as the description's sample_format says.
+  std::vector<int16_t> data16;
+  // Stereo (flags bit 1): the right channel, of the same width and length,
+  // written after the left one (`data` or `data16`).
+  std::vector<int8_t> right;
+  std::vector<int16_t> right16;
   uint32_t loop_start = 0;
   uint32_t loop_end = 0;
   bool loop = false;
   uint8_t volume = 64;
   uint16_t middle_c = 8363;        // Hz
   std::optional<uint32_t> length;  // length field when it must differ from the data
+  std::optional<uint8_t> flags;    // flags byte when it must differ from the data
+
+  size_t Frames() const { return data16.empty() ? data.size() : data16.size(); }
+  bool Stereo() const { return !right.empty() || !right16.empty(); }
 
   static S3mInstrument Sample(std::string name, std::vector<int8_t> data) {
     S3mInstrument instrument;
@@ -89,6 +100,7 @@ struct S3mDescription {
   uint8_t global_volume = 64;
   uint8_t speed = 6;
   uint8_t tempo = 125;          // not stored by the early layout
+  uint16_t sample_format = 2;   // 1 signed, 2 unsigned; not stored by the early layout
   std::vector<uint8_t> orders;  // file bytes: 0-based patterns, 254, 255
   std::vector<S3mInstrument> instruments;
   std::vector<S3mPattern> patterns;

@@ -22,11 +22,33 @@ int32_t StorableLength(uint32_t declared) {
   return static_cast<int32_t>(std::min<uint32_t>(declared, MaxSampleBytes));
 }
 
-bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap) {
+namespace {
+
+// 16-bit frames into one block of high bytes, through a small buffer.
+void ReadHighBytes(FileStream& stream, int8_t* block, uint32_t frames) {
+  constexpr uint32_t ChunkFrames = 2048;
+  uint8_t chunk[2 * ChunkFrames];
+  for (uint32_t done = 0; done < frames;) {
+    const uint32_t n = std::min(frames - done, ChunkFrames);
+    stream.Read(chunk, 2 * n);
+    for (uint32_t i = 0; i < n; ++i) block[done + i] = static_cast<int8_t>(chunk[2 * i + 1]);
+    done += n;
+  }
+}
+
+}  // namespace
+
+bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap,
+                      SampleWidth width) {
   if (!AllocateSampleData(header, header.Length, heap)) return false;
   for (int k = 0; k < SampleBlockCount; ++k) {
-    const uint32_t bytes = SampleHeader::BlockBytes(header.Length, k);
-    if (bytes != 0) stream.Read(header.Block(k), bytes);
+    const uint32_t frames = SampleHeader::BlockBytes(header.Length, k);
+    if (frames == 0) continue;
+    if (width == SampleWidth::Bits16) {
+      ReadHighBytes(stream, header.Block(k), frames);
+    } else {
+      stream.Read(header.Block(k), frames);
+    }
   }
   return true;
 }

@@ -24,11 +24,16 @@ void ShortenLoop(SampleHeader& header);
 // bytes beyond are not kept (the file still holds them).
 int32_t StorableLength(uint32_t declared);
 
-// Allocates blocks for header.Length bytes from `heap` (DataMemory when nil)
-// and reads them from the stream. Returns false when memory runs out (the
-// header then has no data). A stream error leaves the data read so far; the
-// caller looks at the stream's status.
-bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap = nullptr);
+// How a file stores one frame of a sample. The player keeps 8 bits a frame:
+// of a 16-bit little-endian frame it keeps the high byte.
+enum class SampleWidth : uint8_t { Bits8 = 1, Bits16 = 2 };
+
+// Allocates blocks for header.Length frames from `heap` (DataMemory when
+// nil) and reads them from the stream, Length x width bytes. Returns false
+// when memory runs out (the header then has no data). A stream error leaves
+// the data read so far; the caller looks at the stream's status.
+bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap = nullptr,
+                      SampleWidth width = SampleWidth::Bits8);
 
 // Data stored as unsigned bytes (128 = silence) turned into signed bytes,
 // in every block.
