@@ -1,6 +1,7 @@
 // Loads bytes as S3M files ("SCRM" at 44) and plays a few seconds of what
 // loaded. The signature is written over the input so that every input
-// reaches the loader; the file is padded to the probe's 2048 bytes.
+// reaches the loader; a shorter input is padded only as far as the
+// signature, so that files shorter than the probe are loaded too.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::StartPlayerOnce();
   std::vector<uint8_t> bytes(data, data + size);
-  bytes.resize(std::max<size_t>(bytes.size(), 2048), 0);
+  bytes.resize(std::max<size_t>(bytes.size(), 48), 0);
   std::memcpy(bytes.data() + 44, "SCRM", 4);
   const std::string file = fuzz::WriteScratchFile("SONG.S3M", bytes.data(), bytes.size());
   player::Song song;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/dos/files.h"
@@ -35,6 +36,13 @@ PathParts SplitPath(const std::string& path) {
 
 }  // namespace
 
+void ReadProbe(FileStream& stream, uint32_t start, Probe& probe) {
+  const uint32_t size = stream.Size();
+  const uint32_t available = size > start ? size - start : 0;
+  probe.fill(0);
+  stream.Read(probe.data(), std::min(available, ProbeBytes));
+}
+
 void Song::Load(std::string_view file_name) {
   const std::string name = Cut(std::string(file_name), PathCapacity);
 
@@ -69,10 +77,11 @@ void Song::Detect(FileStream& stream) {
   const uint32_t start = stream.Position();
   FromContainer = 0;
   Probe probe{};
-  stream.Read(probe.data(), ProbeBytes);
+  ReadProbe(stream, start, probe);
   if (stream.Status != StreamStatus::Ok) {
     LoadStatus = player::LoadStatus::ReadError;
     LoadErrorInfo = stream.ErrorInfo;
+    LoadReason = "the file cannot be read";
     return;
   }
   for (const LoaderEntry* entry : LoaderTable) {

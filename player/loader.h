@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "player/load_status.h"
+
 namespace player {
 
 class Song;
@@ -11,6 +13,11 @@ class FileStream;
 
 constexpr uint32_t ProbeBytes = 2048;
 using Probe = std::array<uint8_t, ProbeBytes>;
+
+// The probe of a module starting at `start`: its first ProbeBytes bytes,
+// zeros past the end of a shorter file (each loader's own bounds decide
+// whether a short file is its format). A read error shows in the stream.
+void ReadProbe(FileStream& stream, uint32_t start, Probe& probe);
 
 // One format in the loader table (player/formats/loader_table.h).
 struct LoaderEntry {
@@ -25,6 +32,13 @@ struct LoaderEntry {
   // that the entries after it run.
   void (*Load)(Song& song, FileStream& stream, Probe& probe);
 };
+
+// Ends a load with `status` and the reason a user is told (Song.LoadReason).
+void FailLoad(Song& song, LoadStatus status, std::string reason);
+
+// Does the file hold `bytes` bytes from the module start `start`? When it
+// does not, the load ends with ReadError: "shorter than its <what>".
+bool FileHolds(Song& song, FileStream& stream, uint32_t start, uint64_t bytes, const char* what);
 
 // The entry as one step: Load when Claims says yes, else LoadStatus stays 0.
 void TryEntry(const LoaderEntry& entry, Song& song, FileStream& stream, Probe& probe);

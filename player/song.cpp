@@ -95,6 +95,7 @@ void Song::Reset() {
   OrderSpeeds = NewOrderList();
   LoadStatus = player::LoadStatus::NotRecognised;
   LoadErrorInfo = 0;
+  LoadReason.clear();
   FromContainer = 0;
   FormatCode = player::FormatCode::None;
 }

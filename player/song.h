@@ -109,6 +109,9 @@ class Song {
   ObjectCollection<Track> Tracks;
   player::LoadStatus LoadStatus = player::LoadStatus::NotRecognised;
   uint16_t LoadErrorInfo = 0;
+  // Why the load failed or was cut short, a few English words ("the header
+  // ends early"); "" when it loaded whole.
+  std::string LoadReason;
   uint8_t FromContainer = 0;
   player::FormatCode FormatCode = player::FormatCode::None;
 

@@ -138,6 +138,9 @@ bool Claims669(const Probe& probe, FileStream&) { return probe[0] == 'i' && prob
 void Load669(Song& song, FileStream& stream, Probe& probe) {
   const uint32_t start = stream.Position();
   song.FormatCode = FormatCode::Composer669;
+  const uint32_t header_bytes =
+      Format669SamplesAt + Format669SampleRecordBytes * probe[Format669SampleCountAt];
+  if (!FileHolds(song, stream, start, header_bytes, "header")) return;
   stream.Seek(start + Format669SamplesAt);
   song.LoadStatus = LoadStatus::Loaded;
   song.SetTitle(song.FileName.str());

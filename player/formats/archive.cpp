@@ -99,10 +99,11 @@ struct Attempt {
 // bytes back into the probe. Returns the stream error the attempt left.
 Attempt TryMember(Song& song, FileStream& stream, Probe& probe, uint32_t offset) {
   Attempt attempt;
-  // A member past the end, or too short for the probe, is passed over.
+  // A member past the end is passed over; a short one is probed as a
+  // short file is.
   if (offset < stream.Size()) {
     stream.Seek(offset);
-    stream.Read(probe.data(), ProbeBytes);
+    ReadProbe(stream, offset, probe);
     if (stream.Status == StreamStatus::Ok) {
       stream.Seek(offset);
       TryEntry(S3mEntry, song, stream, probe);
@@ -111,7 +112,7 @@ Attempt TryMember(Song& song, FileStream& stream, Probe& probe, uint32_t offset)
   if (song.LoadStatus != LoadStatus::NotRecognised) attempt = {stream.Status, stream.ErrorInfo};
   stream.Reset();
   stream.Seek(0);
-  stream.Read(probe.data(), ProbeBytes);
+  ReadProbe(stream, 0, probe);
   stream.Seek(0);
   return attempt;
 }

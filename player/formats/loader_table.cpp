@@ -1,5 +1,7 @@
 #include "player/formats/loader_table.h"
 
+#include <utility>
+
 #include "player/file_stream.h"
 #include "player/song.h"
 
@@ -18,6 +20,18 @@ constinit const std::array<const LoaderEntry*, LoaderCount> LoaderTable = {
     &ArchiveEntry,      // 7
     &ModEntry,          // 8, last
 };
+
+void FailLoad(Song& song, LoadStatus status, std::string reason) {
+  song.LoadStatus = status;
+  song.LoadReason = std::move(reason);
+}
+
+bool FileHolds(Song& song, FileStream& stream, uint32_t start, uint64_t bytes, const char* what) {
+  const uint32_t size = stream.Size();
+  if (stream.Status == StreamStatus::Ok && size >= start && size - start >= bytes) return true;
+  FailLoad(song, LoadStatus::ReadError, std::string("shorter than its ") + what);
+  return false;
+}
 
 void TryEntry(const LoaderEntry& entry, Song& song, FileStream& stream, Probe& probe) {
   if (entry.Claims(probe, stream)) entry.Load(song, stream, probe);

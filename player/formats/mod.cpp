@@ -1,8 +1,9 @@
-// The MOD family loader: 31-sample files with "M.K.", "FLT4", "6CHN" or
-// "8CHN", 8-channel "M.K." files named .WOW, and 15-sample files without a
-// signature. It is the last loader tried, so it sees every file nobody else
-// claimed; its plausibility checks turn away what is not a module.
+// The MOD family loader: 31-sample files with the signatures of
+// mod_header.cpp (1 to 16 channels), 8-channel "M.K." files named .WOW, and
+// 15-sample files without a signature. It is the last loader tried, so it sees every file nobody
+// else claimed; its plausibility checks turn away what is not a module.
 #include <algorithm>
+#include <string>
 
 #include "player/file_stream.h"
 #include "player/formats/loader_table.h"
@@ -90,13 +91,24 @@ bool ClaimsAlways(const Probe&, FileStream&) { return true; }
 void LoadMod(Song& song, FileStream& stream, Probe& probe) {
   const uint32_t start = stream.Position();
   const ModVariant variant = ModVariantOf(probe, song.Extension);
-  song.ChannelCount = variant.channels;
   song.FormatCode = variant.format;
+  if (variant.channels > MaxSongChannels) {
+    FailLoad(
+        song, LoadStatus::Refused,
+        "a MOD of " + std::to_string(variant.channels) + " channels; this player mixes at most 16");
+    return;
+  }
+  song.ChannelCount = variant.channels;
   if (variant.format == FormatCode::Mod15) ModWidenHeader(probe);
+  if (variant.split_halves) ModHalveOrders(probe);
+  const uint32_t size = stream.Size();
+  const char* problem = ModHeaderProblem(probe, variant, size > start ? size - start : 0);
+  if (*problem != 0) {
+    FailLoad(song, LoadStatus::ReadError, std::string("not a module: ") + problem);
+    return;
+  }
+  if (!FileHolds(song, stream, start, variant.patterns_at, "header")) return;
   stream.Seek(start + variant.patterns_at);
-
-  song.LoadStatus = LoadStatus::ReadError;
-  if (!ModHeaderPlausible(probe, variant.format != FormatCode::Mod15)) return;
   song.LoadStatus = LoadStatus::Loaded;
   if (song.Orders == nullptr) {
     song.LoadStatus = LoadStatus::NoMemory;
@@ -108,7 +120,9 @@ void LoadMod(Song& song, FileStream& stream, Probe& probe) {
   song.GlobalVolume = ModGlobalVolume;
   ReadOrders(song, probe);
   ReadPatternBlocks(
-      song, stream, {PatternCount(probe), song.ChannelCount, ModRows, ModCellBytes},
+      song, stream,
+      {PatternCount(probe), song.ChannelCount, ModRows, ModCellBytes,
+       static_cast<uint8_t>(variant.split_halves ? 4 : 0)},
       [](uint16_t) { return uint8_t{ModRows}; }, ConvertModCell);
   if (static_cast<uint8_t>(song.LoadStatus) > static_cast<uint8_t>(LoadStatus::Loaded)) return;
   LoadSamples(song, stream, probe);

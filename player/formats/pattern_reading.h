@@ -34,6 +34,9 @@ struct PatternBlocks {
   uint8_t channels;     // cells per row
   uint8_t rows;         // rows stored per pattern
   uint32_t cell_bytes;  // bytes per stored cell
+  // Channels per stored block of rows: 0 for all of them; 4 when channels
+  // 1-4 of all rows come first, then 5-8 ("FLT8").
+  uint8_t channel_group = 0;
 };
 
 // Reads `blocks.count` patterns from the stream. Every channel of a pattern
@@ -63,10 +66,13 @@ void ReadPatternBlocks(Song& song, FileStream& stream, const PatternBlocks& bloc
       song.LoadStatus = LoadStatus::Truncated;
       return;
     }
+    const uint32_t group = blocks.channel_group == 0 ? blocks.channels : blocks.channel_group;
     for (uint8_t c = 1; c <= blocks.channels; ++c) {
       std::fill(std::begin(cells), std::end(cells), NoteCell{});
+      const uint32_t block = (c - 1u) / group, column = (c - 1u) % group;
       for (int row = 0; row < blocks.rows; ++row) {
-        const uint8_t* bytes = data.data() + (row * blocks.channels + (c - 1)) * blocks.cell_bytes;
+        const uint32_t cell = (block * blocks.rows + row) * group + column;
+        const uint8_t* bytes = data.data() + cell * blocks.cell_bytes;
         cells[row] = convert(bytes, row, row_count);
       }
       ++track_number;

@@ -31,14 +31,16 @@ void LoadS3m(Song& song, FileStream& stream, Probe& probe) {
     song.LoadStatus = LoadStatus::NoMemory;
     return;
   }
+  const uint16_t order_count = ReadLittleEndian16(&probe[32]);
+  const uint16_t instrument_count = ReadLittleEndian16(&probe[34]);
+  const uint16_t pattern_count = ReadLittleEndian16(&probe[36]);
+  const uint32_t header_bytes = OrdersAt + order_count + 2u * (instrument_count + pattern_count);
+  if (!FileHolds(song, stream, module.start, header_bytes, "header")) return;
   S3mStartSong(module, probe[48]);
   song.SetTitle(FixedName(probe.data(), TitleBytes));
   song.InitialSpeed = probe[49];
   song.InitialTempo = probe[50];
 
-  const uint16_t order_count = ReadLittleEndian16(&probe[32]);
-  const uint16_t instrument_count = ReadLittleEndian16(&probe[34]);
-  const uint16_t pattern_count = ReadLittleEndian16(&probe[36]);
   stream.Seek(module.start + OrdersAt);
   std::vector<uint8_t> orders(order_count);
   stream.Read(orders.data(), order_count);

@@ -17,6 +17,7 @@
 namespace player {
 namespace {
 
+constexpr uint32_t HeaderBytes = 64;
 constexpr uint32_t TitleBytes = 20;
 constexpr uint8_t LastVersionWithoutLength = 14;
 constexpr uint8_t Tempo = 125;
@@ -57,6 +58,7 @@ void LoadS3mEarly(Song& song, FileStream& stream, Probe& probe) {
     song.LoadStatus = LoadStatus::NoMemory;
     return;
   }
+  if (!FileHolds(song, stream, module.start, HeaderBytes, "header")) return;
   S3mStartSong(module, probe[42]);
   song.SetTitle(FixedName(probe.data(), TitleBytes));
   song.InitialSpeed = probe[43] >> 4;
@@ -68,6 +70,10 @@ void LoadS3mEarly(Song& song, FileStream& stream, Probe& probe) {
       ReadTable(module, ReadLittleEndian16(&probe[32]), ReadLittleEndian16(&probe[48]));
   S3mStoreOrders(
       song, ReadOrders(module, ReadLittleEndian16(&probe[36]), ReadLittleEndian16(&probe[52])));
+  if (stream.Status != StreamStatus::Ok) {
+    FailLoad(song, LoadStatus::ReadError, "its tables lie past the end of the file");
+    return;
+  }
   S3mTrimOrders(song);
   S3mReadBody(module);
 }

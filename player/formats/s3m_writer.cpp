@@ -202,7 +202,7 @@ std::vector<uint8_t> WriteEarly(const S3mDescription& s3m) {
 
 std::vector<uint8_t> WriteS3m(const S3mDescription& s3m) {
   std::vector<uint8_t> out = s3m.early ? WriteEarly(s3m) : WriteCurrent(s3m);
-  if (out.size() < MinimumFileBytes) out.resize(MinimumFileBytes, 0);
+  if (s3m.pad_to_probe && out.size() < MinimumFileBytes) out.resize(MinimumFileBytes, 0);
   return out;
 }
 

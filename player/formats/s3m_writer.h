@@ -107,11 +107,13 @@ struct S3mDescription {
   // Counts written instead of the true ones (the tables follow the true
   // ones); for the early layout `order_count` is the stored position count + 1.
   std::optional<uint16_t> order_count, instrument_count, pattern_count;
+  bool pad_to_probe = true;  // false: the file ends after its last byte
   // Parapointers written instead of the true ones, by index.
   std::vector<std::pair<size_t, uint16_t>> instrument_pointers, pattern_pointers;
 };
 
-// The file's bytes, padded with zeros to at least the 2048-byte probe.
+// The file's bytes, padded with zeros to at least the 2048-byte probe
+// unless the description says not to.
 std::vector<uint8_t> WriteS3m(const S3mDescription& s3m);
 
 }  // namespace player

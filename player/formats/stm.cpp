@@ -139,6 +139,7 @@ bool ClaimsStm(const Probe& probe, FileStream&) {
 void LoadStm(Song& song, FileStream& stream, Probe& probe) {
   const uint32_t start = stream.Position();
   song.FormatCode = FormatCode::Stm;
+  if (!FileHolds(song, stream, start, StmPatternsAt, "header")) return;
   stream.Seek(start + StmPatternsAt);
   song.LoadStatus = LoadStatus::Loaded;
   song.SetTitle(FixedName(probe.data(), StmTitleBytes));

@@ -73,14 +73,6 @@ TEST_F(LoadTest, LongNameIsCutTo79) {
   EXPECT_EQ(song.Extension, ".MOD");
 }
 
-TEST_F(LoadTest, FileShorterThanTheProbeIsAReadError) {
-  drive().Write("SHORT.MOD", std::vector<uint8_t>(1500, 0));
-  Song song;
-  song.Load(drive().Dos("SHORT.MOD"));
-  EXPECT_EQ(song.LoadStatus, LoadStatus::ReadError);
-  EXPECT_EQ(song.FormatCode, player::FormatCode::None);  // no loader ran
-}
-
 TEST_F(LoadTest, QzplayIsRefusedBeforeAnyOtherLoader) {
   // A valid MOD behind the foreign signature: the MOD loader never sees it.
   std::vector<uint8_t> bytes = player::WriteMod(player_test::SmallMod());

@@ -91,7 +91,8 @@ TEST_F(S3mTest, DamageGivesItsStatus) {
        LoadStatus::Truncated},
       {"pattern longer than the file", [](S3mDescription& s) { s.patterns[0].length_word = 5002; },
        LoadStatus::Truncated},
-      {"65535 orders", [](S3mDescription& s) { s.order_count = 65535; }, LoadStatus::Truncated},
+      // The tables then run past the end: the header is not all there.
+      {"65535 orders", [](S3mDescription& s) { s.order_count = 65535; }, LoadStatus::ReadError},
       {"instrument past the end",
        [](S3mDescription& s) {
          s.instrument_pointers = {{0, 0xFFFF}};
