@@ -13,7 +13,7 @@
 #include "fuzz/support/fuzz_machine.h"
 #include "platform/dos/rtl_file.h"
 #include "platform/program.h"
-#include "tools/vzmake/pages_check.h"
+#include "tools/vzmake/check/pages_check.h"
 
 namespace {
 

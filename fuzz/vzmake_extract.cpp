@@ -15,10 +15,10 @@
 #include "app/data_check.h"
 #include "fuzz/support/fuzz_machine.h"
 #include "gfx/pcx_codec.h"
-#include "tools/vzmake/extract_issue.h"
-#include "tools/vzmake/issue_build.h"
-#include "tools/vzmake/issue_check.h"
-#include "tools/vzmake/issue_files.h"
+#include "tools/vzmake/build/issue_build.h"
+#include "tools/vzmake/check/issue_check.h"
+#include "tools/vzmake/check/issue_files.h"
+#include "tools/vzmake/extract/extract_issue.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/vzmake/html_issue.h"
-#include "tools/vzmake/html_pages.h"
-#include "tools/vzmake/pages_check.h"
+#include "tools/vzmake/check/pages_check.h"
+#include "tools/vzmake/html/html_issue.h"
+#include "tools/vzmake/html/html_pages.h"
 #include "tools/vzmake/site/site_search.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/host/png_file.h"
 #include "tests/support/program_run.h"
 #include "tests/vzmake/example_issue.h"
-#include "tools/vzmake/issue_build.h"
-#include "tools/vzmake/issue_check.h"
-#include "tools/vzmake/pcx_picture.h"
+#include "tools/vzmake/build/issue_build.h"
+#include "tools/vzmake/check/issue_check.h"
+#include "tools/vzmake/check/pcx_picture.h"
 
 namespace {
 

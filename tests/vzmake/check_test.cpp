@@ -9,7 +9,7 @@
 
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
-#include "tools/vzmake/issue_check.h"
+#include "tools/vzmake/check/issue_check.h"
 
 namespace {
 

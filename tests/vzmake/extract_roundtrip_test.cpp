@@ -13,10 +13,10 @@
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/vzmake/example_issue.h"
-#include "tools/vzmake/extract_issue.h"
-#include "tools/vzmake/issue_build.h"
-#include "tools/vzmake/issue_check.h"
-#include "tools/vzmake/issue_files.h"
+#include "tools/vzmake/build/issue_build.h"
+#include "tools/vzmake/check/issue_check.h"
+#include "tools/vzmake/check/issue_files.h"
+#include "tools/vzmake/extract/extract_issue.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
-#include "tools/vzmake/article_markup.h"
-#include "tools/vzmake/extract_issue.h"
-#include "tools/vzmake/extract_markup.h"
-#include "tools/vzmake/issue_check.h"
-#include "tools/vzmake/markup_escape.h"
+#include "tools/vzmake/build/article_markup.h"
+#include "tools/vzmake/build/markup_escape.h"
+#include "tools/vzmake/check/issue_check.h"
+#include "tools/vzmake/extract/extract_issue.h"
+#include "tools/vzmake/extract/extract_markup.h"
 
 namespace {
 

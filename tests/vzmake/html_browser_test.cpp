@@ -15,8 +15,8 @@
 #include "platform/host/png_file.h"
 #include "tests/support/program_run.h"
 #include "tests/vzmake/example_issue.h"
-#include "tools/vzmake/html_site.h"
-#include "tools/vzmake/issue_build.h"
+#include "tools/vzmake/build/issue_build.h"
+#include "tools/vzmake/html/html_site.h"
 
 namespace {
 

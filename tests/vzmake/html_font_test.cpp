@@ -1,7 +1,7 @@
 // vzmake html's web fonts: read back with a small TrueType reader, every
 // glyph fills exactly the pixels of the reader's bitmap, and the character
 // map follows code page 437.
-#include "tools/vzmake/html_font.h"
+#include "tools/vzmake/html/html_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // vzmake html reads the menus and articles of a pages file as far as they
 // go: a table of small pages files, good and damaged.
-#include "tools/vzmake/html_issue.h"
+#include "tools/vzmake/html/html_issue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // vzmake html: stored article lines as HTML, through the reader's decoder.
-#include "tools/vzmake/html_line.h"
+#include "tools/vzmake/html/html_line.h"
 
 #include <gtest/gtest.h>
 

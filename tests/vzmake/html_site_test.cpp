@@ -1,6 +1,6 @@
 // vzmake html: the site of an issue built from sources, what it refuses,
 // and damaged issues.
-#include "tools/vzmake/html_site.h"
+#include "tools/vzmake/html/html_site.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "tests/support/program_run.h"
 #include "tests/vzmake/example_issue.h"
-#include "tools/vzmake/issue_build.h"
+#include "tools/vzmake/build/issue_build.h"
 
 namespace {
 
@@ -67,9 +67,11 @@ TEST(VzmakeHtml, ArticleTextNeverBecomesMarkup) {
   }
   // 30 lines: a full page of 29 and one more.
   EXPECT_EQ(Count(page, "<section class=\"page\""), 2u);
-  EXPECT_NE(page.find("id=\"p2\"><div class=\"text\">\n<div class=\"l\" id=\"l30\"><span class=\"k12 f1\">"
-                      "line 30</span></div>\n</div></section>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find(
+          "id=\"p2\"><div class=\"text\">\n<div class=\"l\" id=\"l30\"><span class=\"k12 f1\">"
+          "line 30</span></div>\n</div></section>"),
+      std::string::npos);
 }
 
 TEST(VzmakeHtml, MenusLinkEveryArticleAndArticlesLinkTheirNeighbours) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/support/program_run.h"
-#include "tools/vzmake/html_site.h"
+#include "tools/vzmake/html/html_site.h"
 
 namespace {
 

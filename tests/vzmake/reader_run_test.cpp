@@ -9,7 +9,7 @@
 
 #include "tests/support/reader_scenario.h"
 #include "tests/vzmake/example_issue.h"
-#include "tools/vzmake/issue_build.h"
+#include "tools/vzmake/build/issue_build.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -14,7 +14,7 @@
 #include "platform/host/png_file.h"
 #include "tests/support/program_run.h"
 #include "tests/vzmake/example_issue.h"
-#include "tools/vzmake/issue_build.h"
+#include "tools/vzmake/build/issue_build.h"
 #include "tools/vzmake/site/site_build.h"
 #include "tools/vzmake/site/site_search.h"
 #include "tools/vzmake/site/site_words.h"
@@ -38,9 +38,12 @@ std::string Cp437(std::string_view utf8) {
     auto c = static_cast<uint8_t>(utf8[i]);
     char32_t code = c;
     size_t n = 1;
-    if (c >= 0xF0) code = c & 7, n = 4;
-    else if (c >= 0xE0) code = c & 15, n = 3;
-    else if (c >= 0xC0) code = c & 31, n = 2;
+    if (c >= 0xF0)
+      code = c & 7, n = 4;
+    else if (c >= 0xE0)
+      code = c & 15, n = 3;
+    else if (c >= 0xC0)
+      code = c & 31, n = 2;
     for (size_t k = 1; k < n; ++k) code = (code << 6) | (static_cast<uint8_t>(utf8[i + k]) & 63);
     uint8_t byte = '?';
     EXPECT_TRUE(platform::UnicodeToCp437(code, byte)) << utf8;
@@ -102,8 +105,8 @@ TEST(SiteWords, PlainLineDropsCodesAndTrailingBlanks) {
 
 TEST(SiteSearch, PostingsKeepEveryPlaceAndShardsSplitByTerm) {
   std::vector<vzmake::site::SearchDoc> docs;
-  docs.push_back(vzmake::site::MakeSearchDoc({std::string("Um dois um\0", 11),
-                                              std::string("tr\x88s UM\0", 8)}));
+  docs.push_back(vzmake::site::MakeSearchDoc(
+      {std::string("Um dois um\0", 11), std::string("tr\x88s UM\0", 8)}));
   docs.push_back(vzmake::site::MakeSearchDoc({std::string("dois\0", 5)}));
   docs[1].issue = 1;
   docs[1].title = "T<i>";
@@ -139,8 +142,8 @@ TEST(SiteSearch, PostingsKeepEveryPlaceAndShardsSplitByTerm) {
 
 TEST(SiteNames, FolderNames) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Ed 12", "ed-12"}, {"ed12", "ed12"}, {"***", "issue"}, {"reader", "issue-reader"},
-      {"Edição  3!", "edi-o-3"}, {"search", "issue-search"}};
+      {"Ed 12", "ed-12"},         {"ed12", "ed12"},          {"***", "issue"},
+      {"reader", "issue-reader"}, {"Edição  3!", "edi-o-3"}, {"search", "issue-search"}};
   for (const auto& [name, folder] : cases) EXPECT_EQ(vzmake::site::FolderName(name), folder);
 }
 
@@ -181,7 +184,8 @@ TEST_F(SiteBuild, ShelfFoldersReaderAndSearchAreWritten) {
     EXPECT_TRUE(fs::is_regular_file(site / file)) << file;
   }
   EXPECT_FALSE(fs::exists(site / "ed-2/issue/issue.txt"));
-  EXPECT_EQ(Read(site / "ed/issue/files.txt"), "Mouse.pcx\nVZINE.CMP\nVZINE.CRC\nvbzine.inf\nvzine.ini\n");
+  EXPECT_EQ(Read(site / "ed/issue/files.txt"),
+            "Mouse.pcx\nVZINE.CMP\nVZINE.CRC\nvbzine.inf\nvzine.ini\n");
   EXPECT_EQ(Read(site / "reader/page.js"), "page.js");
   const std::string shelf = Read(site / "index.html");
   EXPECT_NE(shelf.find("<h2>ed</h2>"), std::string::npos);
@@ -268,8 +272,8 @@ TEST_F(SiteBuild, RefusalsWriteNothing) {
 
 TEST(SiteCommand, UsageErrorsExit2) {
   fixtures::TempDir dir;
-  for (const std::string args : {"site", "site out", "site --jobs 0 out x", "site --bogus out x",
-                                 "site --reader"}) {
+  for (const std::string args :
+       {"site", "site out", "site --jobs 0 out x", "site --bogus out x", "site --reader"}) {
     const auto run = fixtures::RunShell(dir.path(), fixtures::ProgramPath("vzmake") + " " + args);
     EXPECT_EQ(run.exit_code, 2) << args;
     EXPECT_NE(run.err.find("usage: vzmake site"), std::string::npos) << args;

@@ -18,11 +18,11 @@
 #include <cstring>
 #include <string>
 
-#include "tools/vzmake/diagnostics.h"
-#include "tools/vzmake/extract_issue.h"
-#include "tools/vzmake/html_site.h"
-#include "tools/vzmake/issue_build.h"
-#include "tools/vzmake/issue_check.h"
+#include "tools/vzmake/build/issue_build.h"
+#include "tools/vzmake/check/diagnostics.h"
+#include "tools/vzmake/check/issue_check.h"
+#include "tools/vzmake/extract/extract_issue.h"
+#include "tools/vzmake/html/html_site.h"
 #include "tools/vzmake/site/site_command.h"
 
 namespace {
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && !std::strcmp(argv[1], "check")) return Check(argv[2]);
-  if (argc >= 2 && !std::strcmp(argv[1], "site")) return vzmake::site::RunSiteCommand(argc - 2, argv + 2);
+  if (argc >= 2 && !std::strcmp(argv[1], "site"))
+    return vzmake::site::RunSiteCommand(argc - 2, argv + 2);
   if (argc == 4 && !std::strcmp(argv[1], "build")) return Build(argv[2], argv[3]);
   if (argc >= 4 && !std::strcmp(argv[1], "html")) {
     const bool force = !std::strcmp(argv[2], "--force");

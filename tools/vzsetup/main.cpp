@@ -4,9 +4,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "config_file.h"
 #include "interactive.h"
 #include "setup_options.h"
+#include "tools/shared/config_file.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
   }
 
   std::string problem;
-  const vzsetup::ConfigFileRead existing = vzsetup::ReadConfigFile(options.file);
+  const tools::ConfigFileRead existing = tools::ReadConfigFile(options.file);
   app::ConfigRecord record = existing.record;
-  using Result = vzsetup::ConfigFileRead::Result;
+  using Result = tools::ConfigFileRead::Result;
   if (existing.result == Result::Unreadable) {
     std::fprintf(stderr, "vzsetup: %s\n", existing.problem.c_str());
     return 1;
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     const bool file_there = existing.result != Result::Missing;
     save = vzsetup::RunMenu(record, std::cin, std::cout, file_there ? options.file : "");
   }
-  if (save && !vzsetup::WriteConfigFile(options.file, record, problem)) {
+  if (save && !tools::WriteConfigFile(options.file, record, problem)) {
     std::fprintf(stderr, "vzsetup: cannot write %s\n", problem.c_str());
     return 1;
   }

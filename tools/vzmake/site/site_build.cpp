@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "platform/host/png_file.h"
-#include "tools/vzmake/html_issue.h"
-#include "tools/vzmake/html_line.h"
-#include "tools/vzmake/html_pages.h"
-#include "tools/vzmake/html_site.h"
-#include "tools/vzmake/issue_check.h"
+#include "tools/vzmake/check/issue_check.h"
+#include "tools/vzmake/html/html_issue.h"
+#include "tools/vzmake/html/html_line.h"
+#include "tools/vzmake/html/html_pages.h"
+#include "tools/vzmake/html/html_site.h"
 #include "tools/vzmake/site/search_page.h"
 #include "tools/vzmake/site/site_search.h"
 #include "tools/vzmake/site/site_shelf.h"
@@ -210,7 +210,8 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
     if (!fs::is_directory(dir, ec)) return refuse(dir.string(), "not an issue directory");
   }
   if (fs::exists(fs::symlink_status(options.out, ec))) {
-    if (!fs::is_directory(options.out, ec)) return refuse(out_name, "exists and is not a directory");
+    if (!fs::is_directory(options.out, ec))
+      return refuse(out_name, "exists and is not a directory");
     for (const fs::path& dir : options.issues) {
       if (IsInside(dir, options.out)) return refuse(out_name, "holds the issue " + dir.string());
     }
@@ -243,7 +244,8 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
     findings.Error(out_name, error);
     return report;
   }
-  const unsigned jobs = options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned jobs =
+      options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   RunAll(works.size(), jobs, [&](size_t i) { WorkOnIssue(works[i], i, staging); });
 
   bool failed = false;

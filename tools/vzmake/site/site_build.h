@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/vzmake/diagnostics.h"
+#include "tools/vzmake/check/diagnostics.h"
 
 namespace vzmake::site {
 
@@ -29,9 +29,9 @@ struct SiteOptions {
 struct SiteReport {
   Findings findings;
   bool written = false;
-  bool refused = false;               // a usage problem (OUT_DIR, the reader): nothing written
-  std::vector<std::string> skipped;   // issues left out, with --skip-bad
-  size_t issues = 0, articles = 0;    // what the written site holds
+  bool refused = false;              // a usage problem (OUT_DIR, the reader): nothing written
+  std::vector<std::string> skipped;  // issues left out, with --skip-bad
+  size_t issues = 0, articles = 0;   // what the written site holds
 };
 
 SiteReport WriteShelfSite(const SiteOptions& options);

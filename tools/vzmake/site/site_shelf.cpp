@@ -1,7 +1,7 @@
 #include "tools/vzmake/site/site_shelf.h"
 
-#include "tools/vzmake/html_line.h"
-#include "tools/vzmake/html_site.h"
+#include "tools/vzmake/html/html_line.h"
+#include "tools/vzmake/html/html_site.h"
 
 namespace vzmake::site {
 
@@ -74,18 +74,17 @@ a:focus{outline:2px solid #ff6;outline-offset:2px}
     if (!card.date.empty()) out += "<p class=\"date\">" + EscapeHtml(card.date) + "</p>\n";
     if (card.thumb_width) {
       out += "<img src=\"" + folder + "/" + ThumbnailFileName + "\" width=\"" +
-             std::to_string(card.thumb_width) + "\" height=\"" +
-             std::to_string(card.thumb_height) + "\" alt=\"The background picture of " + title +
-             "\">\n";
+             std::to_string(card.thumb_width) + "\" height=\"" + std::to_string(card.thumb_height) +
+             "\" alt=\"The background picture of " + title + "\">\n";
     }
     if (!card.entries.empty()) {
       out += "<ul aria-label=\"Main menu of " + title + "\">\n";
       for (const std::string& entry : card.entries) out += "<li>" + entry + "</li>\n";
       out += "</ul>\n";
     }
-    out += "<p><a href=\"reader/index.html?issue=../" + folder +
-           "/issue/\" aria-label=\"Read " + title + " in the reader\">Read it</a> · <a href=\"" +
-           folder + "/html/index.html\" aria-label=\"The text of " + title +
+    out += "<p><a href=\"reader/index.html?issue=../" + folder + "/issue/\" aria-label=\"Read " +
+           title + " in the reader\">Read it</a> · <a href=\"" + folder +
+           "/html/index.html\" aria-label=\"The text of " + title +
            "\">Its text</a></p>\n</article></li>\n";
   }
   return out + "</ol>\n</main>\n</body>\n</html>\n";

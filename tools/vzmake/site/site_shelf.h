@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/host/internal/display_frame.h"
-#include "tools/vzmake/pcx_picture.h"
+#include "tools/vzmake/check/pcx_picture.h"
 
 namespace vzmake::site {
 
@@ -14,9 +14,9 @@ inline constexpr const char* ThumbnailFileName = "cover.png";
 constexpr int ThumbnailWidth = 160;  // at most
 
 struct ShelfCard {
-  std::string title;   // UTF-8
-  std::string date;    // UTF-8, may be empty
-  std::string folder;  // the folder in the site
+  std::string title;    // UTF-8
+  std::string date;     // UTF-8, may be empty
+  std::string folder;   // the folder in the site
   int thumb_width = 0;  // 0: no background picture
   int thumb_height = 0;
   std::vector<std::string> entries;  // the main menu's entries that open something, as HTML
