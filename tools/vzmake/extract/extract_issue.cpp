@@ -1,6 +1,5 @@
 #include "tools/vzmake/extract/extract_issue.h"
 
-#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -8,9 +7,9 @@
 #include "tools/vzmake/check/issue_files.h"
 #include "tools/vzmake/check/pcx_picture.h"
 #include "tools/vzmake/extract/extract_menu.h"
-#include "tools/vzmake/extract/extract_output.h"
 #include "tools/vzmake/extract/extract_pages.h"
 #include "tools/vzmake/extract/extract_pictures.h"
+#include "tools/vzmake/staged_directory.h"
 
 namespace vzmake {
 namespace {
@@ -24,13 +23,6 @@ std::optional<std::vector<uint8_t>> Load(const fs::path& dir, const std::string&
   return ReadWholeFile(*path, error);
 }
 
-bool WriteText(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
-}
-
 std::optional<std::array<uint8_t, 768>> PaletteOf(const std::optional<std::vector<uint8_t>>& pcx) {
   if (!pcx) return std::nullopt;
   std::string error;
@@ -41,10 +33,11 @@ std::optional<std::array<uint8_t, 768>> PaletteOf(const std::optional<std::vecto
 // Writes every source into `dir`; false when a file could not be written.
 bool WriteSources(const fs::path& issue, const fs::path& dir, Findings& findings) {
   bool ok = true;
-  auto failed = [&](const std::string& name) {
-    findings.Error(name, "cannot be written in " + dir.string());
+  auto failed = [&](const std::string& name, const std::string& why = "") {
+    findings.Error(name, "cannot be written in " + dir.string() + (why.empty() ? "" : ": " + why));
     ok = false;
   };
+  std::string why;
   const auto pages_bytes = Load(issue, "VZINE.CMP");
   const StoredPages pages = TakePagesApart(pages_bytes ? *pages_bytes : std::vector<uint8_t>{});
   const auto background_bytes = Load(issue, "VBZINE.INF");
@@ -57,19 +50,20 @@ bool WriteSources(const fs::path& issue, const fs::path& dir, Findings& findings
   std::vector<std::string> notes = background.notes;
   notes.insert(notes.end(), pointer.notes.begin(), pointer.notes.end());
   if (!pages_bytes) notes.push_back("the issue has no VZINE.CMP: no entries, no articles");
-  if (!WriteText(dir / "structure.txt", MenuFileOf(pages, background.name, pointer.name, notes))) {
-    failed("structure.txt");
+  if (!WriteFileBytes(dir / "structure.txt",
+                      MenuFileOf(pages, background.name, pointer.name, notes), why)) {
+    failed("structure.txt", why);
   }
   std::error_code error;
   fs::create_directory(dir / "articles", error);
   for (const ArticleFile& article : pages.articles) {
-    if (!WriteText(dir / "articles" / article.name, article.source)) {
-      failed("articles/" + article.name);
+    if (!WriteFileBytes(dir / "articles" / article.name, article.source, why)) {
+      failed("articles/" + article.name, why);
     }
   }
   if (const auto config = Load(issue, "vzine.ini")) {
-    if (!WriteText(dir / "vzine.ini", std::string(config->begin(), config->end()))) {
-      failed("vzine.ini");
+    if (!WriteFileBytes(dir / "vzine.ini", *config, why)) {
+      failed("vzine.ini", why);
     }
   }
   return ok;
@@ -85,7 +79,11 @@ ExtractResult ExtractIssue(const fs::path& dir, const fs::path& sources, bool fo
     result.refused = true;
     return result;
   }
-  if (const std::string why = UnusableTarget(dir, sources, force); !why.empty()) {
+  std::string why = UnusableTarget(dir, sources);
+  if (why.empty() && !force && fs::exists(sources, error) && !fs::is_empty(sources, error)) {
+    why = "is not empty (--force replaces it)";
+  }
+  if (!why.empty()) {
     result.findings.Error(sources.string(), why);
     result.refused = true;
     return result;

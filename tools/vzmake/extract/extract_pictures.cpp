@@ -1,24 +1,15 @@
 #include "tools/vzmake/extract/extract_pictures.h"
 
-#include <fstream>
-
 #include "platform/host/png_file.h"
 #include "tools/vzmake/build/picture_source.h"
 #include "tools/vzmake/check/diagnostics.h"
 #include "tools/vzmake/check/pcx_picture.h"
+#include "tools/vzmake/staged_directory.h"
 
 namespace vzmake {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
 
 std::array<uint8_t, 768> Greys() {
   std::array<uint8_t, 768> palette{};
@@ -68,9 +59,9 @@ class Extractor {
 
   PictureSource KeepPcx(const std::vector<uint8_t>& bytes) {
     out_.name = stem_ + ".pcx";
-    if (!WriteFile(dir_ / out_.name, bytes)) {
+    if (std::string why; !WriteFileBytes(dir_ / out_.name, bytes, why)) {
       out_.ok = false;
-      out_.notes.push_back(out_.name + ": cannot be written");
+      out_.notes.push_back(why);
     }
     return std::move(out_);
   }

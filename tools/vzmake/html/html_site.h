@@ -26,16 +26,6 @@ std::vector<uint8_t> BackgroundRgb(const Picture& picture);
 
 // Writes SiteFiles and the background picture into the directory `dir`.
 bool WriteSiteFiles(const SiteIssue& issue, const std::filesystem::path& dir, std::string& error);
-bool WriteSiteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                   std::string& error);
-
-// A fresh private directory beside `out`, readable by all, to write into.
-bool MakeStagingDir(const std::filesystem::path& out, std::filesystem::path& staging,
-                    std::string& error);
-// Moves the staged directory to `out`; an old `out` is moved aside first and
-// removed only once the new one is in place.
-bool ReplaceWithStaged(const std::filesystem::path& staging, const std::filesystem::path& out,
-                       std::string& error);
 
 struct SiteResult {
   Findings findings;  // the check's, then any refusal or failure to write

@@ -18,6 +18,7 @@
 #include "tools/vzmake/site/site_search.h"
 #include "tools/vzmake/site/site_shelf.h"
 #include "tools/vzmake/site/site_words.h"
+#include "tools/vzmake/staged_directory.h"
 
 namespace vzmake::site {
 namespace {
@@ -62,7 +63,7 @@ bool CopyIssueFiles(const fs::path& dir, const fs::path& to, std::string& error)
     }
     listing += name + "\n";
   }
-  return WriteSiteFile(to / "files.txt", Bytes(listing), error);
+  return WriteFileBytes(to / "files.txt", Bytes(listing), error);
 }
 
 // Where the reader finds each article: the first menu path that opens it,
@@ -238,12 +239,13 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
     works[i].folder = folder;
   }
 
-  fs::path staging;
-  std::string error;
-  if (!MakeStagingDir(options.out, staging, error)) {
-    findings.Error(out_name, error);
+  StagedDirectory staged(options.out);
+  if (!staged.Ok()) {
+    findings.Error(out_name, staged.error());
     return report;
   }
+  const fs::path& staging = staged.path();
+  std::string error;
   const unsigned jobs =
       options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
   RunAll(works.size(), jobs, [&](size_t i) { WorkOnIssue(works[i], i, staging); });
@@ -274,7 +276,6 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
   }
   if (failed) {
     if (!options.skip_bad) report.skipped.clear();
-    fs::remove_all(staging, ec);
     return report;
   }
 
@@ -300,15 +301,15 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
   std::mutex error_lock;
   RunAll(list.size(), jobs, [&](size_t i) {
     std::string why;
-    if (!WriteSiteFile(staging / *list[i].first, *list[i].second, why)) {
+    if (!WriteFileBytes(staging / *list[i].first, *list[i].second, why)) {
       std::lock_guard<std::mutex> hold(error_lock);
       if (!write_failed.exchange(true)) write_error = why;
     }
   });
   if (error.empty() && write_failed) error = write_error;
-  if (!error.empty() || !ReplaceWithStaged(staging, options.out, error)) {
+  if (error.empty() && !staged.Commit()) error = staged.error();
+  if (!error.empty()) {
     findings.Error(out_name, error);
-    fs::remove_all(staging, ec);
     return report;
   }
   report.written = true;
