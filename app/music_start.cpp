@@ -23,7 +23,7 @@ namespace app {
 // the program (with code 0) after its message.
 void RunMusicPath() {
   ReaderState& reader = Reader();
-  sound::DiagnosticDisplay = false;
+  sound::Display().DiagnosticDisplay = false;
   mem::LinkMemoryLists();
   // The DMA ring first: it comes from DOS's memory, all of which the heap
   // takes next. Without it the Sound Blaster's transfers would go to
@@ -41,8 +41,8 @@ void RunMusicPath() {
   player::BuildPeriodToNote();
   sound::Output().SelectedDeviceName = device_name;
   sound::Output().MixRate = MixRateFromRow(reader.MixRateIndex);
-  sound::SbIrq = reader.SbIrq;
-  sound::SbDma = reader.SbDma;
+  sound::DmaOutput().SbIrq = reader.SbIrq;
+  sound::DmaOutput().SbDma = reader.SbDma;
   // Whatever ends the run, a fatal message included, the output stops: the
   // timer, its vector, the speaker gate and the FM chip go back as found.
   platform::AddExitHandler([] { sound::StopOutput(); });

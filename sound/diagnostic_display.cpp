@@ -7,7 +7,6 @@ namespace {
 
 constexpr uint16_t TextSegment = 0xB800;
 constexpr uint16_t TextScreenBytes = 80 * 25 * 2;
-uint16_t running_offset = 0;
 
 void PutCell(uint16_t offset, uint8_t character, uint8_t attribute) {
   // The running position walks on through the page; wrap inside it.
@@ -19,10 +18,10 @@ void PutCell(uint16_t offset, uint8_t character, uint8_t attribute) {
 
 }  // namespace
 
-bool DiagnosticDisplay = true;
+DisplayState state::display;
 
 void ShowNumber(uint16_t offset, uint16_t value, uint8_t attribute) {
-  if (!DiagnosticDisplay) return;
+  if (!Display().DiagnosticDisplay) return;
   char digits[6];
   for (int i = 5; i >= 0; --i) {
     digits[i] = (value != 0 || i == 5) ? static_cast<char>('0' + value % 10) : ' ';
@@ -34,22 +33,17 @@ void ShowNumber(uint16_t offset, uint16_t value, uint8_t attribute) {
 }
 
 void ShowChar(uint8_t character, uint8_t attribute) {
-  if (!DiagnosticDisplay) return;
-  PutCell(running_offset, character, attribute);
-  running_offset = static_cast<uint16_t>((running_offset + 2) % TextScreenBytes);
+  if (!Display().DiagnosticDisplay) return;
+  PutCell(Display().RunningOffset, character, attribute);
+  Display().RunningOffset = static_cast<uint16_t>((Display().RunningOffset + 2) % TextScreenBytes);
 }
 
 void ShowHex(uint16_t value, uint8_t attribute) {
-  if (!DiagnosticDisplay) return;
+  if (!Display().DiagnosticDisplay) return;
   static constexpr char hex[] = "0123456789ABCDEF";
   for (int shift = 12; shift >= 0; shift -= 4) {
     ShowChar(static_cast<uint8_t>(hex[(value >> shift) & 0xF]), attribute);
   }
-}
-
-void ResetDiagnosticDisplay() {
-  DiagnosticDisplay = true;
-  running_offset = 0;
 }
 
 }  // namespace sound

@@ -7,7 +7,15 @@
 
 namespace sound {
 
-extern bool DiagnosticDisplay;  // 1 at start
+struct DisplayState {
+  bool DiagnosticDisplay = true;
+  uint16_t RunningOffset = 0;  // ShowChar's next cell
+};
+
+namespace state {
+extern DisplayState display;
+}
+inline DisplayState& Display() { return state::display; }
 
 // `value` in decimal, right-aligned in 6 cells, at byte offset `offset`.
 void ShowNumber(uint16_t offset, uint16_t value, uint8_t attribute);
@@ -15,8 +23,5 @@ void ShowNumber(uint16_t offset, uint16_t value, uint8_t attribute);
 void ShowChar(uint8_t character, uint8_t attribute);
 // Four hexadecimal digits through ShowChar.
 void ShowHex(uint16_t value, uint8_t attribute);
-
-// DiagnosticDisplay set again and the running position at 0.
-void ResetDiagnosticDisplay();
 
 }  // namespace sound

@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint8_t PageRegister8[4] = {0x87, 0x83, 0x81, 0x82};
 constexpr uint8_t PageRegister16[4] = {0, 0x8B, 0x89, 0x8A};  // channels 4..7
-bool allocated = false;
-platform::DosBlock ring_block;
 
 void Out16Bytes(uint16_t port, uint16_t value) {
   platform::Out8(port, static_cast<uint8_t>(value));
@@ -23,9 +21,7 @@ void Out16Bytes(uint16_t port, uint16_t value) {
 
 }  // namespace
 
-platform::FarPointer DmaRing;
-platform::FarPointer DmaWritePointer;
-uint32_t DmaRingEnd = 0;
+DmaRingState state::ring;
 
 void ProgramDma(uint8_t channel, uint8_t mode, uint8_t page, uint16_t address, uint16_t count) {
   if (channel == 2 || channel == 4 || channel > 7) return;
@@ -63,7 +59,7 @@ void ProgramDmaBuffer(uint8_t channel, uint8_t mode, platform::FarPointer buffer
 bool AllocateDmaRing() {
   Timer().TickCallback = NoTick;
   SetBufferSource(nullptr);
-  if (allocated) return true;
+  if (Ring().Allocated) return true;
   // The ring comes from DOS's conventional memory, which the DMA controller
   // reaches (the program's heap lies outside the 1 MiB space here). Twice
   // the ring's size always holds a ring that crosses no 64 KB page: at most
@@ -76,31 +72,23 @@ bool AllocateDmaRing() {
   const bool ok = platform::DosAllocate(paragraphs, block, largest) == 0;
   platform::DosSetUmbLink(saved_link);
   if (!ok) return false;
-  ring_block = block;
+  Ring().Block = block;
   uint32_t linear = uint32_t{block.segment} * 16;
   if ((linear & 0xFFFF) + DmaRingBytes > 0x10000) linear = (linear | 0xFFFF) + 1;
-  DmaRing = {static_cast<uint16_t>((linear >> 16) * 0x1000),
-             static_cast<uint16_t>(linear & 0xFFFF)};
-  DmaWritePointer = DmaRing;
-  DmaRingEnd = uint32_t{DmaRing.offset} + DmaRingBytes;
-  allocated = true;
+  Ring().DmaRing = {static_cast<uint16_t>((linear >> 16) * 0x1000),
+                    static_cast<uint16_t>(linear & 0xFFFF)};
+  Ring().DmaWritePointer = Ring().DmaRing;
+  Ring().DmaRingEnd = uint32_t{Ring().DmaRing.offset} + DmaRingBytes;
+  Ring().Allocated = true;
   return true;
 }
 
-bool DmaRingAllocated() { return allocated; }
+bool DmaRingAllocated() { return Ring().Allocated; }
 
 void ResetDmaRingContents() {
-  DmaWritePointer = DmaRing;
-  if (!allocated) return;
-  std::memset(platform::RealPointer(DmaRing), 0x80, DmaRingBytes);
-}
-
-void ResetDmaRing() {
-  allocated = false;
-  ring_block = {};
-  DmaRing = {};
-  DmaWritePointer = {};
-  DmaRingEnd = 0;
+  Ring().DmaWritePointer = Ring().DmaRing;
+  if (!Ring().Allocated) return;
+  std::memset(platform::RealPointer(Ring().DmaRing), 0x80, DmaRingBytes);
 }
 
 }  // namespace sound

@@ -5,15 +5,26 @@
 #include <cstdint>
 
 #include "platform/address_space.h"
+#include "platform/dos/memory.h"
 
 namespace sound {
 
 constexpr uint16_t DmaRingBytes = 3500;
 
-// Page form: segment = page x 1000h, offset = the address within the page.
-extern platform::FarPointer DmaRing;
-extern platform::FarPointer DmaWritePointer;
-extern uint32_t DmaRingEnd;  // offset just past the ring (10000h when it ends a page)
+// Where the ring is. Page form: segment = page x 1000h, offset = the
+// address within the page.
+struct DmaRingState {
+  platform::FarPointer DmaRing;
+  platform::FarPointer DmaWritePointer;
+  uint32_t DmaRingEnd = 0;  // offset just past the ring (10000h when it ends a page)
+  bool Allocated = false;
+  platform::DosBlock Block;  // what DOS gave for it
+};
+
+namespace state {
+extern DmaRingState ring;
+}
+inline DmaRingState& Ring() { return state::ring; }
 
 // Channels 0, 1, 3 and 5..7; 2 and 4 are left alone. `count` is length - 1.
 void ProgramDma(uint8_t channel, uint8_t mode, uint8_t page, uint16_t address, uint16_t count);
@@ -26,7 +37,5 @@ bool AllocateDmaRing();
 bool DmaRingAllocated();
 // StartOutput's step: the write pointer at the start and every byte 80h.
 void ResetDmaRingContents();
-// Forgets the ring (the machine that held it was reset).
-void ResetDmaRing();
 
 }  // namespace sound

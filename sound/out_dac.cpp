@@ -14,15 +14,12 @@
 namespace sound {
 namespace {
 
-OutputFilterState mono_filter;
-StereoState stereo_state[3];  // plain, Mix, Mix2: each handler its own mid value
-
 void DacMonoHandler() {
   RunSampleHandler([] {
     SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
-    if (Output().OutputFilter) m = OutputFilterStep(m, mono_filter);
-    platform::Out8(DacPort, ToOutputByte(m));
+    if (Output().OutputFilter) m = OutputFilterStep(m, Dac().MonoFilter);
+    platform::Out8(Dac().DacPort, ToOutputByte(m));
   });
 }
 
@@ -30,9 +27,9 @@ template <StereoMode Mode>
 void DacStereoHandler() {
   RunSampleHandler([] {
     SetOutputIdle(0);
-    const StereoPair p = StereoReduce(TakeFrame(), Mode, stereo_state[static_cast<int>(Mode)]);
-    platform::Out8(DacLeftPort, ToOutputByte(p.a));
-    platform::Out8(DacRightPort, ToOutputByte(p.b));
+    const StereoPair p = StereoReduce(TakeFrame(), Mode, Dac().Stereo[static_cast<int>(Mode)]);
+    platform::Out8(Dac().DacLeftPort, ToOutputByte(p.a));
+    platform::Out8(Dac().DacRightPort, ToOutputByte(p.b));
   });
 }
 
@@ -54,19 +51,11 @@ DacDevice mix2_dac_stereo("Mix2-DAC-Stereo", 0x233, DacStereoHandler<StereoMode:
 
 }  // namespace
 
-uint16_t DacPort = 0x378;
-uint16_t DacLeftPort = 0x378;
-uint16_t DacRightPort = 0x378;
-
-void ResetDacOutputState() {
-  mono_filter = {};
-  for (auto& s : stereo_state) s = {};
-}
+DacState state::dac;
 
 void InitDacOutputs() {
-  ResetDacOutputState();
   // A second DAC, when the machine has one, takes the B bytes.
-  DacRightPort = platform::Settings().lpt_right;
+  Dac().DacRightPort = platform::Settings().lpt_right;
   RegisterDevice(&mix2_dac_stereo);
   RegisterDevice(&mix_dac_stereo);
   RegisterDevice(&dac_stereo);

@@ -18,7 +18,7 @@ void DacSbHandler() {
     WriteDspDirect(0x10, DacCommandPolls);
     SetOutputIdle(0);
     const StereoPair p = StereoReduce(TakeFrame(), Mode, states[static_cast<int>(Mode)]);
-    platform::Out8(DacPort, ToOutputByte(p.a));
+    platform::Out8(Dac().DacPort, ToOutputByte(p.a));
     WriteDspDirect(ToOutputByte(p.b), DacDataPolls);
   });
 }

@@ -18,18 +18,7 @@
 
 namespace sound {
 
-uint16_t SbIrq = 7;
-uint16_t SbDma = 1;
-uint8_t StereoMixMode = 2;
-uint8_t PendingTimeConstant = 0;
-uint16_t LastBlockLength = 0;
-uint16_t LastSb16Length = 0;
-uint16_t BlockFrames = 0;
-std::atomic<uint8_t> StopRequest{0};
-std::atomic<uint8_t> StopAck{0};
-uint8_t TicksSinceIrq = 0;
-platform::InterruptHandler OldIrqVector = nullptr;
-bool FilterReset = true;
+SbDmaState state::dma_output;
 
 namespace {
 
@@ -38,10 +27,6 @@ constexpr uint16_t HighestPlainRate = 21800;
 constexpr uint8_t WatchdogTicks = 20;
 // The stop waits this long for the card's last interrupt, then goes on.
 constexpr platform::MachineTicks StopWaitTicks = platform::MillisecondsToTicks(200);
-
-OutputFilterState filter_state{0, 0};
-StereoState stereo_state;
-bool irq_was_masked = true;  // the line's mask bit before Start unmasked it
 
 uint16_t Nearest(uint16_t r, uint32_t scale, uint8_t tc) {
   const long r1 = static_cast<long>(scale / (256u - tc));
@@ -53,7 +38,7 @@ uint8_t TimeConstant(uint32_t scale, uint16_t r) {
   return static_cast<uint8_t>((65536u - scale / r) >> 8);
 }
 
-uint16_t Port(uint16_t offset) { return static_cast<uint16_t>(SbBase + offset); }
+uint16_t Port(uint16_t offset) { return static_cast<uint16_t>(Dsp().SbBase + offset); }
 
 void AcknowledgeDsp() {
   platform::In8(Port(0x0E));
@@ -75,16 +60,17 @@ void MaskDmaChannel(uint16_t channel) {
 }
 
 void WriteLength(uint16_t len) {
-  WriteDsp(static_cast<uint8_t>(len & 0xFF), DspTimeout);
-  WriteDsp(static_cast<uint8_t>(len >> 8), DspTimeout);
+  WriteDsp(static_cast<uint8_t>(len & 0xFF), Dsp().DspTimeout);
+  WriteDsp(static_cast<uint8_t>(len >> 8), Dsp().DspTimeout);
 }
 
 void SetRateCommon(uint16_t rate_hz) {
   SetTimerRate(Timer().TickRate);
   const uint16_t r = Output().CurrentDevice ? Output().CurrentDevice->ActualRate(rate_hz) : rate_hz;
   if (r == 0) return;
-  PendingTimeConstant =
-      (StereoOutput && !Sb16Found) ? TimeConstant(128000000u, r) : TimeConstant(256000000u, r);
+  DmaOutput().PendingTimeConstant = (Dsp().StereoOutput && !Dsp().Sb16Found)
+                                        ? TimeConstant(128000000u, r)
+                                        : TimeConstant(256000000u, r);
 }
 
 void ProbeCard() {
@@ -95,44 +81,45 @@ void ProbeCard() {
 
 void StartCommon(uint16_t rate_hz) {
   ProbeCard();
-  if (OldIrqVector == nullptr) {
-    irq_was_masked = IrqMasked(SbIrq);
-    OldIrqVector = SetIrqVector(static_cast<uint8_t>(SbIrq), SbIrqHandler);
-    UnmaskIrq(static_cast<uint8_t>(SbIrq));
+  if (DmaOutput().OldIrqVector == nullptr) {
+    DmaOutput().IrqWasMasked = IrqMasked(DmaOutput().SbIrq);
+    DmaOutput().OldIrqVector = SetIrqVector(static_cast<uint8_t>(DmaOutput().SbIrq), SbIrqHandler);
+    UnmaskIrq(static_cast<uint8_t>(DmaOutput().SbIrq));
   }
-  ProgramDmaBuffer(static_cast<uint8_t>(SbDma), RingMode, DmaRing, DmaRingBytes);
-  SetSbStereo(StereoOutput);
+  ProgramDmaBuffer(static_cast<uint8_t>(DmaOutput().SbDma), RingMode, Ring().DmaRing, DmaRingBytes);
+  SetSbStereo(Dsp().StereoOutput);
   SetRateCommon(rate_hz);
   HookTimer();
   // A stop ends a version-4 card's auto-initialised transfer, so the first
   // block after a start sends its full command again.
-  LastSb16Length = 0;
-  FilterReset = true;
+  DmaOutput().LastSb16Length = 0;
+  DmaOutput().FilterReset = true;
   ApplyPendingTimeConstant();
-  StopAck = 0;
-  StopRequest = 0;
+  DmaOutput().StopAck = 0;
+  DmaOutput().StopRequest = 0;
 }
 
 void StopCommon() {
-  if (OldIrqVector != nullptr) {
-    StopAck = 0;
-    StopRequest = 1;
+  if (DmaOutput().OldIrqVector != nullptr) {
+    DmaOutput().StopAck = 0;
+    DmaOutput().StopRequest = 1;
     // A version-4 card would go on with its auto-initialised transfer and
     // keep raising interrupts into a restored vector: end it after the
     // block in progress.
-    if (Sb16Found) WriteDsp(0xDA, DspTimeout);
+    if (Dsp().Sb16Found) WriteDsp(0xDA, Dsp().DspTimeout);
     const platform::MachineTicks deadline = platform::Now() + StopWaitTicks;
     const bool enabled = platform::InterruptsEnabled();
     platform::Sti();
-    while (StopAck == 0 && Output().OutputIdle == 0 && platform::Now() < deadline) platform::Idle();
+    while (DmaOutput().StopAck == 0 && Output().OutputIdle == 0 && platform::Now() < deadline)
+      platform::Idle();
     if (!enabled) platform::Cli();
-    SetIrqVector(static_cast<uint8_t>(SbIrq), OldIrqVector);
-    OldIrqVector = nullptr;
-    if (irq_was_masked) MaskIrq(static_cast<uint8_t>(SbIrq));
+    SetIrqVector(static_cast<uint8_t>(DmaOutput().SbIrq), DmaOutput().OldIrqVector);
+    DmaOutput().OldIrqVector = nullptr;
+    if (DmaOutput().IrqWasMasked) MaskIrq(static_cast<uint8_t>(DmaOutput().SbIrq));
   } else {
-    MaskIrq(static_cast<uint8_t>(SbIrq));
+    MaskIrq(static_cast<uint8_t>(DmaOutput().SbIrq));
   }
-  MaskDmaChannel(SbDma);
+  MaskDmaChannel(DmaOutput().SbDma);
 }
 
 class SbDmaDevice : public OutputDevice {
@@ -144,11 +131,11 @@ class SbDmaDevice : public OutputDevice {
 
   bool Detect() override {
     ProbeCard();
-    return stereo_ ? (SbProFound || Sb16Found) : DetectSb();
+    return stereo_ ? (Dsp().SbProFound || Dsp().Sb16Found) : DetectSb();
   }
   void Start(uint16_t rate_hz) override {
-    StereoOutput = stereo_;
-    if (stereo_) StereoMixMode = mix_mode_;
+    Dsp().StereoOutput = stereo_;
+    if (stereo_) DmaOutput().StereoMixMode = mix_mode_;
     StartCommon(rate_hz);
   }
   void SetRate(uint16_t rate_hz) override { SetRateCommon(rate_hz); }
@@ -194,63 +181,64 @@ void RegisterSbDmaOutputs() {
 
 uint16_t SbMonoRate(uint16_t rate_hz) {
   uint32_t r = rate_hz < 4000 ? 4000 : rate_hz;
-  if ((!HighSpeed || (StereoOutput && !Sb16Found)) && r > HighestPlainRate) r = HighestPlainRate;
+  if ((!Dsp().HighSpeed || (Dsp().StereoOutput && !Dsp().Sb16Found)) && r > HighestPlainRate)
+    r = HighestPlainRate;
   const uint8_t tc = TimeConstant(256000000u, static_cast<uint16_t>(r));
   return Nearest(static_cast<uint16_t>(r), 1000000u, tc);
 }
 
 uint16_t SbStereoRate(uint16_t rate_hz) {
-  if (Sb16Found) return SbMonoRate(rate_hz);
+  if (Dsp().Sb16Found) return SbMonoRate(rate_hz);
   uint32_t r = rate_hz < 4000 ? 4000 : rate_hz;
-  if ((!HighSpeed || StereoOutput) && r > HighestPlainRate) r = HighestPlainRate;
+  if ((!Dsp().HighSpeed || Dsp().StereoOutput) && r > HighestPlainRate) r = HighestPlainRate;
   const uint8_t tc = TimeConstant(128000000u, static_cast<uint16_t>(r));
   return Nearest(static_cast<uint16_t>(r), 500000u, tc);
 }
 
 void SetTimeConstant(uint8_t tc) {
   ShowChar('T', 0x04);
-  if (Sb16Found) {
+  if (Dsp().Sb16Found) {
     ShowChar('|', 0x04);
-    WriteDsp(0xDA, DspTimeout);
+    WriteDsp(0xDA, Dsp().DspTimeout);
   }
-  WriteDsp(0x40, DspTimeout);
-  WriteDsp(tc, static_cast<uint16_t>(4 * DspTimeout));
-  PendingTimeConstant = 0;
-  if (Sb16Found) WriteDsp(0x45, DspTimeout);
+  WriteDsp(0x40, Dsp().DspTimeout);
+  WriteDsp(tc, static_cast<uint16_t>(4 * Dsp().DspTimeout));
+  DmaOutput().PendingTimeConstant = 0;
+  if (Dsp().Sb16Found) WriteDsp(0x45, Dsp().DspTimeout);
 }
 
 void ApplyPendingTimeConstant() {
-  if (PendingTimeConstant != 0) SetTimeConstant(PendingTimeConstant);
+  if (DmaOutput().PendingTimeConstant != 0) SetTimeConstant(DmaOutput().PendingTimeConstant);
 }
 
 void StartBlock(uint16_t frames, bool continuing) {
   if (frames < 10) return;
-  uint16_t len = StereoOutput ? static_cast<uint16_t>(frames * 2) : frames;
+  uint16_t len = Dsp().StereoOutput ? static_cast<uint16_t>(frames * 2) : frames;
   len = static_cast<uint16_t>(len - 1);
   ShowNumber(60, len, 0x70);
-  if (Sb16Found && StereoOutput) {
-    if (continuing && len == LastSb16Length) {
-      WriteDsp(0x45, DspTimeout);
+  if (Dsp().Sb16Found && Dsp().StereoOutput) {
+    if (continuing && len == DmaOutput().LastSb16Length) {
+      WriteDsp(0x45, Dsp().DspTimeout);
     } else {
-      WriteDsp(0xC6, DspTimeout);
-      WriteDsp(StereoOutput ? 0x20 : 0x00, DspTimeout);
+      WriteDsp(0xC6, Dsp().DspTimeout);
+      WriteDsp(Dsp().StereoOutput ? 0x20 : 0x00, Dsp().DspTimeout);
       WriteLength(len);
-      LastSb16Length = len;
+      DmaOutput().LastSb16Length = len;
     }
-  } else if (HighSpeed) {
-    if (len != LastBlockLength) continuing = false;
+  } else if (Dsp().HighSpeed) {
+    if (len != DmaOutput().LastBlockLength) continuing = false;
     if (!continuing) {
-      WriteDsp(0x48, DspTimeout);
+      WriteDsp(0x48, Dsp().DspTimeout);
       WriteLength(len);
-      LastBlockLength = len;
+      DmaOutput().LastBlockLength = len;
       ShowHex(len, 0x30);
     }
     // 91h starts one high-speed block: every block needs it, a version-4
     // card's included, or the card stops after the first.
-    WriteDsp(0x91, DspTimeout);
+    WriteDsp(0x91, Dsp().DspTimeout);
   } else {
-    LastBlockLength = 0;
-    WriteDsp(0x14, DspTimeout);
+    DmaOutput().LastBlockLength = 0;
+    WriteDsp(0x14, Dsp().DspTimeout);
     WriteLength(len);
     ShowHex(len, 0x30);
   }
@@ -258,50 +246,50 @@ void StartBlock(uint16_t frames, bool continuing) {
 
 void NextBlock() {
   ShowChar('l', 0x02);
-  if (BlockFrames == 0) {
+  if (DmaOutput().BlockFrames == 0) {
     ++Output().UnderrunCount;
     ShowChar('d', 0x70);
     FillRing();
     FillRing();
-    if (BlockFrames == 0) {
+    if (DmaOutput().BlockFrames == 0) {
       Output().OutputIdle = 1;
       return;
     }
   }
   Output().OutputIdle = 0;
   ApplyPendingTimeConstant();
-  StartBlock(BlockFrames, true);
-  BlockFrames = 0;
+  StartBlock(DmaOutput().BlockFrames, true);
+  DmaOutput().BlockFrames = 0;
   FillRing();
   FillRing();
 }
 
 void FillRing() {
   const uint16_t n = NextBuffer();
-  BlockFrames = static_cast<uint16_t>(BlockFrames + n);
+  DmaOutput().BlockFrames = static_cast<uint16_t>(DmaOutput().BlockFrames + n);
   if (n < 10) return;
-  uint32_t bytes = StereoOutput ? 2u * n : n;
+  uint32_t bytes = Dsp().StereoOutput ? 2u * n : n;
 
-  const uint16_t count_port = static_cast<uint16_t>(SbDma * 2 + 1);
+  const uint16_t count_port = static_cast<uint16_t>(DmaOutput().SbDma * 2 + 1);
   platform::Out8(0x0C, 0);
   const uint8_t low = platform::In8(count_port);
   const uint16_t count = static_cast<uint16_t>(low | platform::In8(count_port) << 8);
-  const int32_t play = int32_t{DmaRing.offset} + (DmaRingBytes - 1) - count;
-  int32_t free = play - DmaWritePointer.offset;
+  const int32_t play = int32_t{Ring().DmaRing.offset} + (DmaRingBytes - 1) - count;
+  int32_t free = play - Ring().DmaWritePointer.offset;
   if (free < 0) free += DmaRingBytes;
   if (free != 0 && bytes > static_cast<uint32_t>(free)) bytes = static_cast<uint32_t>(free);
-  const uint32_t frames = StereoOutput ? bytes / 2 : bytes;
+  const uint32_t frames = Dsp().StereoOutput ? bytes / 2 : bytes;
 
-  if (FilterReset) {
-    filter_state = {0, 0};
-    stereo_state = {};
-    FilterReset = false;
+  if (DmaOutput().FilterReset) {
+    DmaOutput().Filter = {0, 0};
+    DmaOutput().Stereo = {};
+    DmaOutput().FilterReset = false;
   }
-  uint8_t* const ring = platform::RealPointer(DmaRing);
+  uint8_t* const ring = platform::RealPointer(Ring().DmaRing);
   uint8_t* const end = ring + DmaRingBytes;
-  uint8_t* at = platform::RealPointer(DmaWritePointer);
+  uint8_t* at = platform::RealPointer(Ring().DmaWritePointer);
   const MixFrame* frame = Output().FramePointer;
-  const auto mode = static_cast<StereoMode>(StereoMixMode);
+  const auto mode = static_cast<StereoMode>(DmaOutput().StereoMixMode);
   // The reductions take whole runs of frames (reading only the song's
   // columns, the rest being zero); the values are those frame by frame.
   const int columns =
@@ -311,8 +299,8 @@ void FillRing() {
   for (uint32_t done = 0; done < frames;) {
     const uint32_t n = std::min(frames - done, FramesPerStep);
     size_t count = 0;
-    if (StereoOutput) {
-      StereoReduceFrames(frame, n, mode, stereo_state, values, columns);
+    if (Dsp().StereoOutput) {
+      StereoReduceFrames(frame, n, mode, DmaOutput().Stereo, values, columns);
       for (uint32_t i = 0; i < n; ++i) {  // b then a
         out[count++] = ToOutputByte(values[2 * i + 1]);
         out[count++] = ToOutputByte(values[2 * i]);
@@ -320,7 +308,8 @@ void FillRing() {
     } else {
       MonoReduceFrames(frame, n, values, columns);
       if (Output().OutputFilter) {
-        for (uint32_t i = 0; i < n; ++i) values[i] = OutputFilterStep(values[i], filter_state);
+        for (uint32_t i = 0; i < n; ++i)
+          values[i] = OutputFilterStep(values[i], DmaOutput().Filter);
       }
       for (uint32_t i = 0; i < n; ++i) out[count++] = ToOutputByte(values[i]);
     }
@@ -329,26 +318,26 @@ void FillRing() {
     done += n;
   }
   Output().FramesLeft = 0;
-  DmaWritePointer.offset = static_cast<uint16_t>(DmaRing.offset + (at - ring));
+  Ring().DmaWritePointer.offset = static_cast<uint16_t>(Ring().DmaRing.offset + (at - ring));
 }
 
 void SbIrqHandler() {
   AcknowledgeDsp();
   ShowChar('i', 0x07);
-  TicksSinceIrq = 0;
-  if (StopRequest) {
-    StopAck = 1;
+  DmaOutput().TicksSinceIrq = 0;
+  if (DmaOutput().StopRequest) {
+    DmaOutput().StopAck = 1;
     Output().OutputIdle = 1;
   } else {
     NextBlock();
   }
-  EndOfInterrupt(static_cast<uint8_t>(SbIrq));
+  EndOfInterrupt(static_cast<uint8_t>(DmaOutput().SbIrq));
 }
 
 void DmaTimerHandler() {
   ShowChar('t', 0x20);
   bool restart = true;
-  if (TicksSinceIrq >= WatchdogTicks) {
+  if (DmaOutput().TicksSinceIrq >= WatchdogTicks) {
     AcknowledgeDsp();  // the card's interrupt did not come: take its place
   } else if (Output().OutputIdle == 0) {
     restart = false;
@@ -356,16 +345,16 @@ void DmaTimerHandler() {
     HookTimer();
   }
   if (restart) {
-    if (StopRequest) {
-      StopAck = 1;
+    if (DmaOutput().StopRequest) {
+      DmaOutput().StopAck = 1;
       Output().OutputIdle = 1;
     } else {
       Output().OutputIdle = 0;
       NextBlock();
-      TicksSinceIrq = 0;
+      DmaOutput().TicksSinceIrq = 0;
     }
   }
-  if (TicksSinceIrq < 100) ++TicksSinceIrq;
+  if (DmaOutput().TicksSinceIrq < 100) ++DmaOutput().TicksSinceIrq;
 
   const uint32_t sum = uint32_t{Timer().ChainAccumulator} + Timer().ChainIncrement;
   Timer().ChainAccumulator = static_cast<uint16_t>(sum);
@@ -375,34 +364,16 @@ void DmaTimerHandler() {
     platform::Out8(0x20, 0x20);
   }
   platform::Sti();
-  if (StopRequest) {
-    StopAck = 1;
+  if (DmaOutput().StopRequest) {
+    DmaOutput().StopAck = 1;
     Output().OutputIdle = 1;
     return;
   }
   Timer().TickCallback();
-  if (BlockFrames == 0) {
+  if (DmaOutput().BlockFrames == 0) {
     platform::InterruptsDisabled guard;
     FillRing();
   }
-}
-
-void ResetSbDmaOutputs() {
-  SbIrq = 7;
-  SbDma = 1;
-  StereoMixMode = 2;
-  PendingTimeConstant = 0;
-  LastBlockLength = 0;
-  LastSb16Length = 0;
-  BlockFrames = 0;
-  StopRequest = 0;
-  StopAck = 0;
-  TicksSinceIrq = 0;
-  OldIrqVector = nullptr;
-  FilterReset = true;
-  filter_state = {0, 0};
-  stereo_state = {};
-  irq_was_masked = true;
 }
 
 }  // namespace sound

@@ -41,26 +41,23 @@ constexpr std::array<uint8_t, 256> BuildCurve() {
   return i == 256 ? curve : std::array<uint8_t, 256>{};
 }
 
-OutputFilterState filter;
-uint8_t held_count = 0;
-
 void BuildPulses() {
   const uint16_t h = Timer().TimerDivisor >> 1;
   for (int i = 0; i < 256; ++i) {
     const uint16_t p = static_cast<uint16_t>((SpeakerCurve[static_cast<size_t>(i)] - 1) * h);
-    SpeakerPulses[static_cast<size_t>(i)] = static_cast<uint8_t>(p / 57 + 1);
+    Speaker().SpeakerPulses[static_cast<size_t>(i)] = static_cast<uint8_t>(p / 57 + 1);
   }
 }
 
 void SpeakerHandler() {
   // First of all, so that the pulse starts at a fixed time after the
   // interrupt whatever the rest of the handler costs.
-  platform::Out8(0x42, held_count);
+  platform::Out8(0x42, Speaker().HeldCount);
   RunSampleHandler([] {
     SetOutputIdle(0);
     int16_t m = MonoReduce(TakeFrame());
-    if (Output().OutputFilter) m = OutputFilterStep(m, filter);
-    held_count = SpeakerPulses[ToOutputByte(m)];
+    if (Output().OutputFilter) m = OutputFilterStep(m, Speaker().Filter);
+    Speaker().HeldCount = Speaker().SpeakerPulses[ToOutputByte(m)];
   });
 }
 
@@ -95,16 +92,8 @@ SpeakerDevice speaker;
 }  // namespace
 
 const std::array<uint8_t, 256> SpeakerCurve = BuildCurve();
-std::array<uint8_t, 256> SpeakerPulses{};
+SpeakerState state::speaker;
 
-void ResetSpeakerOutputState() {
-  filter = {};
-  held_count = 0;
-}
-
-void InitSpeakerOutput() {
-  ResetSpeakerOutputState();
-  RegisterDevice(&speaker);
-}
+void InitSpeakerOutput() { RegisterDevice(&speaker); }
 
 }  // namespace sound

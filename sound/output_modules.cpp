@@ -2,8 +2,10 @@
 
 #include "sound/diagnostic_display.h"
 #include "sound/dma_ring.h"
+#include "sound/out_dac.h"
 #include "sound/out_sb_direct.h"
 #include "sound/out_sb_dma.h"
+#include "sound/out_speaker.h"
 #include "sound/output_device.h"
 #include "sound/sb_dsp.h"
 #include "sound/timer.h"
@@ -13,8 +15,12 @@ namespace sound {
 void InitOutputs() {
   Output() = {};
   Timer() = {};
-  ResetDmaRing();
-  ResetDiagnosticDisplay();
+  Ring() = {};
+  Display() = {};
+  Dsp() = {};
+  DmaOutput() = {};
+  Dac() = {};
+  Speaker() = {};
   InitSpeakerOutput();
   InitSoundBlasterOutputs();
   InitDacOutputs();
@@ -26,8 +32,6 @@ void InitOutputs() {
 // "SBlaster-Mono"; the DAC-plus-Sound-Blaster module (out_dac_sb.cpp)
 // "Mix2-DAC-SB", "Mix-DAC-SB" and "DAC-SB".
 void InitSoundBlasterOutputs() {
-  ResetSoundBlasterAccess();
-  ResetSbDmaOutputs();
   RegisterSbDmaOutputs();
   RegisterSbDirectOutput();
 }

@@ -16,7 +16,7 @@ constexpr uint16_t DacDataPolls = 10;      // before the sample byte
 // At most polls - 1 reads of the write status; the byte goes to the DSP
 // whether or not it became ready.
 inline void WriteDspDirect(uint8_t value, uint16_t polls) {
-  const uint16_t port = static_cast<uint16_t>(SbBase + 0x0C);
+  const uint16_t port = static_cast<uint16_t>(Dsp().SbBase + 0x0C);
   for (uint16_t count = polls; --count != 0;) {
     if ((platform::In8(port) & 0x80) == 0) break;
   }

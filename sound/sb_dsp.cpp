@@ -8,20 +8,7 @@
 
 namespace sound {
 
-uint16_t SbBase = 0x220;
-uint16_t SbPortSetting = 0xFFFF;
-uint16_t DspTimeout = 5000;
-bool HighSpeedAllowed = true;
-bool SbFound = false;
-bool SbInitialised = false;
-uint16_t DspVersion = 0;
-bool HighSpeed = false;
-bool MixerFound = false;
-bool SbProFound = false;
-bool Sb16Found = false;
-uint8_t DspReady = 0;
-platform::ShortString<80> DspIdent;
-bool StereoOutput = false;
+SbDspState state::dsp;
 
 namespace {
 
@@ -37,7 +24,7 @@ constexpr uint16_t ScanLast = 0x280;
 constexpr uint16_t LongPolls = 65535;
 constexpr int AnswerTries = 10;
 
-uint16_t Port(uint16_t offset) { return static_cast<uint16_t>(SbBase + offset); }
+uint16_t Port(uint16_t offset) { return static_cast<uint16_t>(Dsp().SbBase + offset); }
 
 // Waits with `polls`: at most polls - 1 reads of `status` until its bit 7 is
 // `ready_bit`. DspReady keeps what was left of the count.
@@ -49,7 +36,7 @@ void WaitDsp(uint16_t status, bool ready_bit, uint16_t polls) {
     const bool bit = platform::In8(Port(status)) & 0x80;
     if (bit == ready_bit) break;
   }
-  DspReady = static_cast<uint8_t>((count & 0xFF) | (count >> 8));
+  Dsp().DspReady = static_cast<uint8_t>((count & 0xFF) | (count >> 8));
 }
 
 // A read made while the byte is AAh (a reset's answer left over) or the
@@ -58,7 +45,7 @@ uint8_t ReadAnswer() {
   uint8_t value = 0;
   for (int reads = 1;; ++reads) {
     value = ReadDsp(LongPolls);
-    if (!((value == 0xAA || DspReady == 0) && reads < AnswerTries)) break;
+    if (!((value == 0xAA || Dsp().DspReady == 0) && reads < AnswerTries)) break;
   }
   return value;
 }
@@ -79,26 +66,26 @@ bool ResetDsp() {
 }
 
 bool DetectSb() {
-  if (SbFound) return true;
+  if (Dsp().SbFound) return true;
   uint16_t first = ScanFirst, last = ScanLast;
-  if (SbPortSetting < 0x8000) first = last = SbPortSetting;
+  if (Dsp().SbPortSetting < 0x8000) first = last = Dsp().SbPortSetting;
   for (uint16_t base = first; base <= last; base += 0x10) {
-    SbBase = base;
-    SbFound = ResetDsp();
-    if (SbFound) break;
+    Dsp().SbBase = base;
+    Dsp().SbFound = ResetDsp();
+    if (Dsp().SbFound) break;
   }
-  return SbFound;
+  return Dsp().SbFound;
 }
 
 void WriteDsp(uint8_t value, uint16_t polls) {
   ShowHex(value, 0x60);
   WaitDsp(WriteData, false, polls);
-  if (DspReady == 0) {
+  if (Dsp().DspReady == 0) {
     platform::In8(Port(ReadData));
     WaitDsp(WriteData, false, polls);
   }
   platform::Out8(Port(WriteData), value);
-  ShowChar(static_cast<uint8_t>(0x41 + DspReady), 0x40);
+  ShowChar(static_cast<uint8_t>(0x41 + Dsp().DspReady), 0x40);
 }
 
 uint8_t ReadDsp(uint16_t polls) {
@@ -118,76 +105,63 @@ uint8_t ReadMixer(uint8_t reg) {
 
 void InitSb() {
   if (!DetectSb()) return;
-  if (!SbInitialised) {
+  if (!Dsp().SbInitialised) {
     GetDspVersion();
-    HighSpeed = DspVersion >= 0x200 && HighSpeedAllowed;
-    WriteDsp(0xD1, DspTimeout);
+    Dsp().HighSpeed = Dsp().DspVersion >= 0x200 && Dsp().HighSpeedAllowed;
+    WriteDsp(0xD1, Dsp().DspTimeout);
   }
-  SbInitialised = true;
+  Dsp().SbInitialised = true;
 }
 
 void SpeakerOff() {
-  if (SbFound && SbInitialised) WriteDsp(0xD3, DspTimeout);
+  if (Dsp().SbFound && Dsp().SbInitialised) WriteDsp(0xD3, Dsp().DspTimeout);
 }
 
 void GetDspVersion() {
-  WriteDsp(0xE1, DspTimeout);
+  WriteDsp(0xE1, Dsp().DspTimeout);
   const uint8_t major = ReadAnswer();
-  const uint8_t minor = ReadDsp(DspTimeout);
-  DspVersion = static_cast<uint16_t>(major << 8 | minor);
+  const uint8_t minor = ReadDsp(Dsp().DspTimeout);
+  Dsp().DspVersion = static_cast<uint16_t>(major << 8 | minor);
 }
 
 void GetDspIdent() {
-  WriteDsp(0xE3, DspTimeout);
+  WriteDsp(0xE3, Dsp().DspTimeout);
   std::string text(1, static_cast<char>(ReadAnswer()));
-  while (DspReady != 0 && text.size() < 80) text += static_cast<char>(ReadDsp(DspTimeout));
+  while (Dsp().DspReady != 0 && text.size() < 80)
+    text += static_cast<char>(ReadDsp(Dsp().DspTimeout));
   text.pop_back();  // the closing zero, or the byte of the read that ran out
-  DspIdent = text;
+  Dsp().DspIdent = text;
 }
 
 bool DetectMixer() {
-  if (DetectSb() && !MixerFound) {
+  if (DetectSb() && !Dsp().MixerFound) {
     const uint8_t saved = ReadMixer(0x22);
     WriteMixer(0x22, 0xF3);
-    MixerFound = ReadMixer(0x22) == 0xF3;
+    Dsp().MixerFound = ReadMixer(0x22) == 0xF3;
     WriteMixer(0x22, saved);
   }
-  return MixerFound;
+  return Dsp().MixerFound;
 }
 
 bool DetectSbPro() {
-  if (SbProFound) return true;
-  if (!SbInitialised) InitSb();
-  SbProFound = DetectSb() && DetectMixer() && DspVersion < 0x400;
-  return SbProFound;
+  if (Dsp().SbProFound) return true;
+  if (!Dsp().SbInitialised) InitSb();
+  Dsp().SbProFound = DetectSb() && DetectMixer() && Dsp().DspVersion < 0x400;
+  return Dsp().SbProFound;
 }
 
 bool DetectSb16() {
-  if (Sb16Found) return true;
-  if (!SbInitialised) InitSb();
-  Sb16Found = DetectSb() && DetectMixer() && DspVersion >= 0x400;
-  return Sb16Found;
+  if (Dsp().Sb16Found) return true;
+  if (!Dsp().SbInitialised) InitSb();
+  Dsp().Sb16Found = DetectSb() && DetectMixer() && Dsp().DspVersion >= 0x400;
+  return Dsp().Sb16Found;
 }
 
 void SetSbStereo(bool stereo) {
-  if (!SbProFound) return;
-  StereoOutput = stereo;
+  if (!Dsp().SbProFound) return;
+  Dsp().StereoOutput = stereo;
   const uint8_t value = ReadMixer(0x0E);
   WriteMixer(0x0E, static_cast<uint8_t>((value & 0xFD) + (stereo ? 2 : 0)));
-}
-
-void ResetSoundBlasterAccess() {
-  SbBase = 0x220;
-  SbPortSetting = 0xFFFF;
-  DspTimeout = 5000;
-  HighSpeedAllowed = true;
-  SbFound = SbInitialised = false;
-  DspVersion = 0;
-  HighSpeed = false;
-  MixerFound = SbProFound = Sb16Found = false;
-  DspReady = 0;
-  DspIdent = std::string_view{};
-  StereoOutput = false;
 }
 
 }  // namespace sound

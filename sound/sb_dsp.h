@@ -10,21 +10,30 @@
 
 namespace sound {
 
-extern uint16_t SbBase;         // 220h until detection runs
-extern uint16_t SbPortSetting;  // a fixed base to try; 8000h and above: scan
-extern uint16_t DspTimeout;     // 5000 polls for ordinary writes and reads
-extern bool HighSpeedAllowed;   // 1 by default
-extern bool SbFound;            // a DSP answered the reset
-extern bool SbInitialised;      // InitSb has done its one-time part
-extern uint16_t DspVersion;     // major x 256 + minor
-extern bool HighSpeed;          // DspVersion >= 200h and HighSpeedAllowed
-extern bool MixerFound;
-extern bool SbProFound;
-extern bool Sb16Found;
-extern uint8_t DspReady;  // polls left after the last wait, bytes ORed; 0: ran out
-extern platform::ShortString<80> DspIdent;
-// The DMA outputs' stereo flag; SetSbStereo sets it on a card with the Pro mixer.
-extern bool StereoOutput;
+// The program's side of the card: where it is, what it is, and the polled
+// access's last result. The defaults are the start-up values.
+struct SbDspState {
+  uint16_t SbBase = 0x220;          // 220h until detection runs
+  uint16_t SbPortSetting = 0xFFFF;  // a fixed base to try; 8000h and above: scan
+  uint16_t DspTimeout = 5000;       // polls for ordinary writes and reads
+  bool HighSpeedAllowed = true;
+  bool SbFound = false;        // a DSP answered the reset
+  bool SbInitialised = false;  // InitSb has done its one-time part
+  uint16_t DspVersion = 0;     // major x 256 + minor
+  bool HighSpeed = false;      // DspVersion >= 200h and HighSpeedAllowed
+  bool MixerFound = false;
+  bool SbProFound = false;
+  bool Sb16Found = false;
+  uint8_t DspReady = 0;  // polls left after the last wait, bytes ORed; 0: ran out
+  platform::ShortString<80> DspIdent;
+  // The DMA outputs' stereo flag; SetSbStereo sets it on a card with the Pro mixer.
+  bool StereoOutput = false;
+};
+
+namespace state {
+extern SbDspState dsp;
+}
+inline SbDspState& Dsp() { return state::dsp; }
 
 bool DetectSb();
 void InitSb();
@@ -40,8 +49,5 @@ bool DetectMixer();
 bool DetectSbPro();
 bool DetectSb16();
 void SetSbStereo(bool stereo);
-
-// Start-up state: nothing detected, the defaults above (and between tests).
-void ResetSoundBlasterAccess();
 
 }  // namespace sound

@@ -18,10 +18,10 @@ class FrameworkTest : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    ResetDiagnosticDisplay();
+    Display() = {};
   }
   void TearDown() override {
-    DiagnosticDisplay = false;
+    Display().DiagnosticDisplay = false;
     OutputTest::TearDown();
   }
   // The six cells NextBuffer writes its frame count into, and their colour.

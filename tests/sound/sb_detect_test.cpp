@@ -31,11 +31,11 @@ class SbScanTest : public SbOutputTest, public ::testing::WithParamInterface<Sca
 TEST_P(SbScanTest, ResetsCandidatesInIncreasingOrder) {
   const ScanCase& c = GetParam();
   UseCard({0x0302, c.card_base});
-  SbPortSetting = c.port_setting;
+  Dsp().SbPortSetting = c.port_setting;
   platform::PortTrace trace;
   EXPECT_EQ(DetectSb(), c.found);
   EXPECT_EQ(ResetBases(trace), c.tried);
-  EXPECT_EQ(SbBase, c.base_after);
+  EXPECT_EQ(Dsp().SbBase, c.base_after);
   if (!c.found) {
     // 100 reads of base + Eh and base + Ah at every base tried.
     size_t reads = 0;
@@ -62,7 +62,7 @@ TEST_F(SbOutputTest, CardAt240IsWrittenThrough24C) {
   UseCard({0x0302, 0x240});
   InitSb();
   platform::PortTrace trace;
-  WriteDsp(0xD3, DspTimeout);
+  WriteDsp(0xD3, Dsp().DspTimeout);
   EXPECT_EQ(DspBytes(trace, 0x240), std::vector<uint16_t>{0xD3});
 }
 
@@ -80,8 +80,8 @@ TEST_P(SbProbeTest, VersionDecidesHighSpeedAndTheCardKind) {
   UseCard({c.version});
   platform::PortTrace trace;
   InitSb();
-  EXPECT_EQ(DspVersion, c.version);
-  EXPECT_EQ(HighSpeed, c.high_speed);
+  EXPECT_EQ(Dsp().DspVersion, c.version);
+  EXPECT_EQ(Dsp().HighSpeed, c.high_speed);
   EXPECT_EQ(DetectSbPro(), c.pro);
   EXPECT_EQ(DetectSb16(), c.sb16);
   const std::vector<uint16_t> bytes = DspBytes(trace);
@@ -107,7 +107,7 @@ TEST_F(SbOutputTest, IdentificationTextOfAVersion4Card) {
   GetDspIdent();
   // The read after the closing zero runs out; its byte is what goes, so
   // the zero stays.
-  EXPECT_EQ(DspIdent.str(), std::string("VZINE MACHINE DSP") + '\0');
+  EXPECT_EQ(Dsp().DspIdent.str(), std::string("VZINE MACHINE DSP") + '\0');
 }
 
 TEST_F(SbOutputTest, VersionReadSkipsALeftOverAa) {
@@ -118,14 +118,14 @@ TEST_F(SbOutputTest, VersionReadSkipsALeftOverAa) {
   platform::Out8(0x226, 0);
   platform::WaitUntil(platform::Now() + platform::MillisecondsToTicks(1));
   GetDspVersion();
-  EXPECT_EQ(DspVersion, 0x0201);
+  EXPECT_EQ(Dsp().DspVersion, 0x0201);
 }
 
 TEST_F(SbOutputTest, WriteToAnAbsentCardPollsTwiceAndWritesAnyway) {
   UseCard({0x0302, 0});
   platform::PortTrace trace;
   WriteDsp(0x10, 10);
-  EXPECT_EQ(DspReady, 0);
+  EXPECT_EQ(Dsp().DspReady, 0);
   std::vector<uint16_t> reads;
   for (const auto& a : trace.Accesses()) {
     if (!a.write) reads.push_back(a.port);
@@ -139,7 +139,7 @@ TEST_F(SbOutputTest, WriteToAnAbsentCardPollsTwiceAndWritesAnyway) {
 
 TEST_F(SbOutputTest, WriteShowsItsByteAndTheWaitsOutcome) {
   UseCard({0x0302, 0});
-  DiagnosticDisplay = true;
+  Display().DiagnosticDisplay = true;
   WriteDsp(0x91, 10);
   const uint8_t* cells = platform::RealPointer(0xB800, 0);
   EXPECT_EQ(std::string({char(cells[0]), char(cells[2]), char(cells[4]), char(cells[6])}), "0091");
@@ -154,7 +154,7 @@ TEST_F(SbOutputTest, StereoSwitchKeepsTheOtherBitsOnAProCard) {
   WriteMixer(0x0E, 0x20);
   SetSbStereo(true);
   EXPECT_EQ(ReadMixer(0x0E), 0x22);
-  EXPECT_TRUE(StereoOutput);
+  EXPECT_TRUE(Dsp().StereoOutput);
   SetSbStereo(false);
   EXPECT_EQ(ReadMixer(0x0E), 0x20);
 }
@@ -165,7 +165,7 @@ TEST_F(SbOutputTest, StereoSwitchLeavesAVersion4CardAlone) {
   platform::PortTrace trace;
   SetSbStereo(true);
   EXPECT_TRUE(trace.Accesses().empty());
-  EXPECT_FALSE(StereoOutput);
+  EXPECT_FALSE(Dsp().StereoOutput);
 }
 
 }  // namespace

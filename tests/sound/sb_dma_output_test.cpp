@@ -103,12 +103,12 @@ TEST_F(SbOutputTest, RatesAndTimeConstants) {
     OutputDevice* d = FindDevice(c.device);
     ASSERT_NE(d, nullptr);
     SelectDevice(d);
-    HighSpeed = c.high_speed;
-    Sb16Found = c.sb16;
-    StereoOutput = std::string_view(c.device) != "DMA-SB-Mono";
+    Dsp().HighSpeed = c.high_speed;
+    Dsp().Sb16Found = c.sb16;
+    Dsp().StereoOutput = std::string_view(c.device) != "DMA-SB-Mono";
     EXPECT_EQ(d->ActualRate(c.request), c.rate) << c.device << " " << c.request;
     d->SetRate(c.request);
-    EXPECT_EQ(PendingTimeConstant, c.tc) << c.device << " " << c.request;
+    EXPECT_EQ(DmaOutput().PendingTimeConstant, c.tc) << c.device << " " << c.request;
   }
 }
 
@@ -129,7 +129,7 @@ TEST_P(SbBlockTest, BlockCommandsByDspVersion) {
   ASSERT_NE(d, nullptr);
   SelectDevice(d);
   // The buffers the mixer makes at the rate the device gives for 22000 Hz.
-  StereoOutput = std::string_view(c.device) != "DMA-SB-Mono";
+  Dsp().StereoOutput = std::string_view(c.device) != "DMA-SB-Mono";
   InitSb();
   DetectSbPro();
   DetectSb16();
@@ -176,7 +176,7 @@ TEST_F(SbOutputTest, ProCardStereoSwitchIsSetAtStart) {
   EXPECT_EQ(ReadMixer(0x0E) & 0x02, 0x02);
   StopOutput();
   StartDevice("DMA-SB-Mono", 22000);
-  EXPECT_EQ(ReadMixer(0x0E) & 0x02, 0x00) << "the mono device: " << int(StereoOutput);
+  EXPECT_EQ(ReadMixer(0x0E) & 0x02, 0x00) << "the mono device: " << int(Dsp().StereoOutput);
 }
 
 TEST_F(SbOutputTest, RingWriteWrapsToItsStart) {
@@ -187,20 +187,20 @@ TEST_F(SbOutputTest, RingWriteWrapsToItsStart) {
   platform::Out8(0x0C, 0);
   platform::Out8(0x03, 9);
   platform::Out8(0x03, 0);
-  DmaWritePointer.offset = static_cast<uint16_t>(DmaRing.offset + 3490);
+  Ring().DmaWritePointer.offset = static_cast<uint16_t>(Ring().DmaRing.offset + 3490);
   Queue(Frames(21, 4096, 0), 22222);
   {
     platform::InterruptsDisabled guard;
     FillRing();
   }
-  const uint8_t* ring = platform::RealPointer(DmaRing);
+  const uint8_t* ring = platform::RealPointer(Ring().DmaRing);
   EXPECT_EQ(ring[3490], 0x90);
   EXPECT_EQ(ring[3499], 0x90);
   EXPECT_EQ(ring[0], 0x90);
   EXPECT_EQ(ring[9], 0x90);
   EXPECT_EQ(ring[10], 0x80);
-  EXPECT_EQ(DmaWritePointer.offset, DmaRing.offset + 10);
-  EXPECT_EQ(BlockFrames, 20);
+  EXPECT_EQ(Ring().DmaWritePointer.offset, Ring().DmaRing.offset + 10);
+  EXPECT_EQ(DmaOutput().BlockFrames, 20);
 }
 
 TEST_F(SbOutputTest, StereoRingHoldsGroupBThenGroupA) {
@@ -211,7 +211,7 @@ TEST_F(SbOutputTest, StereoRingHoldsGroupBThenGroupA) {
     platform::InterruptsDisabled guard;
     FillRing();
   }
-  const uint8_t* ring = platform::RealPointer(DmaRing);
+  const uint8_t* ring = platform::RealPointer(Ring().DmaRing);
   EXPECT_EQ(ring[0], 0x60) << "b = -8192";
   EXPECT_EQ(ring[1], 0xA0) << "a = 8192";
 }
@@ -238,7 +238,7 @@ TEST_F(SbOutputTest, WatchdogStartsTheNextBlockAfterTwentyTicks) {
 
 TEST_F(SbOutputTest, SlaveLineGetsEndOfInterruptOnBothControllers) {
   UseCard({0x0201, 0x220, 10});
-  SbIrq = 10;
+  DmaOutput().SbIrq = 10;
   for (int i = 0; i < 4; ++i) Queue(Frames(444), 22222);
   StartDevice("DMA-SB-Mono", 22000);
   EXPECT_EQ(platform::GetIntVec(0x72), SbIrqHandler);
@@ -267,8 +267,8 @@ class SbStopTest : public SbOutputTest, public ::testing::WithParamInterface<Sto
 TEST_P(SbStopTest, StopEndsTheCardAndPutsEverythingBack) {
   const StopCase& c = GetParam();
   UseCard(c.card);
-  SbIrq = c.program_irq;
-  const uint8_t vector = static_cast<uint8_t>(SbIrq + 8);
+  DmaOutput().SbIrq = c.program_irq;
+  const uint8_t vector = static_cast<uint8_t>(DmaOutput().SbIrq + 8);
   const platform::InterruptHandler before = platform::GetIntVec(vector);
   const uint8_t mask_before = platform::In8(0x21);
   for (int i = 0; i < 12; ++i) Queue(Frames(444), 22222);
@@ -308,7 +308,7 @@ TEST_F(SbOutputTest, Version4StereoStopSendsDaAndHearsTheLastInterrupt) {
   const MachineTicks stop = platform::Now();
   StopOutput();
   EXPECT_EQ(DspBytes(trace), std::vector<uint16_t>{0xDA});
-  EXPECT_EQ(StopAck, 1);
+  EXPECT_EQ(DmaOutput().StopAck, 1);
   EXPECT_LT(platform::Now() - stop, platform::MillisecondsToTicks(100)) << "one block at most";
 }
 

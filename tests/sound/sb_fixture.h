@@ -37,7 +37,7 @@ class SbOutputTest : public OutputTest {
     platform::ConfigureMachine(settings);
     mem::RestartMemory(4u << 20);
     InitOutputs();
-    DiagnosticDisplay = false;
+    Display().DiagnosticDisplay = false;
     ASSERT_TRUE(AllocateDmaRing());
     SetTickCallback(NoTick, 150);  // as the sequencer runs it
   }

@@ -73,13 +73,13 @@ TEST_F(TimerOutputTest, NoFrameNoWrite) {
 TEST_F(TimerOutputTest, SpeakerPulseTableFollowsTheDivisor) {
   StartDevice("Speaker", 16000);  // divisor 75
   EXPECT_EQ(SpeakerCurve[128], 32);
-  EXPECT_EQ(SpeakerPulses[0x80], 21);
-  EXPECT_EQ(SpeakerPulses[0x00], 41);
-  EXPECT_EQ(SpeakerPulses[0xFF], 1);
+  EXPECT_EQ(Speaker().SpeakerPulses[0x80], 21);
+  EXPECT_EQ(Speaker().SpeakerPulses[0x00], 41);
+  EXPECT_EQ(Speaker().SpeakerPulses[0xFF], 1);
   Queue({GroupFrame(0, 0)}, 22095);  // divisor 54: the table is rebuilt
   Interrupt();
-  EXPECT_EQ(SpeakerPulses[0x00], 30);
-  EXPECT_EQ(SpeakerPulses[0xFF], 1);
+  EXPECT_EQ(Speaker().SpeakerPulses[0x00], 30);
+  EXPECT_EQ(Speaker().SpeakerPulses[0xFF], 1);
   // The curve falls from 64 to 1 without rising.
   EXPECT_EQ(SpeakerCurve[0], 64);
   EXPECT_EQ(SpeakerCurve[255], 1);
@@ -230,7 +230,7 @@ TEST_F(TimerOutputTest, WithoutACardTheDirectWaitsRunOutAndTheBytesGoAnyway) {
   Interrupt();
   // The last base tried is kept; 99 status reads before the command, 9
   // before the byte.
-  const uint16_t port = static_cast<uint16_t>(SbBase + 0x0C);
+  const uint16_t port = static_cast<uint16_t>(Dsp().SbBase + 0x0C);
   int reads = 0;
   std::vector<uint16_t> writes;
   for (const auto& a : trace.Accesses()) {

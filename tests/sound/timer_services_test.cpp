@@ -156,22 +156,22 @@ TEST_F(TimerPortTest, TheDmaRingLiesInOnePageAndStartsAt80h) {
   SetTickCallback(CountTick, 150);
   SetBufferSource(TakeFullBuffer);
   ASSERT_TRUE(AllocateDmaRing());
-  const uint32_t linear = uint32_t{DmaRing.segment} * 16 + DmaRing.offset;
-  EXPECT_EQ(DmaRing.segment % 0x1000, 0) << "page form";
+  const uint32_t linear = uint32_t{Ring().DmaRing.segment} * 16 + Ring().DmaRing.offset;
+  EXPECT_EQ(Ring().DmaRing.segment % 0x1000, 0) << "page form";
   EXPECT_LE((linear & 0xFFFF) + DmaRingBytes, 0x10000u);
   EXPECT_LT(linear + DmaRingBytes, 0xA0000u) << "conventional memory";
   // The output's hooks are reset: an empty tick, a source answering nil.
   EXPECT_NE(Timer().TickCallback, &CountTick);
   EXPECT_NE(CurrentBufferSource(), &TakeFullBuffer);
   EXPECT_EQ(CurrentBufferSource()(), nullptr);
-  const platform::FarPointer first = DmaRing;
+  const platform::FarPointer first = Ring().DmaRing;
   ASSERT_TRUE(AllocateDmaRing());  // once only
-  EXPECT_EQ(DmaRing.segment, first.segment);
-  EXPECT_EQ(DmaRing.offset, first.offset);
+  EXPECT_EQ(Ring().DmaRing.segment, first.segment);
+  EXPECT_EQ(Ring().DmaRing.offset, first.offset);
   StartDevice("DAC-Mono", 16000);
-  const uint8_t* ring = platform::RealPointer(DmaRing);
+  const uint8_t* ring = platform::RealPointer(Ring().DmaRing);
   for (uint32_t i = 0; i < DmaRingBytes; ++i) ASSERT_EQ(ring[i], 0x80) << i;
-  ResetDmaRing();
+  Ring() = {};
 }
 
 }  // namespace

@@ -90,8 +90,8 @@ RenderResult RenderThroughDevice(player::Song& song, const Options& options,
     result.error = "out of memory for the DMA ring";
     return result;
   }
-  sound::SbIrq = platform::Settings().sb_irq;
-  sound::SbDma = platform::Settings().sb_dma;
+  sound::DmaOutput().SbIrq = platform::Settings().sb_irq;
+  sound::DmaOutput().SbDma = platform::Settings().sb_dma;
   sound::SelectDevice(sound::FindDevice(options.device));
   sound::Output().MixRate = options.rate_hz;
   player::ResetForNewSong();
