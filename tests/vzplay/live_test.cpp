@@ -56,7 +56,7 @@ TEST_F(VzplayLive, PlaysTheFilesInTurnWithoutAStatusLineWhenNotOnATerminal) {
 
 TEST_F(VzplayLive, AtATerminalTheStatusLineShowsAndQEndsWithTheTerminalRestored) {
   const RunResult run =
-      Shell("python3 " + Quote(std::string(VZ_SOURCE_DIR) + "/tests/sound/vzplay_pty.py") + " " +
+      Shell("python3 " + Quote(std::string(VZ_SOURCE_DIR) + "/tests/vzplay/pty_session.py") + " " +
             Quote(ProgramPath("vzplay")) + " EIGHT.MOD +q");
   EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("status_line=1 exit=0 restored=1"), std::string::npos) << run.out;
