@@ -12,8 +12,14 @@ namespace platform {
 namespace {
 
 MachineSettings current;
+// While SettingProblems runs: where the reports go instead of standard error.
+std::vector<SettingProblem>* collected = nullptr;
 
 void Report(const char* name, std::string_view value, const char* expected) {
+  if (collected != nullptr) {
+    collected->push_back({name, std::string(value), expected});
+    return;
+  }
   std::fprintf(stderr, "%s=%.*s: expected %s; keeping the default\n", name,
                static_cast<int>(value.size()), value.data(), expected);
 }
@@ -185,6 +191,14 @@ MachineSettings SettingsFromEnvironment() {
   read.Number("VZ_HOST_BLOCK_MB", s.host_block_mb, 0, 2048);
   read.Number("VZ_AUDIO_LEAD_MS", s.audio_lead_ms, 0, 500);
   return s;
+}
+
+std::vector<SettingProblem> SettingProblems() {
+  std::vector<SettingProblem> problems;
+  collected = &problems;
+  SettingsFromEnvironment();
+  collected = nullptr;
+  return problems;
 }
 
 const MachineSettings& Settings() { return current; }

@@ -54,6 +54,15 @@ const MachineSettings& Settings();
 // Reads the VZ_* environment; bad values are reported on standard error and
 // left at their defaults.
 MachineSettings SettingsFromEnvironment();
+// The VZ_* values SettingsFromEnvironment would report and leave at their
+// defaults, for a tool that takes the same values as options and refuses
+// bad ones instead.
+struct SettingProblem {
+  std::string name;      // VZ_SB_IRQ
+  std::string value;     // as given
+  std::string expected;  // "0..15"
+};
+std::vector<SettingProblem> SettingProblems();
 // Replaces the settings (tests, tools); the machine is reset to match.
 void ConfigureMachine(const MachineSettings& settings);
 

@@ -88,19 +88,29 @@ TEST_F(VzplayCli, InfoPrintsEveryFieldOfTheFixture) {
 }
 
 TEST_F(VzplayCli, FailedFilesGiveExitOneAndOneLineEach) {
-  const CliRun run =
-      Vzplay("--info " + File("EIGHT.MOD") + " " + File("missing.mod") + " " + File("notes.txt"));
+  // A module the MOD loader takes by its signature and cannot read: a song
+  // length past the 128 order positions.
+  std::string damaged = ReadFile(dir_ / "effects fixture.mod");
+  damaged[950] = static_cast<char>(200);
+  std::ofstream(dir_ / "damaged.mod", std::ios::binary) << damaged;
+  const CliRun run = Vzplay("--info " + File("EIGHT.MOD") + " " + File("missing.mod") + " " +
+                            File("notes.txt") + " " + File("damaged.mod"));
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("ChannelCount: 8\n"), std::string::npos) << run.out;
   EXPECT_NE(run.err.find((dir_ / "missing.mod").string() +
                          ": status 3 (cannot open the file: No such file or directory)\n"),
             std::string::npos)
       << run.err;
+  // No loader claims a text file; the status is 5 all the same.
+  EXPECT_NE(run.err.find((dir_ / "notes.txt").string() +
+                         ": status 5 (not a module (format not recognised))\n"),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(
-      run.err.find((dir_ / "notes.txt").string() + ": status 5 (read error or damaged file)\n"),
+      run.err.find((dir_ / "damaged.mod").string() + ": status 5 (read error or damaged file)\n"),
       std::string::npos)
       << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
 }
 
 TEST_F(VzplayCli, RenderWritesTheGoldenPcm) {

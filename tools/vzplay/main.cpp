@@ -2,14 +2,18 @@
 // hold and how long they play, or renders one offline to a WAV file.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mem/heap.h"
 #include "platform/program.h"
+#include "platform/settings.h"
 #include "player/period_tables.h"
 #include "player/player.h"
 #include "player/playing_time.h"
@@ -28,6 +32,24 @@ namespace {
 
 using vzplay::Options;
 
+// --help and --version: a text nobody received is a failure.
+int FinishStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "vzplay: cannot write standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+// The option that sets a card's VZ_* setting.
+const char* CardOption(std::string_view setting) {
+  if (setting == "VZ_SB_BASE") return "--sb-base";
+  if (setting == "VZ_SB_IRQ") return "--sb-irq";
+  if (setting == "VZ_SB_DMA") return "--sb-dma";
+  if (setting == "VZ_SB_DSP") return "--sb-dsp";
+  return "--lpt-right";
+}
+
 void InitPlayer() {
   mem::InitMemory();
   mem::LinkMemoryLists();
@@ -40,6 +62,7 @@ int RunInfo(const Options& options, const vzplay::SongFiles& files) {
   int status = 0;
   player::Song song;
   for (size_t i = 0; i < options.files.size(); ++i) {
+    platform::ExitOnStopSignal();
     // The tempo carry survives songs in the reader; each file here starts clean.
     player::ResetForNewSong();
     // As in the reader: no member is asked for, so an archive gives its next.
@@ -78,10 +101,32 @@ int RunRender(const Options& options, const vzplay::SongFiles& files) {
                              : vzplay::RenderThroughDevice(song, options, options.output, progress);
   if (terminal) std::fprintf(stderr, "\r\x1b[K");
   if (!result.ok) {
+    // A write or an open that a stop signal interrupted ends by that signal.
+    platform::ExitOnStopSignal();
     std::fprintf(stderr, "vzplay: %s\n", result.error.c_str());
     return 1;
   }
   return 0;
+}
+
+// What an output that sends its sound to the Sound Blaster makes of a
+// machine without one: nothing at all (refused), or one silent side (said,
+// and played). Empty when the output has what it needs.
+std::string CardProblem(const Options& options) {
+  // A render without --device mixes without any output.
+  if (platform::Settings().sb_base != 0 || (options.device.empty() && options.mode != vzplay::Mode::Play)) return {};
+  const sound::OutputDevice* device = sound::FindDevice(
+      options.device.empty() ? std::string(vzplay::DefaultLiveDevice) : options.device);
+  if (device == nullptr) return {};
+  const std::string name = device->Name.str();
+  const std::string none = "the machine has no Sound Blaster (--sb-base none or VZ_SB_BASE=none)";
+  if (name.find("DAC-SB") != std::string::npos) {
+    return name + " sends its right channel to the Sound Blaster, and " + none +
+           ": the right channel stays silent";
+  }
+  if (name.find("SB") == std::string::npos) return {};
+  return name + " plays through the Sound Blaster, and " + none +
+         ": choose another output with --device, or give the card a base (--sb-base 220)";
 }
 
 }  // namespace
@@ -96,11 +141,11 @@ int main(int argc, char** argv) {
   const Options& options = parsed.options;
   if (options.mode == vzplay::Mode::Help) {
     std::fputs(vzplay::UsageText().c_str(), stdout);
-    return 0;
+    return FinishStandardOutput();
   }
   if (options.mode == vzplay::Mode::Version) {
     std::printf("vzplay %s\n", VZ_VERSION);
-    return 0;
+    return FinishStandardOutput();
   }
   // A render must never overwrite one of its own modules, whatever the
   // spelling (a link, "./", a hard link): the same device and inode.
@@ -133,6 +178,18 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : cards) {
     if (!value->empty()) setenv(name, value->c_str(), 1);
   }
+  // A card the machine cannot have is a bad command line, not a warning
+  // and a render on the default card.
+  for (const platform::SettingProblem& problem : platform::SettingProblems()) {
+    for (const auto& [name, value] : cards) {
+      if (problem.name == name && !value->empty()) {
+        std::fprintf(stderr, "vzplay: %s: '%s' is not %s\nTry 'vzplay --help'.\n",
+                     CardOption(name), problem.value.c_str(),
+                     (problem.expected + (problem.name == "VZ_SB_BASE" ? " or none" : "")).c_str());
+        return 2;
+      }
+    }
+  }
   char* program_argv[] = {argv[0], nullptr};
   return platform::RunProgram(1, program_argv, [&options] {
     InitPlayer();
@@ -141,6 +198,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vzplay: --device: no output is called '%s'; the outputs are:\n%s",
                    options.device.c_str(), vzplay::DeviceNames().c_str());
       platform::Exit(2);
+    }
+    if (const std::string problem = CardProblem(options); !problem.empty()) {
+      std::fprintf(stderr, "vzplay: %s\n", problem.c_str());
+      if (!problem.ends_with("silent")) platform::Exit(2);
     }
     const vzplay::SongFiles files(options.files);
     const int status = options.mode == vzplay::Mode::Info   ? RunInfo(options, files)

@@ -1,15 +1,24 @@
 #include "tools/vzplay/song_report.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/dos/cp437.h"
 #include "player/song.h"
 #include "tools/vzplay/ignored_commands.h"
 
 namespace vzplay {
+namespace {
+
+// A DOS file's size is a 32-bit count.
+constexpr uint64_t DosLargestFile = 0xFFFFFFFFu;
+
+}  // namespace
 
 std::string LoadStatusWords(player::LoadStatus status) {
   using player::LoadStatus;
@@ -96,19 +105,39 @@ std::string OneLine(const std::string& value) {
 }
 
 std::string OpenProblem(const std::string& host_path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(host_path, ignored)) return std::strerror(EISDIR);
-  std::FILE* f = std::fopen(host_path.c_str(), "rb");
-  if (f == nullptr) return std::strerror(errno);
-  std::fclose(f);
+  // Looked at, never opened blocking: a FIFO would wait for a writer.
+  struct stat st {};
+  if (stat(host_path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(st.st_mode)) return "a FIFO (named pipe), not a file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (static_cast<uint64_t>(st.st_size) > DosLargestFile) {
+    return "too large: " + std::to_string(st.st_size) +
+           " bytes, more than a DOS file can hold (4 GiB - 1)";
+  }
+  const int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
   return {};
+}
+
+bool NoLoaderClaimed(const player::Song& song) {
+  if (song.LoadStatus != player::LoadStatus::ReadError) return false;
+  // Too short for the probe: no loader was asked.
+  if (song.FormatCode == player::FormatCode::None) return true;
+  // The last loader tries every file as a 15-sample MOD, which has no
+  // signature: failing its plausibility checks, it read nothing, not even
+  // the order list.
+  return song.FormatCode == player::FormatCode::Mod15 && song.SongLength == 0;
 }
 
 namespace {
 
 // "N (words)", with the host's reason for a file that would not open.
 std::string StatusText(const std::string& file, const player::Song& song) {
-  std::string words = LoadStatusWords(song.LoadStatus);
+  std::string words =
+      NoLoaderClaimed(song) ? "not a module (format not recognised)" : LoadStatusWords(song.LoadStatus);
   if (song.LoadStatus == player::LoadStatus::OpenFailed) {
     const std::string problem = OpenProblem(file);
     if (!problem.empty()) words += ": " + problem;

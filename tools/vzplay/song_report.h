@@ -19,9 +19,16 @@ std::string SongEndWords(player::SongEnd end);
 // file name or title holding a newline stays on its line.
 std::string OneLine(const std::string& value);
 
-// Why the host file cannot be opened, in the host's words ("No such file or
-// directory", "Is a directory"), or nothing when it can.
+// Why the host file cannot be opened as a DOS file: in the host's words
+// ("No such file or directory", "Permission denied", "Is a directory"), or
+// what it is instead (a FIFO, a device, too large); nothing when it can.
+// Never waits (a FIFO is not opened).
 std::string OpenProblem(const std::string& host_path);
+
+// A failed load of a file that is no module: no loader recognised its
+// format (status 5 all the same, as for a module a loader took and could
+// not read).
+bool NoLoaderClaimed(const player::Song& song);
 
 // The --info block of one file, one "Name: value" line each, in UTF-8: the
 // path as given, the title from code page 437 without its trailing blanks.

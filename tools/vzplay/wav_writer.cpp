@@ -1,5 +1,7 @@
 #include "tools/vzplay/wav_writer.h"
 
+#include <fcntl.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -51,7 +53,14 @@ WavWriter::WavWriter(const std::string& host_path, uint16_t channels, uint32_t r
   // Large writes: a render produces megabytes in 1/50 s pieces. 64 KB a
   // write costs no more than larger ones and stays in the cache.
   std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
-  seekable_ = std::fseek(file_, 0, SEEK_CUR) == 0;
+  // The sizes are filled in at the end where the WAV began: a standard
+  // output that already holds bytes keeps them. One opened for appending
+  // (">>") writes at its end whatever the position says, so it is treated
+  // as a stream that cannot seek back.
+  const long start = std::ftell(file_);
+  const int flags = fcntl(fileno(file_), F_GETFL);
+  seekable_ = start >= 0 && flags != -1 && (flags & O_APPEND) == 0;
+  if (seekable_) header_at_ = start;
   WriteHeader(seekable_ ? 0 : kLargestData);
 }
 
@@ -104,7 +113,7 @@ void WavWriter::Write(const int16_t* samples, size_t count) {
 bool WavWriter::Finish() {
   if (!Ok()) return false;
   if (seekable_) {
-    if (std::fseek(file_, 0, SEEK_SET) != 0) {
+    if (std::fseek(file_, header_at_, SEEK_SET) != 0) {
       WriteFailed();
     } else {
       WriteHeader(data_bytes_);

@@ -39,6 +39,7 @@ class WavWriter {
   std::string error_;
   std::FILE* file_ = nullptr;
   bool seekable_ = false;
+  long header_at_ = 0;  // where the header lies in a seekable output
   uint16_t channels_;
   uint32_t rate_hz_;
   uint64_t data_bytes_ = 0;
