@@ -14,7 +14,10 @@ namespace player {
 bool AdvanceSongTick(Song& song) {
   SongPosition& pos = Position();
   pos.TempoAccumulator = static_cast<uint16_t>(pos.TempoAccumulator + pos.Tempo);
-  const auto ticks = static_cast<uint8_t>(pos.TickInRow + pos.TempoAccumulator / TempoBase);
+  // Kept at 255 rather than wrapped: from the start value 254 a tempo of 250
+  // or more adds two ticks, which must still read the first row at once.
+  const auto ticks =
+      static_cast<uint8_t>(std::min(pos.TickInRow + pos.TempoAccumulator / TempoBase, 255));
   if (ticks != pos.TickInRow) {
     pos.TickInRow = ticks;
     pos.TempoAccumulator %= TempoBase;

@@ -52,6 +52,38 @@ TEST_F(SequencerTest, PlayingTimeFollowsSpeedChangesAndStopsOnStalls) {
   EXPECT_EQ(time.base_ticks, 500u);
 }
 
+struct TempoCase {
+  uint8_t tempo;
+  uint32_t base_ticks;  // of the 48 song ticks of ShortSong
+};
+
+// Every tempo reads the first row on the first base tick, also those of 250
+// and more, which add two song ticks to the start value at once; the run
+// then gives as many full buffers (a fiftieth of a second each; they are
+// one frame long until the first row is read) as the measurement counts.
+TEST_F(SequencerTest, FastTemposStartAtOnceAndRunAsMeasured) {
+  const TempoCase cases[] = {{125, 48}, {240, 26}, {249, 24}, {250, 24}, {255, 24}};
+  for (const TempoCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "tempo " << int{c.tempo});
+    TestSong song(4, 6, c.tempo);
+    song.AddPattern(1, 4).AddPattern(2, 4).Orders({1, 2});
+    const PlayingTime time = MeasurePlayingTime(song.Get());
+    EXPECT_EQ(time.base_ticks, c.base_ticks);
+    Start(song);
+    uint32_t buffers = 0, frames = 0;
+    const auto count = [&](const sound::MixBufferHeader& header) {
+      ++buffers;
+      frames += header.FrameCount;
+    };
+    RunTicks(1, count);
+    EXPECT_EQ(Sequencer().RowsRead, 1u);
+    EXPECT_EQ(RunTicks(1000, count), SongEnd::Ended);
+    EXPECT_EQ(buffers, time.base_ticks);
+    EXPECT_EQ(frames, time.base_ticks * (RateHz / 50u));
+    StopSongOffline();
+  }
+}
+
 TEST_F(SequencerTest, RunTicksReportsTheEnd) {
   TestSong song = ShortSong();
   Start(song);

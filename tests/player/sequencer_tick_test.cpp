@@ -21,7 +21,7 @@ TEST_F(SequencerTest, TempoAccumulatorSetsRowLength) {
   const TempoCase cases[] = {
       {125, 1, 60},  // one song tick per base tick
       {150, 1, 50},  // a double step every fifth tick: 5 base ticks a row
-      {250, 4, 30},  // two song ticks per base tick; 254 + 2 wraps, so the first row waits
+      {250, 1, 30},  // two song ticks per base tick; 254 + 2 stops at 255, not wrapping to 0
       {62, 1, 120},  // about 12 base ticks a row, the remainder carried
       {49, 1, 153},
   };
