@@ -51,18 +51,27 @@ std::optional<std::string> ValidateConfig(const ConfigRecord& r) {
   return problems.front().why;
 }
 
-uint8_t DeviceRowForName(std::string_view name) {
-  for (size_t row = 0; row < DeviceNameTable.size(); ++row) {
-    const std::string_view candidate = DeviceNameTable[row];
-    if (candidate.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      same = std::toupper(static_cast<unsigned char>(candidate[i])) ==
-             std::toupper(static_cast<unsigned char>(name[i]));
+DeviceMatch MatchDeviceName(std::string_view typed) {
+  const auto starts = [typed](std::string_view name) {
+    if (typed.size() > name.size()) return false;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      if (std::toupper(static_cast<unsigned char>(typed[i])) !=
+          std::toupper(static_cast<unsigned char>(name[i])))
+        return false;
     }
-    if (same) return static_cast<uint8_t>(row + 1);
+    return true;
+  };
+  DeviceMatch match;
+  if (typed.empty()) return match;
+  for (size_t row = 0; row < DeviceNameTable.size(); ++row) {
+    const std::string_view name = DeviceNameTable[row];
+    if (!starts(name)) continue;
+    if (name.size() == typed.size()) return {static_cast<uint8_t>(row + 1), {name}};
+    match.matches.push_back(name);
+    match.row = static_cast<uint8_t>(row + 1);
   }
-  return 0;
+  if (match.matches.size() != 1) match.row = 0;
+  return match;
 }
 
 }  // namespace app

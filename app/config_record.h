@@ -12,10 +12,15 @@ namespace app {
 
 constexpr size_t ConfigRecordBytes = 9;
 
-// Byte 1: 1 = no music, 2..16 = row 1..15 of this table.
+// Byte 1: 1 = no music, 2..16 = row 1..15 of this table. The one table of
+// output names: vzsetup shows and takes these, vzplay lists and takes the
+// same, and each is spelled as its output registers itself ("File" has no
+// output; the reader plays it through the speaker). The reader finds a
+// row's output ignoring case, so the spelling is free; the row numbers are
+// the bytes of vzine.ini and never change.
 constexpr std::array<std::string_view, 15> DeviceNameTable{
     "Speaker",
-    "Adlib",
+    "AdLib",
     "File",
     "DAC-SB",
     "Mix-DAC-SB",
@@ -27,8 +32,8 @@ constexpr std::array<std::string_view, 15> DeviceNameTable{
     "SBlaster-Mono",
     "DMA-SB-Mono",
     "DMA-SB-Stereo",
-    "MIX-DMA-SB-Stereo",
-    "MIX2-DMA-SB-Stereo",
+    "Mix-DMA-SB-Stereo",
+    "Mix2-DMA-SB-Stereo",
 };
 
 // Byte 2: row 1..13 = 10000 Hz .. 22000 Hz in steps of 1000 Hz.
@@ -65,7 +70,12 @@ std::vector<ConfigProblem> ConfigProblems(const ConfigRecord& record);
 // when it is valid.
 std::optional<std::string> ValidateConfig(const ConfigRecord& record);
 
-// Device row (1..15) for a name, ignoring case; 0 when unknown.
-uint8_t DeviceRowForName(std::string_view name);
+// The row of DeviceNameTable (1..15) a typed name chooses, as both tools
+// take it: letters in any case; a whole name, or the start of exactly one.
+struct DeviceMatch {
+  uint8_t row = 0;                        // 0: no row chosen
+  std::vector<std::string_view> matches;  // the names it starts, when more than one
+};
+DeviceMatch MatchDeviceName(std::string_view typed);
 
 }  // namespace app

@@ -11,7 +11,9 @@
 //     else operands.push_back(args.Name());
 //   }
 #pragma once
+#include <cctype>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,7 @@ class ArgScanner {
   bool Next() {
     if (++at_ >= args_.size()) return false;
     const std::string& arg = args_[at_];
+    typed_ = typed_from_.count(at_) ? typed_from_[at_] : arg;
     attached_.reset();
     option_ = false;
     if (!options_ended_ && arg == "--") {
@@ -54,6 +57,8 @@ class ArgScanner {
   bool IsOption() const { return option_; }
   // The option as written without its value ("--rate", "-o"), or the operand.
   const std::string& Name() const { return name_; }
+  // The whole argument as typed ("-q=1", "-qx" for the "-x" grouped in it).
+  const std::string& Typed() const { return typed_; }
 
   bool Is(std::string_view long_name, std::string_view short_name = {}) const {
     return option_ && (name_ == long_name || (!short_name.empty() && name_ == short_name));
@@ -72,11 +77,18 @@ class ArgScanner {
     return true;
   }
 
-  // For an option that takes no value: false when a long one was given one
-  // ("--mono=1"). Short ones may be grouped: after "-q" of "-qV" comes "-V".
+  // For an option that takes no value: false when it was given one
+  // ("--mono=1", "-q=1"). Short ones may be grouped: after "-q" of "-qV"
+  // comes "-V".
   bool NoValue() {
     if (!attached_) return true;
-    if (name_.size() != 2) return false;
+    if (name_.size() != 2 || !std::isalnum(static_cast<unsigned char>((*attached_)[0]))) {
+      return false;
+    }
+    std::map<size_t, std::string> moved;
+    for (const auto& [at, typed] : typed_from_) moved[at > at_ ? at + 1 : at] = typed;
+    moved[at_ + 1] = typed_;
+    typed_from_ = std::move(moved);
     args_.insert(args_.begin() + static_cast<std::ptrdiff_t>(at_) + 1, "-" + *attached_);
     attached_.reset();
     return true;
@@ -86,6 +98,8 @@ class ArgScanner {
   std::vector<std::string> args_;
   size_t at_ = static_cast<size_t>(-1);
   std::string name_;
+  std::string typed_;
+  std::map<size_t, std::string> typed_from_;  // grouped options: the argument they came in
   std::optional<std::string> attached_;
   bool option_ = false;
   bool options_ended_ = false;

@@ -73,19 +73,37 @@ void Unregister(const std::string& path) {
   }
 }
 
-// The file a write to `target` must replace: a symbolic link's target, so
-// that the link itself survives.
-std::string ResolveLinks(const std::string& target) {
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(target, error);
-  if (error || !std::filesystem::is_symlink(status)) return target;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-  return error ? target : resolved.string();
+// The file a write to `target` must replace: the end of a chain of symbolic
+// links, so that the links survive; a link that names nothing yet is
+// written through (the file it names is made). False, with errno, when the
+// chain loops or runs too long.
+bool ResolveLinks(const std::string& target, std::string& resolved) {
+  namespace fs = std::filesystem;
+  fs::path at = target;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(at, error))) {
+      resolved = at.string();
+      return true;
+    }
+    const fs::path next = fs::read_symlink(at, error);
+    if (error) {
+      errno = error.value();
+      return false;
+    }
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  errno = ELOOP;
+  return false;
 }
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const std::string& target) : target_(ResolveLinks(target)) {
+ReplacementFile::ReplacementFile(const std::string& target) {
+  if (!ResolveLinks(target, target_)) {
+    error_ = target + ": " + std::strerror(errno);
+    return;
+  }
   struct stat existing {};
   if (stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
     if (S_ISDIR(existing.st_mode)) {

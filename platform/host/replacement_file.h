@@ -2,7 +2,8 @@
 // unique temporary name beside the target and renamed over it by Commit, so
 // a failed or interrupted write leaves the old file exactly as it was and no
 // half-written one. A target that is a symbolic link has its link target
-// replaced (the link stays a link), and an existing file keeps its mode.
+// replaced (the link stays a link; one that names nothing yet has that file
+// made, and a loop of links is refused), and an existing file keeps its mode.
 // A target that exists and is not a regular file (/dev/null, a FIFO, a
 // terminal) cannot be replaced: it is written in place, as a plain open
 // would, and Commit has nothing to rename.

@@ -122,11 +122,34 @@ TEST(ConfigRecord, ValidationNamesTheWrongValue) {
   EXPECT_NE(app::ValidateConfig(r)->find("DMA"), std::string::npos);
 }
 
-TEST(DeviceNames, LookupIgnoresCase) {
-  EXPECT_EQ(app::DeviceRowForName("speaker"), 1);
-  EXPECT_EQ(app::DeviceRowForName("ADLIB"), 2);
-  EXPECT_EQ(app::DeviceRowForName("mix2-dma-sb-stereo"), 15);
-  EXPECT_EQ(app::DeviceRowForName("Gravis"), 0);
+TEST(DeviceNames, AWholeNameOrTheStartOfOneInAnyCaseChoosesTheRow) {
+  struct Case {
+    const char* typed;
+    uint8_t row;
+    std::vector<std::string_view> matches;  // when it starts more than one name
+  };
+  const Case cases[] = {
+      {"speaker", 1, {"Speaker"}},
+      {"ADLIB", 2, {"AdLib"}},
+      {"ad", 2, {"AdLib"}},
+      {"mix2-dma-sb-stereo", 15, {"Mix2-DMA-SB-Stereo"}},
+      {"MIX-DMA", 14, {"Mix-DMA-SB-Stereo"}},
+      // A whole name wins over the longer names it starts.
+      {"DAC-SB", 4, {"DAC-SB"}},
+      {"File", 3, {"File"}},
+      {"DAC-S", 0, {"DAC-SB", "DAC-Stereo"}},
+      {"mix-d", 0, {"Mix-DAC-SB", "Mix-DAC-Stereo", "Mix-DMA-SB-Stereo"}},
+      {"Gravis", 0, {}},
+      {"", 0, {}},
+      {"Speakers", 0, {}},
+  };
+  for (const Case& c : cases) {
+    const app::DeviceMatch match = app::MatchDeviceName(c.typed);
+    EXPECT_EQ(match.row, c.row) << c.typed;
+    if (c.row == 0) {
+      EXPECT_EQ(match.matches, c.matches) << c.typed;
+    }
+  }
 }
 
 }  // namespace

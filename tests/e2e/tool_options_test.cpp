@@ -77,6 +77,10 @@ TEST_F(ToolOptions, EachCommandLineGivesItsStatusAndMessage) {
       {"vzsetup", {"extra"}, 2, "unexpected argument 'extra'"},
       {"vzsetup", {"--irq"}, 2, "option --irq needs a value"},
       {"vzsetup", {"-V"}, 0, "vzsetup "},
+      // A short option given a value is named as typed, not as "-=".
+      {"vzsetup", {"-q=1"}, 2, "option -q (in '-q=1') takes no value"},
+      {"vzplay", {"-q=1", "-o", "a.wav", "SONG.MOD"}, 2, "-q takes no value"},
+      {"vzsetup", {"-qx"}, 2, "unknown option -x (in '-qx')"},
   };
   for (const Case& c : cases) {
     const auto run = RunProgram(c.program, dir_.path(), c.args);
@@ -150,17 +154,20 @@ TEST_F(ToolOptions, VzsetupMenuAsksBeforeReplacingAFile) {
   EXPECT_EQ(fixtures::ReadBytes(dir_.path() / "vzine.ini")[1], 11);  // 20000 Hz is row 11
 }
 
-TEST_F(ToolOptions, VzsetupShowNamesTheDeviceAsTheReaderTableDoes) {
+TEST_F(ToolOptions, VzsetupShowNamesTheDeviceAsTheOutputsCallThemselves) {
   struct Case {
     const char* device;
     const char* shown;
-  } cases[] = {{"none", "device=none\n"},
-               {"mix-dma-sb-stereo", "device=MIX-DMA-SB-Stereo\n"},
-               {"ADLIB", "device=Adlib\n"}};
+    uint8_t byte;  // vzine.ini's byte 1: the reader's row + 1, as it always was
+  } cases[] = {{"none", "device=none\n", 1},
+               {"mix-dma-sb-stereo", "device=Mix-DMA-SB-Stereo\n", 15},
+               {"MIX2-DMA", "device=Mix2-DMA-SB-Stereo\n", 16},
+               {"ADLIB", "device=AdLib\n", 3}};
   for (const Case& c : cases) {
     const auto run = RunProgram("vzsetup", dir_.path(), {"--device", c.device, "--show"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out.rfind(c.shown, 0), 0u) << run.out;
+    EXPECT_EQ(fixtures::ReadBytes(dir_.path() / "vzine.ini")[0], c.byte) << c.device;
   }
   // Quiet: no note about a damaged file, which is replaced by the defaults.
   fixtures::WriteBytes(dir_.path() / "vzine.ini", {1, 2, 3});
@@ -169,6 +176,67 @@ TEST_F(ToolOptions, VzsetupShowNamesTheDeviceAsTheReaderTableDoes) {
   const auto quiet = RunProgram("vzsetup", dir_.path(), {"--show", "-q"});
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.out.rfind("device=none\n", 0), 0u);
+}
+
+// One table of output names and one rule for both tools: vzplay lists what
+// vzsetup offers (less "none", and "File", which has no output of its own),
+// and a typed name chooses the same output in both, or is refused by both.
+TEST_F(ToolOptions, VzplayAndVzsetupTakeTheSameDeviceNames) {
+  const auto names_after = [](const std::string& text, const std::string& head) {
+    std::vector<std::string> names;
+    const size_t at = text.find(head);
+    EXPECT_NE(at, std::string::npos) << text;
+    if (at == std::string::npos) return names;
+    std::string rest = text.substr(at + head.size());
+    for (size_t start = 0; start < rest.size();) {
+      size_t end = rest.find_first_of(",\n", start);
+      if (end == std::string::npos) end = rest.size();
+      std::string name = rest.substr(start, end - start);
+      name.erase(0, name.find_first_not_of(' '));
+      if (!name.empty() && name.find(' ') == std::string::npos) names.push_back(name);
+      start = end + 1;
+    }
+    return names;
+  };
+  const auto setup = RunProgram("vzsetup", dir_.path(), {"--device", "Gravis"});
+  ASSERT_EQ(setup.exit_code, 2);
+  std::vector<std::string> offered = names_after(setup.err, "is not one of: ");
+  const auto play =
+      RunProgram("vzplay", dir_.path(), {"--device", "Gravis", "-o", "a.wav", "SONG.MOD"});
+  ASSERT_EQ(play.exit_code, 2);
+  const std::vector<std::string> listed = names_after(play.err, "the outputs are:\n");
+  ASSERT_EQ(offered.size(), 16u) << setup.err;
+  offered.erase(std::remove(offered.begin(), offered.end(), "none"), offered.end());
+  offered.erase(std::remove(offered.begin(), offered.end(), "File"), offered.end());
+  EXPECT_EQ(listed, offered) << play.err;
+
+  struct Case {
+    const char* typed;
+    int exit_code;     // both tools
+    const char* text;  // in vzsetup --show's output, or both tools' message
+  };
+  const Case cases[] = {
+      {"mix2-dac-st", 0, "device=Mix2-DAC-Stereo"},
+      {"sbl", 0, "device=SBlaster-Mono"},
+      {"DAC-S", 2, "DAC-SB, DAC-Stereo"},
+      {"dma-sb-", 2, "DMA-SB-Mono, DMA-SB-Stereo"},
+  };
+  for (const Case& c : cases) {
+    const auto by_setup = RunProgram("vzsetup", dir_.path(), {"--device", c.typed, "--show"});
+    EXPECT_EQ(by_setup.exit_code, c.exit_code) << c.typed << by_setup.err;
+    EXPECT_NE((by_setup.out + by_setup.err).find(c.text), std::string::npos)
+        << c.typed << by_setup.out << by_setup.err;
+    const auto by_play = RunProgram(
+        "vzplay", dir_.path(), {"--device", c.typed, "--seconds", "0", "-o", "a.wav", "SONG.MOD"});
+    EXPECT_EQ(by_play.exit_code, c.exit_code) << c.typed << by_play.err;
+    if (c.exit_code != 0) {
+      EXPECT_NE(by_play.err.find(c.text), std::string::npos) << by_play.err;
+    }
+  }
+  const auto file =
+      RunProgram("vzplay", dir_.path(), {"--device", "file", "-o", "a.wav", "SONG.MOD"});
+  EXPECT_EQ(file.exit_code, 2);
+  EXPECT_NE(file.err.find("'file' has no output of its own"), std::string::npos) << file.err;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(Vzsetup, ChangesStartFromTheExistingFile) {
   EXPECT_EQ(bytes[1], 3);  // 12000 Hz
   EXPECT_EQ(bytes[6], 1);
   const auto show = RunProgram("vzsetup", dir.path(), {"--show"});
-  EXPECT_NE(show.out.find("device=Adlib\nrate=12000\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("device=AdLib\nrate=12000\n"), std::string::npos) << show.out;
 }
 
 TEST(Vzsetup, BadValuesAreRefusedWithTheReason) {
@@ -78,32 +78,114 @@ TEST(Vzsetup, MenuLeftWithoutSavingWritesNothing) {
 }
 
 TEST(Vzsetup, FilesThatAreNoConfigurationAreRefusedWithExitOne) {
+  namespace fs = std::filesystem;
   TempDir dir;
-  std::filesystem::create_directory(dir.path() / "vzine.ini");
+  fs::create_directory(dir.path() / "vzine.ini");
+  fs::create_symlink("loop.b", dir.path() / "loop.a");
+  fs::create_symlink("loop.a", dir.path() / "loop.b");
+  fixtures::WriteBytes(dir.path() / "plain", {1});
   struct Case {
     std::vector<std::string> args;
     const char* message;
   };
+  // Only a file that is not there starts from the defaults.
   const Case cases[] = {
       {{"--show"}, "vzine.ini: is a directory"},
       {{"--file", "/dev/zero", "--show"}, "/dev/zero: is not a regular file"},
+      {{"--file", "loop.a", "--show"}, "loop.a: Too many levels of symbolic links"},
+      {{"--file", "plain/vzine.ini", "--show"}, "plain/vzine.ini: Not a directory"},
+      {{"--file", "loop.a", "--rate", "12000"}, "loop.a: Too many levels of symbolic links"},
   };
   for (const Case& c : cases) {
     const auto run = RunProgram("vzsetup", dir.path(), c.args);
     EXPECT_EQ(run.exit_code, 1) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << c.message;
   }
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "loop.a"));
 }
 
-TEST(Vzsetup, AnOddFieldIsKeptWhenAnotherChanges) {
+// A field the reader refuses (no music for a bad device or rate, its own
+// DMA channel and IRQ for bad ones) is named and shown as invalid; a write
+// that would leave one is refused unless --keep-invalid asks for it.
+TEST(Vzsetup, FieldsTheReaderRefusesAreNamedAndNotWrittenUnlessKept) {
+  const std::vector<uint8_t> odd = {0xff, 0xff, 0xff, 0xff, 0, 0, 2, 1, 0};
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::vector<const char*> said;  // in standard error, each
+    std::vector<uint8_t> after;     // the file afterwards
+  };
+  const Case cases[] = {
+      {{"--show"}, 0, {"device byte 255", "rate row 255", "DMA channel 255", "IRQ 255"}, odd},
+      {{"--device", "Adlib"},
+       1,
+       {"rate row 255", "DMA channel 255", "IRQ 255", "not written", "--keep-invalid"},
+       odd},
+      {{"--device", "Adlib", "--keep-invalid"},
+       0,
+       {"rate row 255", "kept as it is"},
+       {3, 0xff, 0xff, 0xff, 0, 0, 2, 1, 0}},
+      {{"--device", "Adlib", "--rate", "22000", "--dma", "1", "--irq", "5"},
+       0,
+       {},
+       {3, 13, 1, 5, 0, 0, 2, 1, 0}},
+      // Every refused field set anew: written without a word.
+      {{"--dma", "3", "--irq", "7", "--rate", "10000", "--device", "none"},
+       0,
+       {},
+       {1, 1, 3, 7, 0, 0, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fixtures::WriteBytes(dir.path() / "vzine.ini", odd);
+    const auto run = RunProgram("vzsetup", dir.path(), c.args);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.args[0] << "\n" << run.err;
+    for (const char* text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+    if (c.said.empty()) {
+      EXPECT_EQ(run.err, "") << c.args[0];
+    }
+    EXPECT_EQ(ReadBytes(dir.path() / "vzine.ini"), c.after) << c.args[0];
+  }
+  // Shown as invalid, never as a value made from the byte (row 255 is no 264000 Hz).
   TempDir dir;
-  // DMA channel 5 and IRQ 11 are no choices of the menu, but the user's own.
-  fixtures::WriteBytes(dir.path() / "vzine.ini", {14, 13, 5, 11, 0, 0, 1, 0, 0});
-  const auto run = RunProgram("vzsetup", dir.path(), {"--rate", "10000"});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_NE(run.err.find("kept as it is"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadBytes(dir.path() / "vzine.ini"),
-            (std::vector<uint8_t>{14, 1, 5, 11, 0, 0, 1, 0, 0}));
+  fixtures::WriteBytes(dir.path() / "vzine.ini", odd);
+  EXPECT_EQ(RunProgram("vzsetup", dir.path(), {"--show", "-q"}).out,
+            "device=invalid (byte 255)\nrate=invalid (byte 255)\ndma=invalid (byte 255)\n"
+            "irq=invalid (byte 255)\nfilter=off\nhalve=off\n");
+}
+
+TEST(Vzsetup, AStereoDacOutputSaysTheMachineHasOneDac) {
+  struct Case {
+    const char* device;
+    bool noted;
+  } cases[] = {
+      {"DAC-Stereo", true}, {"mix2-dac-st", true}, {"DAC-Mono", false}, {"DMA-SB-Stereo", false}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto run = RunProgram("vzsetup", dir.path(), {"--device", c.device});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const bool noted = run.err.find("the machine has one") != std::string::npos &&
+                       run.err.find("VZ_LPT_RIGHT=278") != std::string::npos;
+    EXPECT_EQ(noted, c.noted) << c.device << ": " << run.err;
+  }
+  // In the menu too, when the output is chosen.
+  TempDir dir;
+  const auto menu = RunProgram("vzsetup", dir.path(), {}, "", {}, "1\n8\n7\n");
+  EXPECT_EQ(menu.exit_code, 0) << menu.err;
+  EXPECT_NE((menu.out + menu.err).find("VZ_LPT_RIGHT=278"), std::string::npos) << menu.out;
+}
+
+TEST(Vzsetup, ALinkToNothingIsWrittenThroughAndStaysALink) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  fs::create_directory(dir.path() / "conf");
+  fs::create_symlink("conf/real.ini", dir.path() / "vzine.ini");
+  const auto run = RunProgram("vzsetup", dir.path(), {"--device", "speaker"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "vzine.ini"));
+  EXPECT_EQ(ReadBytes(dir.path() / "conf/real.ini"),
+            (std::vector<uint8_t>{2, 7, 1, 7, 0, 0, 2, 1, 0}));
 }
 
 TEST(Vzsetup, WritingKeepsOtherFilesTheLinkAndTheMode) {

@@ -14,6 +14,13 @@ ConfigFileRead ReadConfigFile(const std::string& path) {
   ConfigFileRead read;
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
+  // Only a file that is not there starts from the defaults; a loop of links,
+  // a path through a file or a directory that may not be entered is an error.
+  if (error && error != std::errc::no_such_file_or_directory) {
+    read.result = ConfigFileRead::Result::Unreadable;
+    read.problem = path + ": " + error.message();
+    return read;
+  }
   if (!fs::exists(status)) return read;
   if (!fs::is_regular_file(status)) {
     read.result = ConfigFileRead::Result::Unreadable;

@@ -1,11 +1,13 @@
 #include "tools/vzplay/device_render.h"
 
+#include <algorithm>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "app/config_record.h"
 #include "platform/audio/pcm_mix.h"
 #include "platform/machine_time.h"
 #include "platform/settings.h"
@@ -46,10 +48,17 @@ void DownmixToMono(const int16_t* frames, size_t count, int16_t* out) {
 void RegisterOutputs() { sound::InitOutputs(); }
 
 std::string DeviceNames() {
-  std::string names;
+  // The registered outputs as they call themselves, in the order of the
+  // names' table (vzine.ini's rows); one the table lacked would come last.
+  std::vector<std::pair<size_t, std::string>> outputs;
   for (sound::OutputDevice* d = sound::Output().DeviceList; d != nullptr; d = d->Next) {
-    names += "  " + d->Name.str() + "\n";
+    const std::string name = d->Name.str();
+    const auto row = std::find(app::DeviceNameTable.begin(), app::DeviceNameTable.end(), name);
+    outputs.emplace_back(row - app::DeviceNameTable.begin(), name);
   }
+  std::sort(outputs.begin(), outputs.end());
+  std::string names;
+  for (const auto& [row, name] : outputs) names += "  " + name + "\n";
   return names;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/config_record.h"
 #include "mem/heap.h"
 #include "platform/program.h"
 #include "platform/settings.h"
@@ -133,12 +134,12 @@ std::string CardProblem(const Options& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const vzplay::ParsedOptions parsed = vzplay::ParseOptions(args);
+  vzplay::ParsedOptions parsed = vzplay::ParseOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "vzplay: %s\nTry 'vzplay --help'.\n", parsed.error.c_str());
     return 2;
   }
-  const Options& options = parsed.options;
+  Options& options = parsed.options;
   if (options.mode == vzplay::Mode::Help) {
     std::fputs(vzplay::UsageText().c_str(), stdout);
     return FinishStandardOutput();
@@ -194,10 +195,26 @@ int main(int argc, char** argv) {
   return platform::RunProgram(1, program_argv, [&options] {
     InitPlayer();
     vzplay::RegisterOutputs();
-    if (!options.device.empty() && sound::FindDevice(options.device) == nullptr) {
-      std::fprintf(stderr, "vzplay: --device: no output is called '%s'; the outputs are:\n%s",
-                   options.device.c_str(), vzplay::DeviceNames().c_str());
-      platform::Exit(2);
+    if (!options.device.empty()) {
+      // The names and the rule vzsetup takes: the start of one name will do.
+      const app::DeviceMatch match = app::MatchDeviceName(options.device);
+      const std::string_view name = match.row ? app::DeviceNameTable[match.row - 1] : "";
+      if (match.row == 0 || sound::FindDevice(name) == nullptr) {
+        const std::string typed = "'" + options.device + "'";
+        std::string why =
+            match.row != 0 ? typed + " has no output of its own" : "no output is called " + typed;
+        if (match.matches.size() > 1) {
+          why = typed + " starts more than one name (";
+          for (size_t i = 0; i < match.matches.size(); ++i) {
+            why += (i ? ", " : "") + std::string(match.matches[i]);
+          }
+          why += ")";
+        }
+        std::fprintf(stderr, "vzplay: --device: %s; the outputs are:\n%s", why.c_str(),
+                     vzplay::DeviceNames().c_str());
+        platform::Exit(2);
+      }
+      options.device = std::string(name);
     }
     if (const std::string problem = CardProblem(options); !problem.empty()) {
       std::fprintf(stderr, "vzplay: %s\n", problem.c_str());

@@ -16,11 +16,12 @@ bool ReadLine(std::istream& in, std::ostream& out, const char* prompt, std::stri
 }
 
 void ShowMenu(const app::ConfigRecord& r, std::ostream& out) {
+  const std::string rate = Field(r, app::ConfigField::MixRateRow);
   out << "\nVZSETUP - sound set-up of the VZINE reader\n\n"
       << " 1. Sound device      : " << DeviceLabel(r.SoundDevice) << "\n"
-      << " 2. Mixing rate       : " << app::MixRateFromRow(r.MixRateRow) << " Hz\n"
-      << " 3. DMA channel (SB)  : " << int{r.SbDma} << "\n"
-      << " 4. IRQ (SB)          : " << int{r.SbIrq} << "\n"
+      << " 2. Mixing rate       : " << rate << (rate.starts_with("invalid") ? "" : " Hz") << "\n"
+      << " 3. DMA channel (SB)  : " << Field(r, app::ConfigField::SbDma) << "\n"
+      << " 4. IRQ (SB)          : " << Field(r, app::ConfigField::SbIrq) << "\n"
       << " 5. Output filter     : " << (r.FilterOn() ? "on" : "off") << "\n"
       << " 6. Halve samples     : " << (r.HalveSamples() ? "on" : "off") << "\n"
       << " 7. Save and quit\n"
@@ -54,6 +55,7 @@ bool AskDevice(app::ConfigRecord& record, std::istream& in, std::ostream& out) {
     const int row = digits && value.size() <= 2 ? std::stoi(value) : -1;
     if (row >= 0 && row <= static_cast<int>(app::DeviceNameTable.size())) {
       record.SoundDevice = static_cast<uint8_t>(row + 1);
+      if (auto note = DeviceNote(record.SoundDevice)) out << "Note: " << *note << "\n";
       return true;
     }
     out << "Invalid value: choose a number from 0 to 15\n";

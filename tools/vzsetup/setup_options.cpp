@@ -43,19 +43,24 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   while (scan.Next()) {
     const std::string option = scan.Name();
     if (!scan.IsOption()) return "unexpected argument '" + option + "'";
+    // A short one as typed where that is more than its name ("-q=1", "-qx").
+    const std::string typed = option.size() != 2 || scan.Typed() == option
+                                  ? option
+                                  : option + " (in '" + scan.Typed() + "')";
     bool* flag = scan.Is("--help", "-h")      ? &options.help
                  : scan.Is("--version", "-V") ? &options.version
                  : scan.Is("--show")          ? &options.show
                  : scan.Is("--quiet", "-q")   ? &options.quiet
+                 : scan.Is("--keep-invalid")  ? &options.keep_invalid
                                               : nullptr;
     if (flag != nullptr) {
-      if (!scan.NoValue()) return "option " + option + " takes no value";
+      if (!scan.NoValue()) return "option " + typed + " takes no value";
       *flag = true;
       continue;
     }
     bool known = scan.Is("--file");
     for (const char* name : kValueOptions) known = known || scan.Is(name);
-    if (!known) return "unknown option " + option + " (see --help)";
+    if (!known) return "unknown option " + typed + " (see --help)";
     std::string value;
     if (!scan.Value(value)) return "option " + option + " needs a value";
     if (scan.Is("--file")) {
@@ -78,9 +83,15 @@ std::optional<std::string> ApplyChange(const std::string& change, app::ConfigRec
       record.SoundDevice = 1;
       return std::nullopt;
     }
-    const uint8_t row = app::DeviceRowForName(value);
-    if (row == 0) return "device '" + value + "' is not one of: " + DeviceList();
-    record.SoundDevice = static_cast<uint8_t>(row + 1);
+    const app::DeviceMatch match = app::MatchDeviceName(value);
+    if (match.row == 0 && match.matches.size() > 1) {
+      std::string names;
+      for (std::string_view m : match.matches)
+        names += (names.empty() ? "" : ", ") + std::string(m);
+      return "device '" + value + "' starts more than one name: " + names;
+    }
+    if (match.row == 0) return "device '" + value + "' is not one of: " + DeviceList();
+    record.SoundDevice = static_cast<uint8_t>(match.row + 1);
     return std::nullopt;
   }
   if (name == "rate") {
@@ -114,15 +125,54 @@ std::string DeviceLabel(uint8_t device_byte) {
   if (device_byte >= 2 && device_byte <= app::DeviceNameTable.size() + 1) {
     return std::string(app::DeviceNameTable[device_byte - 2]);
   }
-  return "invalid (" + std::to_string(device_byte) + ")";
+  return Invalid(device_byte);
+}
+
+std::string Invalid(uint8_t byte) { return "invalid (byte " + std::to_string(byte) + ")"; }
+
+std::string Field(const app::ConfigRecord& r, app::ConfigField field) {
+  // A field out of its range is shown as its byte, never as a value made from it.
+  for (const app::ConfigProblem& p : app::ConfigProblems(r)) {
+    if (p.field != field) continue;
+    switch (field) {
+      case app::ConfigField::SoundDevice:
+        return Invalid(r.SoundDevice);
+      case app::ConfigField::MixRateRow:
+        return Invalid(r.MixRateRow);
+      case app::ConfigField::SbDma:
+        return Invalid(r.SbDma);
+      case app::ConfigField::SbIrq:
+        return Invalid(r.SbIrq);
+    }
+  }
+  switch (field) {
+    case app::ConfigField::SoundDevice:
+      return DeviceLabel(r.SoundDevice);
+    case app::ConfigField::MixRateRow:
+      return std::to_string(app::MixRateFromRow(r.MixRateRow));
+    case app::ConfigField::SbDma:
+      return std::to_string(r.SbDma);
+    case app::ConfigField::SbIrq:
+      return std::to_string(r.SbIrq);
+  }
+  return "";
 }
 
 std::string Describe(const app::ConfigRecord& r) {
-  return "device=" + DeviceLabel(r.SoundDevice) +
-         "\nrate=" + std::to_string(app::MixRateFromRow(r.MixRateRow)) +
-         "\ndma=" + std::to_string(r.SbDma) + "\nirq=" + std::to_string(r.SbIrq) +
+  using F = app::ConfigField;
+  return "device=" + Field(r, F::SoundDevice) + "\nrate=" + Field(r, F::MixRateRow) +
+         "\ndma=" + Field(r, F::SbDma) + "\nirq=" + Field(r, F::SbIrq) +
          "\nfilter=" + (r.FilterOn() ? "on" : "off") +
          "\nhalve=" + (r.HalveSamples() ? "on" : "off") + "\n";
+}
+
+std::optional<std::string> DeviceNote(uint8_t device_byte) {
+  const std::string name = DeviceLabel(device_byte);
+  if (name.find("DAC-Stereo") == std::string::npos) return std::nullopt;
+  return name +
+         " plays left and right through two printer-port DACs, and the machine has one "
+         "(on 378h): both halves then go to it and only the right one is heard, in mono. "
+         "VZ_LPT_RIGHT=278 (or 3BC) in the reader's environment adds the second DAC.";
 }
 
 }  // namespace vzsetup
