@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/address_space.h"
-#include "platform/devices/pic.h"
+#include "platform/core/pic.h"
 #include "platform/internal/clock.h"
 #include "platform/internal/core_parts.h"
 #include "platform/internal/far_routines.h"

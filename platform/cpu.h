@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/devices/pic.h"
+#include "platform/core/pic.h"
 
 namespace platform {
 

@@ -2,7 +2,6 @@
 // the order machine_parts.h gives.
 #include "platform/machine.h"
 
-#include "platform/devices/mouse_driver.h"
 #include "platform/internal/clock.h"
 #include "platform/internal/core_parts.h"
 #include "platform/internal/machine_parts.h"

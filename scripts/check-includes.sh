@@ -3,7 +3,8 @@
 # platform/<room>/internal/ is included only from platform/<room>/, one under
 # platform/internal/ only from platform/. The machine's own tests may include
 # any of them. The rooms below the host know nothing of it: no file of
-# platform/audio/ or platform/devices/ includes a platform/host/ header.
+# platform/audio/ or platform/devices/ includes a platform/host/ header. Then
+# the layers of every room, without circles (scripts/check-layers.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -21,4 +22,6 @@ while IFS=: read -r file _ line; do
   status=1
 done < <(git ls-files 'platform/audio/*' 'platform/devices/*' |
   xargs grep -Hn '#include "platform/host/' || true)
+# The rooms' layers, circles and host headers (scripts/check-layers.py).
+python3 scripts/check-layers.py . || status=1
 exit $status

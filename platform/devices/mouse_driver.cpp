@@ -7,6 +7,7 @@
 #include "platform/devices/internal/video_modes.h"
 #include "platform/devices/video_card.h"
 #include "platform/int_services.h"
+#include "platform/internal/machine_parts.h"
 #include "platform/ports.h"
 #include "platform/registers.h"
 #include "platform/settings.h"

@@ -41,9 +41,4 @@ enum MouseCondition : uint16_t {
 // The host mouse: the pointer at screen pixel (x, y) and the two buttons.
 void MouseInput(int x, int y, bool left, bool right);
 
-// Started with the machine unless the settings say there is no mouse
-// driver (VZ_NO_MOUSE=1); INT 33h then has no service.
-void StartMouseDriver();
-void StopMouseDriver();
-
 }  // namespace platform

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/pit.h"
 #include "platform/devices/audio_device.h"
-#include "platform/devices/internal/pit_counter.h"
 #include "platform/devices/internal/sound_parts.h"
-#include "platform/devices/pit.h"
+#include "platform/internal/pit_counter.h"
 
 namespace platform {
 namespace {

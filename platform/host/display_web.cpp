@@ -17,6 +17,7 @@
 #include "platform/host/internal/display_frame.h"
 #include "platform/host/png_file.h"
 #include "platform/internal/key_names.h"
+#include "platform/internal/keyboard.h"
 #include "platform/machine_time.h"
 #include "platform/settings.h"
 

@@ -7,8 +7,7 @@
 
 namespace platform {
 
-// Keys: the BIOS keyboard buffer word (scan code << 8 | ascii) of a key.
-void HostKey(uint8_t ascii, uint8_t scan_code);
+// Keys go into the BIOS keyboard buffer: HostKey (platform/internal/keyboard.h).
 
 // The host pointer in screen pixels of the current video mode, and buttons.
 struct HostMouseState {
@@ -31,16 +30,7 @@ void RequestShot(const std::string& file_name);
 
 // True once an input script was given and every line of it has been used.
 bool InputScriptExhausted();
-// The program waits for input and none is pending: when the script is used up
-// this ends the run with "input script ended" and exit code 124.
-//
-// "Used up" means every line applied and one idle step more (the last wait
-// has run out). Then the run ends at the first of: ReadKey finding the
-// keyboard buffer empty; NoteWaitingForInput with the buffer empty; or
-// KeyPressed returning false once 250 ms of machine time have passed since
-// (a polling loop's grace to act on the last commands). A loop that also
-// reads the mouse queue calls this when neither a key nor a mouse event is
-// pending; it returns at once otherwise.
-void NoteWaitingForInput();
+// NoteWaitingForInput and NoteKeyPollEmpty (platform/internal/host_hooks.h)
+// end the run when the script is used up.
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "platform/host/internal/display_frame.h"
 #include "platform/host/internal/display_geometry.h"
 #include "platform/host/png_file.h"
+#include "platform/internal/keyboard.h"
 #include "platform/internal/machine_parts.h"
 #include "platform/settings.h"
 

@@ -15,4 +15,21 @@ void RemoveIdleHook(int id);
 using VideoWindowMapper = uint8_t* (*)(uint16_t segment, uint16_t offset);
 void SetVideoWindowMapper(VideoWindowMapper mapper);
 
+// The console's key waits tell the host when the program waits for input
+// (the host side is platform/host/host_input.cpp).
+// The program waits for input and none is pending: when the script is used up
+// this ends the run with "input script ended" and exit code 124.
+//
+// "Used up" means every line applied and one idle step more (the last wait
+// has run out). Then the run ends at the first of: ReadKey finding the
+// keyboard buffer empty; NoteWaitingForInput with the buffer empty; or
+// KeyPressed returning false once 250 ms of machine time have passed since
+// (a polling loop's grace to act on the last commands). A loop that also
+// reads the mouse queue calls this when neither a key nor a mouse event is
+// pending; it returns at once otherwise.
+void NoteWaitingForInput();
+// KeyPressed found no key: after a used-up script has given the program a
+// short span of machine time to act on what it got, the run ends.
+void NoteKeyPollEmpty();
+
 }  // namespace platform

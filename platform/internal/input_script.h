@@ -72,8 +72,4 @@ class InputScript {
   MachineTicks exhausted_at_ = 0;
 };
 
-// KeyPressed found no key: after a used-up script has given the program a
-// short span of machine time to act on what it got, the run ends.
-void NoteKeyPollEmpty();
-
 }  // namespace platform

@@ -9,6 +9,7 @@ void StartCore();          // clock, CPU, PIC, PIT, BIOS data area, DOS memory
 void StartDosServices();   // file handles, drives, current directory
 void StartVideoCard();     // VGA/VESA card, DAC, retrace
 void StartSoundDevices();  // speaker, printer-port DACs, sound cards
+void StartMouseDriver();   // INT 33h, unless the settings say no driver (VZ_NO_MOUSE=1)
 void StartHostBackend();   // SDL window + input, or headless frame store
 void StartLiveAudio();     // with the host_audio setting, the sound card listens to the mix
 void StartHostAudio();     // the device-PCM mix and the VZ_WAV capture
@@ -18,6 +19,7 @@ void StopInputScript();
 void StopHostAudio();
 void StopLiveAudio();
 void StopHostBackend();
+void StopMouseDriver();
 void StopSoundDevices();
 void StopVideoCard();
 void StopDosServices();

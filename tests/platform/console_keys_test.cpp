@@ -3,6 +3,7 @@
 #include "platform/address_space.h"
 #include "platform/dos/console.h"
 #include "platform/host/host_input.h"
+#include "platform/internal/keyboard.h"
 #include "platform/internal/machine_parts.h"
 #include "platform/machine.h"
 #include "platform/machine_time.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/address_space.h"
-#include "platform/devices/pit.h"
+#include "platform/core/pit.h"
 #include "tests/platform/core_machine.h"
 
 namespace core_test {

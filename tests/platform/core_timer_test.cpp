@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/address_space.h"
-#include "platform/devices/pit.h"
+#include "platform/core/pit.h"
 #include "platform/internal/clock.h"
 #include "tests/platform/core_machine.h"
 

@@ -1,6 +1,6 @@
 // The DMA controllers through their ports: programming, current-count
 // readback, terminal count, auto-initialise and the page wrap.
-#include "platform/devices/dma_controller.h"
+#include "platform/core/dma_controller.h"
 
 #include "tests/platform/sb_machine.h"
 

@@ -10,6 +10,7 @@
 #include "platform/address_space.h"
 #include "platform/dos/console.h"
 #include "platform/host/host_input.h"
+#include "platform/internal/host_hooks.h"
 #include "platform/internal/machine_parts.h"
 #include "platform/machine.h"
 #include "platform/program.h"

@@ -1,7 +1,7 @@
 // One 8254 counter: the count of high clocks over a span, which the speaker
 // model takes frame by frame, agrees with the output clock by clock in every
 // mode, around the terminal count and with the gate low.
-#include "platform/devices/internal/pit_counter.h"
+#include "platform/internal/pit_counter.h"
 
 #include <gtest/gtest.h>
 

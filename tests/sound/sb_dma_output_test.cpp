@@ -3,7 +3,7 @@
 // ring filler, the watchdog, and the stop on every card.
 #include <algorithm>
 
-#include "platform/devices/dma_controller.h"
+#include "platform/core/dma_controller.h"
 #include "platform/devices/sound_blaster.h"
 #include "tests/sound/sb_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/devices/internal/dma_request.h"
 #include "platform/internal/clock.h"
+#include "platform/internal/dma_request.h"
 #include "platform/machine_time.h"
 
 namespace platform {

@@ -17,6 +17,7 @@
 #include "platform/host/png_file.h"
 #include "platform/host/sdl/sdl_host.h"
 #include "platform/host/sdl/sdl_keys.h"
+#include "platform/internal/keyboard.h"
 #include "platform/settings.h"
 
 namespace platform {

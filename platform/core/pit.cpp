@@ -1,12 +1,12 @@
 // Timer ports 40h-43h, channel 0's interrupt and system control port 61h.
-#include "platform/devices/pit.h"
+#include "platform/core/pit.h"
 
 #include <array>
 
 #include "platform/cpu.h"
-#include "platform/devices/internal/pit_counter.h"
 #include "platform/internal/clock.h"
 #include "platform/internal/core_parts.h"
+#include "platform/internal/pit_counter.h"
 #include "platform/ports.h"
 
 namespace platform {

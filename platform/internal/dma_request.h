@@ -1,4 +1,5 @@
-// Internal to platform/devices/: the device side of a DMA channel.
+// Internal to platform/: the device side of a DMA channel (the controller in
+// core/, the cards in devices/).
 //
 // A device on a channel pulls its transfers when its own clock says they
 // happen. Before the program touches the channel's registers (or reads its

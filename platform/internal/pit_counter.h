@@ -1,6 +1,6 @@
-// Internal to the timer model: one 8254 counter as a function of machine
-// time. Nothing ticks; output and count are computed from when the present
-// count began.
+// Internal to platform/: one 8254 counter as a function of machine time (the
+// timer in core/, the speaker gate in devices/). Nothing ticks; output and
+// count are computed from when the present count began.
 #pragma once
 #include <cstdint>
 

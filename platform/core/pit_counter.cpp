@@ -1,4 +1,4 @@
-#include "platform/devices/internal/pit_counter.h"
+#include "platform/internal/pit_counter.h"
 
 #include <algorithm>
 

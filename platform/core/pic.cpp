@@ -1,4 +1,4 @@
-#include "platform/devices/pic.h"
+#include "platform/core/pic.h"
 
 #include <bit>
 

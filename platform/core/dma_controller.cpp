@@ -1,13 +1,13 @@
 // The two 8237 DMA controllers and the page registers.
-#include "platform/devices/dma_controller.h"
+#include "platform/core/dma_controller.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "platform/address_space.h"
-#include "platform/devices/internal/dma_request.h"
 #include "platform/internal/core_parts.h"
+#include "platform/internal/dma_request.h"
 #include "platform/ports.h"
 
 namespace platform {
