@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a bounded time, starting from the
 # kept corpus (fuzz/corpus/<target>) so earlier finds stay regression cases.
-# With a third argument "grow" (make fuzz), the kept corpus and the inputs a
-# run found are merged and minimised into the new kept corpus; the suite replays
+# With a third argument "grow" (make fuzz), the inputs a run found that reach
+# new code join the kept corpus, the fewest that do; the test suite replays
 # that corpus in every build. FUZZ_JOBS targets (default 1) run side by side,
 # each on its own core for the whole time; their reports follow in order.
 set -euo pipefail
@@ -31,18 +31,12 @@ fuzz_one() {
   echo "fuzz $name: clean, $(sed -n 's/^Done \([0-9]*\) runs.*/\1 runs/p' "$log" | tail -n 1)," \
     "$(sed -n 's/^stat::average_exec_per_sec: *\([0-9]*\)/\1/p' "$log" | tail -n 1) inputs/s"
   if [ "$grow" = grow ]; then
-    # The kept corpus and the new finds, minimised together: the smallest
-    # set of inputs that reaches everything either reached.
-    local fresh=$work.merged before
-    mkdir -p "$corpus" "$fresh"
+    # New finds join the kept corpus when they reach what it does not, the
+    # fewest that do (set cover); kept inputs stay, named regressions too.
+    mkdir -p "$corpus"
     before=$(find "$corpus" -type f | wc -l)
-    if "$target" -set_cover_merge=1 -rss_limit_mb=2048 -timeout=10 "$fresh" "$corpus" "$work" >>"$log" 2>&1 &&
-       [ -n "$(ls -A "$fresh")" ]; then
-      find "$corpus" -type f -delete
-      cp "$fresh"/* "$corpus"/
-    fi
+    "$target" -set_cover_merge=1 -rss_limit_mb=2048 -timeout=10 "$corpus" "$work" >>"$log" 2>&1 || true
     echo "fuzz $name: corpus $before -> $(find "$corpus" -type f | wc -l) inputs"
-    rm -rf "$fresh"
   fi
   rm -rf "$work" "$log"
 }
