@@ -35,7 +35,7 @@ NoteCell Convert669Cell(const uint8_t* b) {
     cell.Volume = static_cast<uint8_t>(v * 4 + v / 4 + 1);  // 0..15 onto 0..63
   }
   const uint8_t value = b[2] & 0x0F;
-  if (value == 0) return cell;
+  if (value == 0 || b[2] == Format669Empty) return cell;
   switch (b[2] >> 4) {
     case 0:
       cell.Effect = ToByte(EffectCode::PortaUp);
@@ -63,6 +63,10 @@ NoteCell Convert669Cell(const uint8_t* b) {
       cell.Parameter = value;
       break;
     default:
+      // Kept past the effect table, where it does nothing, for the listing
+      // of commands this player leaves out.
+      cell.Effect = static_cast<uint8_t>(EffectCodeCount + (b[2] >> 4));
+      cell.Parameter = value;
       break;
   }
   return cell;

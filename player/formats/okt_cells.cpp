@@ -68,7 +68,13 @@ NoteCell ConvertOktCell(const uint8_t* bytes) {
       ConvertVolumeCommand(parameter, cell);
       break;
     default:
-      break;  // 13, 17, 21, 30 and the rest play nothing here
+      // 12, 13, 17, 21, 30 and the rest play nothing here; they are kept
+      // past the effect table, where no handler reads them, for the
+      // listing of commands this player leaves out.
+      if (bytes[2] != 0 && bytes[2] <= 255 - EffectCodeCount) {
+        cell.Effect = static_cast<uint8_t>(EffectCodeCount + bytes[2]);
+      }
+      break;
   }
   return cell;
 }

@@ -395,11 +395,11 @@ TEST_F(VzplayCli, InfoNamesTheCommandsThePlayerIgnores) {
       {"SOME.MOD",
        {{0xE, 0x62}, {0x9, 0x10}, {0xE, 0xC0}},
        {},
-       "9xx sample offset, E6x pattern loop, ECx note cut"},
+       "9xx sample offset (1), E6x pattern loop (1), ECx note cut (1)"},
       {"OTHERS.MOD",
        {{0xE, 0xE2}, {0x7, 0x44}, {0xE, 0x93}, {0xE, 0xD1}},
        {},
-       "7xx tremolo, E9x retrigger, EDx note delay, EEx pattern delay"},
+       "7xx tremolo (1), E9x retrigger (1), EDx note delay (1), EEx pattern delay (1)"},
       {"UNPLAYED.MOD", {}, {{0x9, 0x10}, {0xE, 0xE2}}, "none"},
   };
   std::string args = "--info";
