@@ -31,12 +31,12 @@
 #include <vector>
 
 #include "platform/audio/pcm_mix.h"
-#include "platform/devices/audio_device.h"
+#include "platform/devices/level_history.h"
 #include "platform/machine_time.h"
 
 namespace {
 
-using platform::LevelHistory;
+using LevelHistory = platform::LevelHistory<1>;
 using platform::MachineTicks;
 using platform::PitClockHz;
 
@@ -95,7 +95,7 @@ using Signal = std::function<double(double seconds)>;
 // every clock; else at the nearest clock of each sample of that rate),
 // through `path`; returns the 48 kHz frames and the CPU time taken.
 std::vector<float> Convert(Path path, const Signal& signal, double write_rate, double* cpu_s) {
-  LevelHistory levels(0, Scale);
+  LevelHistory levels({0}, Scale);
   std::unique_ptr<Soxr> soxr;
   if (path == Path::OwnFrames) {
     soxr = std::make_unique<Soxr>(double(PitClockHz) / OwnTicks, Host);
@@ -118,7 +118,7 @@ std::vector<float> Convert(Path path, const Signal& signal, double write_rate, d
               : static_cast<MachineTicks>(std::llround(double(sample) * PitClockHz / write_rate));
       if (at >= t1) break;
       const double s = write_rate == 0 ? double(at) / PitClockHz : double(sample) / write_rate;
-      levels.Set(at, static_cast<int32_t>(std::lround(signal(s) * Scale)));
+      levels.Set(at, {static_cast<int32_t>(std::lround(signal(s) * Scale))});
       ++sample;
     }
     const auto start = std::chrono::steady_clock::now();

@@ -8,6 +8,7 @@
 
 #include "platform/devices/audio_device.h"
 #include "platform/devices/internal/sound_parts.h"
+#include "platform/devices/level_history.h"
 #include "platform/ports.h"
 #include "platform/settings.h"
 
@@ -20,12 +21,12 @@ constexpr uint32_t DacTicksPerFrame = 16;
 class PrinterDac : public PortDevice, public AudioDevice {
  public:
   PrinterDac(uint16_t port, AudioPlace place)
-      : port_(port), place_(place), levels_(Level(0), 128) {}  // 00h after power-on
+      : port_(port), place_(place), levels_({Level(0)}, 128) {}  // 00h after power-on
 
   // The register is the level last written (the history's latest).
-  uint8_t Read8(uint16_t) override { return static_cast<uint8_t>(levels_.Latest() + 128); }
+  uint8_t Read8(uint16_t) override { return static_cast<uint8_t>(levels_.Latest()[0] + 128); }
   void Write8(uint16_t, uint8_t value) override {
-    levels_.Set(Now(), Level(value));  // in 1/128 of full scale
+    levels_.Set(Now(), {Level(value)});  // in 1/128 of full scale
   }
 
   uint32_t TicksPerFrame() const override { return DacTicksPerFrame; }
@@ -55,7 +56,7 @@ class PrinterDac : public PortDevice, public AudioDevice {
 
   uint16_t port_;
   AudioPlace place_;
-  LevelHistory levels_;
+  LevelHistory<1> levels_;
 };
 
 std::array<std::unique_ptr<PrinterDac>, 2> dacs;

@@ -1,6 +1,8 @@
 // The held level of a step-shaped device as frames: the mean over each frame
 // and the triangle-weighted frames of the band-limited mix, against the
 // exact integrals of the step function.
+#include "platform/devices/level_history.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/devices/audio_device.h"
-
 namespace {
 
-using platform::LevelHistory;
+using LevelHistory = platform::LevelHistory<1>;
 using platform::MachineTicks;
 using platform::PitClockHz;
 
@@ -56,8 +56,8 @@ TEST(LevelHistory, TrianglesAreTheExactWeightedLevelInAnySplitOfCalls) {
   constexpr uint32_t rate = 96000;
   const uint64_t end = 1400000ull * rate / PitClockHz;
   for (uint64_t piece : {uint64_t{1}, uint64_t{7}, uint64_t{96}, end}) {
-    LevelHistory levels(0, scale);
-    for (const Write& w : Writes) levels.Set(w.time, w.level);
+    LevelHistory levels({0}, scale);
+    for (const Write& w : Writes) levels.Set(w.time, {w.level});
     std::vector<float> frames;
     for (uint64_t n = 0; n < end; n += piece) {
       levels.AppendTriangles(n, std::min(end, n + piece), rate, frames);
@@ -73,8 +73,8 @@ TEST(LevelHistory, TrianglesAreTheExactWeightedLevelInAnySplitOfCalls) {
 TEST(LevelHistory, MeansAreTheExactAverageOverEachFrameAtAnyRate) {
   constexpr int32_t scale = 128;
   for (uint32_t rate : {48000u, 96000u}) {
-    LevelHistory levels(0, scale);
-    for (const Write& w : Writes) levels.Set(w.time, w.level);
+    LevelHistory levels({0}, scale);
+    for (const Write& w : Writes) levels.Set(w.time, {w.level});
     const uint64_t end = 1400000ull * rate / PitClockHz;
     std::vector<float> frames;
     levels.AppendFrames(0, end, PitClockHz, rate, frames);
@@ -98,14 +98,14 @@ TEST(LevelHistory, MeansAreTheExactAverageOverEachFrameAtAnyRate) {
 TEST(LevelHistory, AFreshStartAfterChangesTakesTheLevelTheyLeft) {
   // The mix may start rendering long after the writes (a stream begins at
   // the device's first change seen by a later mix).
-  LevelHistory levels(0, 128);
-  levels.Set(10, 32);
-  levels.Set(20, 64);
+  LevelHistory levels({0}, 128);
+  levels.Set(10, {32});
+  levels.Set(20, {64});
   std::vector<float> triangles, means;
   levels.AppendTriangles(1000, 1004, 96000, triangles);
-  LevelHistory again(0, 128);
-  again.Set(10, 32);
-  again.Set(20, 64);
+  LevelHistory again({0}, 128);
+  again.Set(10, {32});
+  again.Set(20, {64});
   again.AppendFrames(1000, 1004, PitClockHz, 96000, means);
   for (float v : triangles) EXPECT_FLOAT_EQ(v, 0.5f);
   for (float v : means) EXPECT_FLOAT_EQ(v, 0.5f);
@@ -115,17 +115,17 @@ TEST(LevelHistory, AWriteOfTheLevelInForceChangesNothing) {
   // Repeats between the changes (a DAC's byte held over samples): the same
   // frames as the changes alone, and the last change is the last that
   // moved the level, also once the rendered changes are dropped.
-  LevelHistory changes(0, 128), repeats(0, 128);
+  LevelHistory changes({0}, 128), repeats({0}, 128);
   EXPECT_FALSE(repeats.LastChange());
-  repeats.Set(5, 0);
+  repeats.Set(5, {0});
   EXPECT_FALSE(repeats.LastChange());
   MachineTicks last = 0;
   for (int k = 1; k <= 2000; ++k) {
     const MachineTicks t = MachineTicks(k) * 54;
     const int32_t level = (k / 3) % 2 == 0 ? 40 : -40;  // three writes a level
-    repeats.Set(t, level);
+    repeats.Set(t, {level});
     if (k % 3 == 0 || k == 1) {
-      changes.Set(t, level);
+      changes.Set(t, {level});
       last = t;
     }
   }
@@ -135,8 +135,53 @@ TEST(LevelHistory, AWriteOfTheLevelInForceChangesNothing) {
   changes.AppendTriangles(0, end, 96000, a);
   repeats.AppendTriangles(0, end, 96000, b);
   EXPECT_EQ(a, b);
-  repeats.Set(3000 * 54, 40);  // the level in force
+  repeats.Set(3000 * 54, {40});  // the level in force
   EXPECT_EQ(repeats.LastChange(), std::optional<MachineTicks>(last));
+}
+
+}  // namespace
+
+namespace {
+
+// The card's stereo history: each channel is the mono history of its own
+// writes, to the float's rounding (the card scales its triangles in double,
+// and a frame where either channel changes is a mean for both), also where
+// only one channel changes; a run of writes gives what single writes give.
+TEST(LevelHistory, EachChannelOfAStereoHistoryIsItsOwnMonoHistory) {
+  using Stereo = platform::LevelHistory<2, platform::TriangleRounding::DoubleScale>;
+  constexpr uint32_t rate = 96000;
+  const uint64_t end = 1400000ull * rate / PitClockHz;
+  LevelHistory left({0}, 128), right({0}, 128), left_means({0}, 128), right_means({0}, 128);
+  Stereo both({0, 0}, 128), both_means({0, 0}, 128);
+  for (size_t i = 0; i < Writes.size(); ++i) {
+    const Write& w = Writes[i];
+    const int32_t r = i % 3 == 1 ? -w.level / 2 : 7;  // some writes move the left alone
+    left.Set(w.time, {w.level});
+    left_means.Set(w.time, {w.level});
+    right.Set(w.time, {r});
+    right_means.Set(w.time, {r});
+    both.Set(w.time, {w.level, r});
+  }
+  both_means.SetRun(Writes.size(), [](size_t i) {
+    const Write& w = Writes[i];
+    return Stereo::Change{w.time, {w.level, i % 3 == 1 ? -w.level / 2 : 7}};
+  });
+  EXPECT_EQ(both.LastChange(), left.LastChange());
+  std::vector<float> l, r, lr, lm, rm, lrm;
+  left.AppendTriangles(0, end, rate, l);
+  right.AppendTriangles(0, end, rate, r);
+  both.AppendTriangles(0, end, rate, lr);
+  left_means.AppendFrames(0, end, PitClockHz, rate, lm);
+  right_means.AppendFrames(0, end, PitClockHz, rate, rm);
+  both_means.AppendFrames(0, end, PitClockHz, rate, lrm);
+  ASSERT_EQ(lr.size(), 2 * end);
+  ASSERT_EQ(lrm.size(), 2 * end);
+  for (uint64_t n = 0; n < end; ++n) {
+    ASSERT_NEAR(lr[2 * n], l[n], 1e-6) << "frame " << n;
+    ASSERT_NEAR(lr[2 * n + 1], r[n], 1e-6) << "frame " << n;
+    ASSERT_FLOAT_EQ(lrm[2 * n], lm[n]) << "frame " << n;
+    ASSERT_FLOAT_EQ(lrm[2 * n + 1], rm[n]) << "frame " << n;
+  }
 }
 
 }  // namespace
