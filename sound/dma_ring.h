@@ -37,5 +37,9 @@ bool AllocateDmaRing();
 bool DmaRingAllocated();
 // StartOutput's step: the write pointer at the start and every byte 80h.
 void ResetDmaRingContents();
+// The DMA outputs' ring filler: takes the next buffer through NextBuffer
+// (its frames count towards BlockFrames) and writes what the ring has room
+// for, reduced to bytes, at the write pointer (dma_ring_fill.cpp).
+void FillRing();
 
 }  // namespace sound

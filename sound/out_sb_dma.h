@@ -48,15 +48,6 @@ inline SbDmaState& DmaOutput() { return state::dma_output; }
 // Mix2-DMA-SB-Stereo first, DMA-SB-Mono last.
 void RegisterSbDmaOutputs();
 
-// The rates the card gives for a request (mono: one byte a frame).
-uint16_t SbMonoRate(uint16_t rate_hz);
-uint16_t SbStereoRate(uint16_t rate_hz);
-
-void SetTimeConstant(uint8_t tc);
-void ApplyPendingTimeConstant();
-void StartBlock(uint16_t frames, bool continuing);
-void NextBlock();
-void FillRing();
 void SbIrqHandler();
 void DmaTimerHandler();
 

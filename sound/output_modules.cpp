@@ -7,7 +7,7 @@
 #include "sound/out_sb_dma.h"
 #include "sound/out_speaker.h"
 #include "sound/output_device.h"
-#include "sound/sb_dsp.h"
+#include "sound/sb_access.h"
 #include "sound/timer.h"
 
 namespace sound {

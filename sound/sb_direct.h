@@ -6,7 +6,7 @@
 
 #include "platform/ports.h"
 #include "sound/sample_handler.h"
-#include "sound/sb_dsp.h"
+#include "sound/sb_access.h"
 
 namespace sound {
 

@@ -73,20 +73,24 @@ void SetTickCallback(TickProcedure callback, uint8_t per_second) {
   RunTickDivider();
 }
 
+void ChainOrAcknowledge() {
+  TimerState& t = Timer();
+  const uint32_t sum = uint32_t{t.ChainAccumulator} + t.ChainIncrement;
+  t.ChainAccumulator = static_cast<uint16_t>(sum);
+  if (sum > 0xFFFF && t.OldTimerVector) {
+    t.OldTimerVector();  // it acknowledges the controller itself
+  } else {
+    platform::Out8(0x20, 0x20);
+  }
+}
+
 void TimerTickAccounting() {
   if (--Timer().TickCountdown != 0) {
     platform::Out8(0x20, 0x20);
     return;
   }
   Timer().TickCountdown = Timer().SamplesPerTick;
-  const uint32_t sum = uint32_t{Timer().ChainAccumulator} + Timer().ChainIncrement;
-  Timer().ChainAccumulator = static_cast<uint16_t>(sum);
-  if (sum > 0xFFFF) {
-    // The previous handler acknowledges the controller itself.
-    if (Timer().OldTimerVector) Timer().OldTimerVector();
-  } else {
-    platform::Out8(0x20, 0x20);
-  }
+  ChainOrAcknowledge();
   platform::Sti();
   Timer().TickCallback();
 }

@@ -45,6 +45,12 @@ void RestoreTimer();
 // Stored with interrupts disabled, then the tick divider runs.
 void SetTickCallback(TickProcedure callback, uint8_t per_second);
 
+// The interrupt chain's step at a tick: the timer clocks since the last one
+// go into ChainAccumulator; on a carry (65536 clocks have passed) the
+// previous handler runs and acknowledges the controller itself, otherwise
+// (and when there is no previous handler) the end-of-interrupt goes out
+// here. Shared by TimerTickAccounting and the DMA outputs' timer handler.
+void ChainOrAcknowledge();
 // The end of every handler on the timer interrupt: counts down to the tick,
 // chains the previous handler once per 65536 timer clocks (EOI otherwise),
 // and calls TickCallback with interrupts enabled.

@@ -11,7 +11,7 @@
 #include "sound/diagnostic_display.h"
 #include "sound/dma_ring.h"
 #include "sound/out_sb_dma.h"
-#include "sound/sb_dsp.h"
+#include "sound/sb_access.h"
 #include "tests/sound/output_fixture.h"
 
 namespace sound::testing {

@@ -6,7 +6,7 @@
 #include "platform/settings.h"
 #include "sound/out_speaker.h"
 #include "sound/output_device.h"
-#include "sound/sb_dsp.h"
+#include "sound/sb_access.h"
 #include "sound/timer.h"
 #include "tests/sound/output_fixture.h"
 

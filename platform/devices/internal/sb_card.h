@@ -1,5 +1,5 @@
 // Internal to platform/devices/: the parts of the Sound Blaster card and
-// what they tell each other: the DSP's command side (sb_dsp.cpp), its DMA
+// what they tell each other: the DSP's command side (sb_dsp_chip.cpp), its DMA
 // playback (sb_playback.cpp) and the mixer chip (sb_mixer.cpp).
 #pragma once
 #include <array>

@@ -1,5 +1,5 @@
 // Sound Blaster detection and DSP access.
-#include "sound/sb_dsp.h"
+#include "sound/sb_access.h"
 
 #include <string>
 
