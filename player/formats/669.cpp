@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "player/effect_codes.h"
@@ -116,21 +117,15 @@ void ReadSampleData(Song& song, FileStream& stream, const std::vector<uint32_t>&
     if (sample == nullptr || sample->Header == nullptr || sample->Header->Length == 0) continue;
     SampleHeader& header = *sample->Header;
     const uint32_t start = stream.Position();
-    if (!ReadSampleBlocks(stream, header)) {
-      song.LoadStatus = LoadStatus::NoMemory;
-      return;
-    }
+    if (!ReadSample(song, stream, header, i)) return;
     if (declared[i - 1] > static_cast<uint32_t>(header.Length)) {
       const uint64_t next = uint64_t{start} + declared[i - 1];
       if (next > stream.Size()) {
-        song.LoadStatus = LoadStatus::ReadError;
+        FailLoad(song, LoadStatus::ReadError,
+                 "the data of sample " + std::to_string(i) + " runs past the end of the file");
         return;
       }
       stream.Seek(static_cast<uint32_t>(next));
-    }
-    if (stream.Status != StreamStatus::Ok) {
-      song.LoadStatus = LoadStatus::ReadError;
-      return;
     }
     SignSampleData(header);
     HalveIfSet(*sample);
@@ -153,7 +148,7 @@ void Load669(Song& song, FileStream& stream, Probe& probe) {
   song.GlobalVolume = GlobalVolume669;
   song.ChannelCount = Format669Channels;
   if (song.Orders == nullptr || song.OrderSpeeds == nullptr) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for the order list");
     return;
   }
   ReadOrders(song, probe);
@@ -161,7 +156,7 @@ void Load669(Song& song, FileStream& stream, Probe& probe) {
   std::vector<uint32_t> declared(sample_count);
   for (uint16_t i = 1; i <= sample_count; ++i) {
     if (!ReadSampleRecord(song, stream, i, declared[i - 1])) {
-      song.LoadStatus = LoadStatus::NoMemory;
+      FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(i));
       return;
     }
   }

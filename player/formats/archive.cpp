@@ -145,6 +145,7 @@ void LoadArchive(Song& song, FileStream& stream, Probe& probe) {
     for (uint32_t i = first - base; i <= n; ++i) {
       const uint8_t* entry = &block[(i - 1) * EntryBytes];
       song.LoadStatus = LoadStatus::NotRecognised;
+      song.LoadReason.clear();  // a member passed over leaves no reason behind
       const std::string name = MemberNameOf(entry);
       if (!wanted.empty() && wanted != name) continue;
       last = TryMember(song, stream, probe, ReadLittleEndian32(entry + OffsetAt));
@@ -159,6 +160,7 @@ void LoadArchive(Song& song, FileStream& stream, Probe& probe) {
     }
   }
   state.Resume = false;
+  if (song.LoadStatus == LoadStatus::NotRecognised) song.LoadReason.clear();
   // The last member tried gives the verdict, and its stream error.
   if (song.LoadStatus != LoadStatus::NotRecognised && last.status != StreamStatus::Ok) {
     stream.Fail(last.status, last.info);

@@ -40,7 +40,7 @@ uint8_t PatternCount(const Probe& probe) {
 bool LoadSample(Song& song, FileStream& stream, const uint8_t* record, uint16_t number) {
   Sample* sample = song.GetSample(number);
   if (sample == nullptr) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(number));
     return false;
   }
   sample->SetName(FixedName(record, ModSampleNameBytes));
@@ -52,7 +52,8 @@ bool LoadSample(Song& song, FileStream& stream, const uint8_t* record, uint16_t 
   if (static_cast<uint32_t>(header.Length) > remaining) {
     // The file ends inside this sample: keep what is there.
     header.Length = static_cast<int32_t>(remaining);
-    song.LoadStatus = LoadStatus::Truncated;
+    FailLoad(song, LoadStatus::Truncated,
+             "the file ends inside the data of sample " + std::to_string(number));
   }
   if (header.Length == 0) return true;
   header.LoopStart = ReadBigEndian16(record + 26) * 2;
@@ -62,17 +63,9 @@ bool LoadSample(Song& song, FileStream& stream, const uint8_t* record, uint16_t 
   if (header.LoopLength > header.Length) header.LoopLength = header.Length;
   if (header.LoopStart + header.LoopLength > header.Length)
     header.LoopStart = header.Length - header.LoopLength;
-  if (!ReadSampleBlocks(stream, header)) {
-    song.LoadStatus = LoadStatus::NoMemory;
-    return false;
-  }
-  if (stream.Status != StreamStatus::Ok) {
-    FreeSampleData(header);
-    song.LoadStatus = LoadStatus::ReadError;
-    return false;
-  }
+  if (!ReadSample(song, stream, header, number)) return false;
   if (!sample->SetHeader(&header)) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(number));
     return false;
   }
   return true;
@@ -111,7 +104,7 @@ void LoadMod(Song& song, FileStream& stream, Probe& probe) {
   stream.Seek(start + variant.patterns_at);
   song.LoadStatus = LoadStatus::Loaded;
   if (song.Orders == nullptr) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for the order list");
     return;
   }
   song.SetTitle(FixedName(probe.data(), ModTitleBytes));

@@ -52,8 +52,8 @@ class OktReader {
   bool ReadDirectory(FileStream& stream, uint32_t length);
   bool ReadPattern(FileStream& stream, uint32_t length);
   bool ReadSampleData(FileStream& stream, uint32_t length);
-  bool Refuse(LoadStatus status) {
-    song_.LoadStatus = status;
+  bool Refuse(LoadStatus status, const char* reason) {
+    FailLoad(song_, status, reason);
     return false;
   }
 
@@ -138,9 +138,9 @@ bool OktReader::ReadDirectory(FileStream& stream, uint32_t length) {
     header.LoopLength = static_cast<uint16_t>(2 * ReadBigEndian16(entry.data() + OktLoopLengthAt));
     header.Volume = std::min<uint8_t>(entry[OktVolumeAt], 64);
     Sample* sample = song_.GetSample(k);
-    if (sample == nullptr) return Refuse(LoadStatus::NoMemory);
+    if (sample == nullptr) return Refuse(LoadStatus::NoMemory, "no memory for a sample");
     if (!sample->SetHeader(header.Length > 0 ? &header : nullptr))
-      return Refuse(LoadStatus::NoMemory);
+      return Refuse(LoadStatus::NoMemory, "no memory for a sample");
     sample->SetName(FixedName(entry.data(), OktSampleNameBytes) + "  ");
   }
   return true;
@@ -157,7 +157,7 @@ bool OktReader::ReadPattern(FileStream& stream, uint32_t length) {
   MaxChannels = std::max<uint16_t>(MaxChannels, static_cast<uint16_t>(channels));
   if (NextPattern > OktMaxPatterns) return true;  // no order can name it
   Pattern* pattern = song_.GetPattern(NextPattern);
-  if (pattern == nullptr) return Refuse(LoadStatus::NoMemory);
+  if (pattern == nullptr) return Refuse(LoadStatus::NoMemory, "no memory for a pattern");
   pattern->SetRowCount(static_cast<uint8_t>(rows));
   // Cells are read where they lie, rows of `channels` cells each.
   const uint8_t* cells_at = data.data() + 2;
@@ -174,7 +174,9 @@ bool OktReader::ReadPattern(FileStream& stream, uint32_t length) {
       }
     }
     Track* track = song_.GetTrack(NextTrack);
-    if (track == nullptr || !track->Pack(cells)) return Refuse(LoadStatus::NoMemory);
+    if (track == nullptr || !track->Pack(cells)) {
+      return Refuse(LoadStatus::NoMemory, "no memory for a track");
+    }
     pattern->SetTrackNumber(c, NextTrack);
     ++NextTrack;
   }
@@ -196,9 +198,9 @@ bool OktReader::ReadSampleData(FileStream& stream, uint32_t length) {
   FreeSampleData(header);
   // Data past what the model holds is left in the file.
   header.Length = StorableLength(length);
-  if (!ReadSampleBlocks(stream, header, &mem::ObjectMemory())) {
-    header.Length = 0;
-    return Refuse(LoadStatus::NoMemory);
+  if (!ReadSample(song_, stream, header, NextSampleData, SampleWidth::Bits8,
+                  &mem::ObjectMemory())) {
+    return false;
   }
   ShortenLoop(header);
   HalveIfSet(*sample);
@@ -218,7 +220,10 @@ void LoadOkt(Song& song, FileStream& stream, Probe&) {
     OktReader reader(song);
     reader.Walk(stream);
   }
-  if (song.LoadStatus == LoadStatus::ReadError) song.LoadStatus = LoadStatus::Loaded;
+  // ReadError without a reason is the start value: nothing failed.
+  if (song.LoadStatus == LoadStatus::ReadError && song.LoadReason.empty()) {
+    song.LoadStatus = LoadStatus::Loaded;
+  }
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "player/file_stream.h"
+#include "player/loader.h"
 #include "player/pattern.h"
 #include "player/song.h"
 #include "player/track.h"
@@ -56,14 +58,14 @@ void ReadPatternBlocks(Song& song, FileStream& stream, const PatternBlocks& bloc
   for (uint16_t p = 1; p <= blocks.count; ++p) {
     Pattern* pattern = song.GetPattern(p);
     if (pattern == nullptr) {
-      song.LoadStatus = LoadStatus::NoMemory;
+      FailLoad(song, LoadStatus::NoMemory, "no memory for pattern " + std::to_string(p));
       return;
     }
     uint8_t row_count = first_rows(p);
     pattern->SetRowCount(row_count);
     stream.Read(data.data(), static_cast<uint32_t>(data.size()));
     if (stream.Status != StreamStatus::Ok) {
-      song.LoadStatus = LoadStatus::Truncated;
+      FailLoad(song, LoadStatus::Truncated, "the file ends inside pattern " + std::to_string(p));
       return;
     }
     const uint32_t group = blocks.channel_group == 0 ? blocks.channels : blocks.channel_group;
@@ -78,7 +80,8 @@ void ReadPatternBlocks(Song& song, FileStream& stream, const PatternBlocks& bloc
       ++track_number;
       Track* track = song.GetTrack(track_number);
       if (track == nullptr || !track->Pack(cells)) {
-        song.LoadStatus = LoadStatus::NoMemory;
+        FailLoad(song, LoadStatus::NoMemory,
+                 "no memory for the tracks of pattern " + std::to_string(p));
         return;
       }
       pattern->SetTrackNumber(c, track_number);

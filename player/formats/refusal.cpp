@@ -14,7 +14,7 @@ bool ClaimsRefused(const Probe& probe, FileStream&) {
 
 void Refuse(Song& song, FileStream&, Probe&) {
   song.FormatCode = FormatCode::Qzplay;
-  song.LoadStatus = LoadStatus::Refused;
+  FailLoad(song, LoadStatus::Refused, "a QZPLAY file, which this player does not read");
 }
 
 }  // namespace

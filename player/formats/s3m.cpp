@@ -28,7 +28,7 @@ void LoadS3m(Song& song, FileStream& stream, Probe& probe) {
   const uint16_t sample_format = ReadLittleEndian16(&probe[SampleFormatAt]);
   S3mModule module{song, stream, stream.Position(), false, true, PitchBase, sample_format, {}, {}};
   if (song.Orders == nullptr) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for the order list");
     return;
   }
   const uint16_t order_count = ReadLittleEndian16(&probe[32]);

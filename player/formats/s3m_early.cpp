@@ -55,7 +55,7 @@ void LoadS3mEarly(Song& song, FileStream& stream, Probe& probe) {
   const bool length_words = probe[28] > LastVersionWithoutLength;
   S3mModule module{song, stream, stream.Position(), true, length_words, PitchBase, 0, {}, {}};
   if (song.Orders == nullptr) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for the order list");
     return;
   }
   if (!FileHolds(song, stream, module.start, HeaderBytes, "header")) return;

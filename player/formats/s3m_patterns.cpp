@@ -6,6 +6,7 @@
 // when 0x80. The data is walked once per channel, each pass filling one
 // track.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "player/effect_codes.h"
@@ -132,7 +133,7 @@ void S3mReadPatterns(S3mModule& module) {
 
     Pattern* pattern = song.GetPattern(number);
     if (pattern == nullptr) {
-      song.LoadStatus = LoadStatus::NoMemory;
+      FailLoad(song, LoadStatus::NoMemory, "no memory for pattern " + std::to_string(number));
       return;
     }
     pattern->SetRowCount(S3mRows);
@@ -140,7 +141,8 @@ void S3mReadPatterns(S3mModule& module) {
     // an archive's damaged member left behind.
     for (uint8_t c = 1; c <= MaxSongChannels; ++c) pattern->SetTrackNumber(c, 0);
     if (!ReadPackedData(module, index, data)) {
-      song.LoadStatus = LoadStatus::Truncated;
+      FailLoad(song, LoadStatus::Truncated,
+               "the file ends inside pattern " + std::to_string(number));
       return;
     }
     uint8_t row_count = S3mRows;
@@ -153,7 +155,8 @@ void S3mReadPatterns(S3mModule& module) {
       WalkChannel(module, data, channel, cells, row_count, last_used);
       Track* track = song.GetTrack(++track_number);
       if (track == nullptr || !track->Pack(cells)) {
-        song.LoadStatus = LoadStatus::NoMemory;
+        FailLoad(song, LoadStatus::NoMemory,
+                 "no memory for the tracks of pattern " + std::to_string(number));
         return;
       }
       pattern->SetTrackNumber(static_cast<uint8_t>(channel + 1), track_number);

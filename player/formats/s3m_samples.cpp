@@ -1,6 +1,7 @@
 // S3M instruments into sample slots: the 80-byte instrument header, the
 // loop, the pitch pair, and the sign test that finds unsigned data.
 #include <algorithm>
+#include <string>
 
 #include "player/file_stream.h"
 #include "player/formats/s3m_reader.h"
@@ -69,7 +70,7 @@ bool ReadInstrument(S3mModule& module, uint16_t number) {
   FileStream& stream = module.stream;
   Sample* sample = song.GetSample(number);
   if (sample == nullptr) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(number));
     return false;
   }
   uint8_t record[S3mInstrumentBytes];
@@ -77,7 +78,8 @@ bool ReadInstrument(S3mModule& module, uint16_t number) {
   stream.Read(record, S3mInstrumentBytes);
   if (stream.Status != StreamStatus::Ok) {
     // A header outside the file: nothing after it can be read either.
-    song.LoadStatus = LoadStatus::ReadError;
+    FailLoad(song, LoadStatus::ReadError,
+             "instrument " + std::to_string(number) + " lies past the end of the file");
     return false;
   }
   if (record[0] != SampleType) {
@@ -96,19 +98,13 @@ bool ReadInstrument(S3mModule& module, uint16_t number) {
   // Length counts frames; of a stereo sample only the left channel is read.
   const bool sixteen_bit = (record[FlagsAt] & SixteenBitFlag) != 0;
   stream.Seek(module.start + 16u * ReadLittleEndian16(record + 14));
-  if (!ReadSampleBlocks(stream, header, nullptr,
-                        sixteen_bit ? SampleWidth::Bits16 : SampleWidth::Bits8)) {
-    song.LoadStatus = LoadStatus::NoMemory;
-    return false;
-  }
-  if (stream.Status != StreamStatus::Ok) {
-    FreeSampleData(header);
-    song.LoadStatus = LoadStatus::ReadError;
+  if (!ReadSample(song, stream, header, number,
+                  sixteen_bit ? SampleWidth::Bits16 : SampleWidth::Bits8)) {
     return false;
   }
   if (SampleIsUnsigned(module, header, sixteen_bit)) SignSampleData(header);
   if (!sample->SetHeader(&header)) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(number));
     return false;
   }
   return true;

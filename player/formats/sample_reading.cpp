@@ -1,8 +1,11 @@
 #include "player/formats/sample_reading.h"
 
 #include <algorithm>
+#include <string>
 
 #include "player/file_stream.h"
+#include "player/loader.h"
+#include "player/song.h"
 
 namespace player {
 
@@ -38,9 +41,13 @@ void ReadHighBytes(FileStream& stream, int8_t* block, uint32_t frames) {
 
 }  // namespace
 
-bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap,
-                      SampleWidth width) {
-  if (!AllocateSampleData(header, header.Length, heap)) return false;
+bool ReadSample(Song& song, FileStream& stream, SampleHeader& header, uint16_t number,
+                SampleWidth width, mem::Heap* heap) {
+  if (!AllocateSampleData(header, header.Length, heap)) {
+    header.Length = 0;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(number));
+    return false;
+  }
   for (int k = 0; k < SampleBlockCount; ++k) {
     const uint32_t frames = SampleHeader::BlockBytes(header.Length, k);
     if (frames == 0) continue;
@@ -49,6 +56,13 @@ bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap,
     } else {
       stream.Read(header.Block(k), frames);
     }
+  }
+  if (stream.Status != StreamStatus::Ok) {
+    FreeSampleData(header);
+    header.Length = 0;
+    FailLoad(song, LoadStatus::ReadError,
+             "the data of sample " + std::to_string(number) + " runs past the end of the file");
+    return false;
   }
   return true;
 }

@@ -14,6 +14,7 @@ class Heap;
 namespace player {
 
 class FileStream;
+class Song;
 
 // The loop of S3M-family, STM, 669 and OKT samples: a loop longer than the
 // sample becomes the whole sample, then a loop running past the end is
@@ -28,12 +29,13 @@ int32_t StorableLength(uint32_t declared);
 // of a 16-bit little-endian frame it keeps the high byte.
 enum class SampleWidth : uint8_t { Bits8 = 1, Bits16 = 2 };
 
-// Allocates blocks for header.Length frames from `heap` (DataMemory when
-// nil) and reads them from the stream, Length x width bytes. Returns false
-// when memory runs out (the header then has no data). A stream error leaves
-// the data read so far; the caller looks at the stream's status.
-bool ReadSampleBlocks(FileStream& stream, SampleHeader& header, mem::Heap* heap = nullptr,
-                      SampleWidth width = SampleWidth::Bits8);
+// How every loader reads the data of sample `number`: allocates blocks for
+// header.Length frames from `heap` (DataMemory when nil) and reads Length x
+// width bytes from the stream. On failure the blocks are given back,
+// header.Length is 0, and the song's status and reason say why: NoMemory,
+// or ReadError when the data cannot be read (the file ends inside it).
+bool ReadSample(Song& song, FileStream& stream, SampleHeader& header, uint16_t number,
+                SampleWidth width = SampleWidth::Bits8, mem::Heap* heap = nullptr);
 
 // Data stored as unsigned bytes (128 = silence) turned into signed bytes,
 // in every block.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "player/effect_codes.h"
 #include "player/file_stream.h"
@@ -120,14 +121,7 @@ void ReadSampleData(Song& song, FileStream& stream) {
   for (uint16_t i = 1; i <= StmInstrumentCount; ++i) {
     Sample* sample = song.FindSample(i);
     if (sample == nullptr || sample->Header == nullptr || sample->Header->Length == 0) continue;
-    if (!ReadSampleBlocks(stream, *sample->Header)) {
-      song.LoadStatus = LoadStatus::NoMemory;
-      return;
-    }
-    if (stream.Status != StreamStatus::Ok) {
-      song.LoadStatus = LoadStatus::ReadError;
-      return;
-    }
+    if (!ReadSample(song, stream, *sample->Header, i)) return;
     HalveIfSet(*sample);
   }
 }
@@ -150,7 +144,7 @@ void LoadStm(Song& song, FileStream& stream, Probe& probe) {
   song.GlobalVolume = static_cast<uint8_t>(std::min(probe[StmGlobalVolumeAt], MaxGlobalVolume) * 4);
   song.ChannelCount = StmChannels;
   if (song.Orders == nullptr) {
-    song.LoadStatus = LoadStatus::NoMemory;
+    FailLoad(song, LoadStatus::NoMemory, "no memory for the order list");
     return;
   }
   // Positions of 99 and above inside the song stay, naming patterns 100 and up.
@@ -159,7 +153,7 @@ void LoadStm(Song& song, FileStream& stream, Probe& probe) {
   for (uint16_t i = 1; i <= StmInstrumentCount; ++i) {
     const uint8_t* record = probe.data() + StmInstrumentsAt + (i - 1) * StmInstrumentBytes;
     if (!ReadInstrument(song, record, i)) {
-      song.LoadStatus = LoadStatus::NoMemory;
+      FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(i));
       return;
     }
   }

@@ -106,9 +106,10 @@ TEST_F(VzplayCli, FailedFilesGiveExitOneAndOneLineEach) {
                          ": status 5 (not a module (format not recognised))\n"),
             std::string::npos)
       << run.err;
-  EXPECT_NE(
-      run.err.find((dir_ / "damaged.mod").string() + ": status 5 (read error or damaged file)\n"),
-      std::string::npos)
+  EXPECT_NE(run.err.find((dir_ / "damaged.mod").string() +
+                         ": status 5 (read error or damaged file: not a module: the song length or "
+                         "restart position is past 128)\n"),
+            std::string::npos)
       << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
 }

@@ -134,13 +134,17 @@ bool NoLoaderClaimed(const player::Song& song) {
 
 namespace {
 
-// "N (words)", with the host's reason for a file that would not open.
+// "N (words: reason)", with the host's reason for a file that would not
+// open and the loader's for one that did not load whole.
 std::string StatusText(const std::string& file, const player::Song& song) {
+  const bool unclaimed = NoLoaderClaimed(song);
   std::string words =
-      NoLoaderClaimed(song) ? "not a module (format not recognised)" : LoadStatusWords(song.LoadStatus);
+      unclaimed ? "not a module (format not recognised)" : LoadStatusWords(song.LoadStatus);
   if (song.LoadStatus == player::LoadStatus::OpenFailed) {
     const std::string problem = OpenProblem(file);
     if (!problem.empty()) words += ": " + problem;
+  } else if (!unclaimed && !song.LoadReason.empty()) {
+    words += ": " + song.LoadReason;
   }
   return std::to_string(static_cast<int>(song.LoadStatus)) + " (" + words + ")";
 }
