@@ -61,6 +61,11 @@ uint16_t ExportArticle(int32_t offset) {
   return platform::DosOk;
 }
 
-void PrintArticle(int32_t offset) { WriteArticle(offset, PrinterDevice(), kPrinterMargin); }
+// The flush ends the host's print job (a piped command's run), so that a
+// printer command that fails is reported here, as a printer that fails.
+void PrintArticle(int32_t offset) {
+  WriteArticle(offset, PrinterDevice(), kPrinterMargin);
+  PrinterDevice().Flush();
+}
 
 }  // namespace app

@@ -1,12 +1,15 @@
 #include "app/graphics_setup.h"
 
 #include <array>
+#include <optional>
 
 #include "app/error_report.h"
 #include "app/reader_graphics.h"
 #include "app/reader_state.h"
 #include "gfx/dac_palette.h"
+#include "gfx/graph_error.h"
 #include "gfx/memory_palette.h"
+#include "gfx/pcx_query.h"
 #include "gfx/screen.h"
 
 namespace app {
@@ -36,6 +39,16 @@ constexpr std::array<Colour, 16> kTextColours{{
     {63, 63, 63},
 }};
 
+// A 256-colour picture cut before its palette block decodes whole and would
+// fade in black: the background is refused as the damaged picture it is.
+void RefuseBackgroundWithoutPalette(const char* name) {
+  const std::optional<gfx::PcxInfo> info = gfx::QueryPcx(name, nullptr);
+  if (info && info->BitsPerPixel == 8 && !info->HasPalette) {
+    gfx::SetGraphError(gfx::GraphCode::BadFormat);
+  }
+  CheckGraphicsError();
+}
+
 }  // namespace
 
 const std::array<Colour, 16>& TextColours() { return kTextColours; }
@@ -62,6 +75,7 @@ void SetUpGraphics() {
   g.Hardware->ClearRange(0, 255);
   g.Screen->LoadPcx(kPictureX, kPictureY, "vbzine.inf", g.Memory.get(), nullptr);
   CheckGraphicsError();
+  RefuseBackgroundWithoutPalette("vbzine.inf");
   g.Memory->FadeTo(*g.Hardware, 0, 0, 255, kFadeInSteps);
   SetUpPointer();
   SetTextPalette(*g.Hardware, Reader().TextPaletteBase);

@@ -62,6 +62,8 @@ void EndOnStopSignal() {
 
 int StopSignalTaken() { return taken_signal; }
 
+bool StopSignalPending() { return pending_signal != 0; }
+
 void ExitOnStopSignal() { EndOnStopSignal(); }
 
 }  // namespace platform

@@ -1,7 +1,5 @@
-// DOS services: start and stop, the environment and the printer spool.
+// DOS services: start and stop, device control and the environment.
 #include "platform/dos/files.h"
-
-#include <signal.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,43 +20,6 @@
 namespace platform {
 namespace {
 
-constexpr const char* kDefaultSpool = "lpt1.txt";
-
-struct Spool {
-  FILE* out = nullptr;
-  bool pipe = false;
-  bool failed = false;  // reported once; later writes come back short
-};
-
-Spool& PrinterSpool() {
-  static Spool spool;
-  return spool;
-}
-
-bool OpenSpool(Spool& spool) {
-  std::string target = Settings().printer_spool;
-  if (target.empty()) {
-    target = kDefaultSpool;
-    std::fprintf(stderr, "printer output is appended to %s (set VZ_PRINTER to choose)\n",
-                 target.c_str());
-  }
-  if (target.front() == '|') {
-    // A command that quits early must not kill the program with SIGPIPE:
-    // the write then comes back short and the I/O check reports it.
-    signal(SIGPIPE, SIG_IGN);
-    spool.out = popen(target.c_str() + 1, "w");
-    spool.pipe = true;
-  } else {
-    spool.out = std::fopen(target.c_str(), "ab");
-    spool.pipe = false;
-  }
-  if (spool.out == nullptr) {
-    std::fprintf(stderr, "printer spool %s: %s\n", target.c_str(), std::strerror(errno));
-    spool.failed = true;
-  }
-  return spool.out != nullptr;
-}
-
 // 44h device control: AL = 00h gets the information word of handle BX into
 // DX, AL = 01h sets it from DL (DH must be 0). Errors: carry, AX = code.
 void DeviceControl(Registers& regs, void*) {
@@ -76,26 +37,6 @@ void DeviceControl(Registers& regs, void*) {
 }
 
 }  // namespace
-
-uint32_t SpoolPrinterBytes(const void* data, uint32_t count) {
-  Spool& spool = PrinterSpool();
-  if (spool.out == nullptr && (spool.failed || !OpenSpool(spool))) return 0;
-  const size_t written = std::fwrite(data, 1, count, spool.out);
-  if (std::fflush(spool.out) != 0) return 0;
-  return static_cast<uint32_t>(written);
-}
-
-void ClosePrinterSpool() {
-  Spool& spool = PrinterSpool();
-  if (spool.out != nullptr) {
-    if (spool.pipe) {
-      pclose(spool.out);
-    } else {
-      std::fclose(spool.out);
-    }
-  }
-  spool = Spool{};
-}
 
 std::string DosGetEnv(std::string_view name) {
   InterruptWindow();

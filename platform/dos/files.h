@@ -26,6 +26,7 @@ enum DosError : uint16_t {
   DosBadFormat = 11,
   DosInvalidAccess = 12,
   DosNoMoreFiles = 18,
+  DosWriteFault = 29,  // a device refused the output (the printer's spool)
 };
 
 using DosHandle = uint16_t;
@@ -40,6 +41,10 @@ uint16_t DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t
 uint16_t DosSeek(DosHandle handle, int64_t offset, SeekOrigin origin, uint32_t& position);
 uint16_t DosFileSize(DosHandle handle, uint32_t& size);
 uint16_t DosClose(DosHandle handle);
+// Function 68h: hands a handle's output on. Host files are written through
+// already; for the printer it ends the job (a piped command's run, whose exit
+// status it reports: DosWriteFault when the command failed or hung).
+uint16_t DosCommit(DosHandle handle);
 uint16_t DosDelete(std::string_view name);
 
 // Device control (function 44h): 4400h gets and 4401h sets the device

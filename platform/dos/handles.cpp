@@ -16,6 +16,7 @@
 #include "platform/cpu.h"
 #include "platform/dos/files.h"
 #include "platform/dos/internal/drives.h"
+#include "platform/internal/stop_signals.h"
 
 namespace platform {
 namespace {
@@ -184,6 +185,14 @@ uint16_t ReadFile(Slot& slot, ReadAhead& block, uint8_t* bytes, uint32_t count, 
   return DosOk;
 }
 
+// Reads and writes are where a program that never waits spends its time (the
+// start-up check of a 4 GiB file): a stop signal ends it there too, outside
+// interrupt handlers.
+void FileServiceWindow() {
+  InterruptWindow();
+  if (cpu_detail::nesting.load(std::memory_order_relaxed) == 0) EndOnStopSignal();
+}
+
 }  // namespace
 
 uint16_t DosOpen(std::string_view name, OpenAccess access, DosHandle& handle) {
@@ -200,7 +209,7 @@ uint16_t DosCreate(std::string_view name, DosHandle& handle) {
 }
 
 uint16_t DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done) {
-  InterruptWindow();
+  FileServiceWindow();
   done = 0;
   Slot* slot = Lookup(handle);
   if (slot == nullptr) return DosInvalidHandle;
@@ -211,14 +220,11 @@ uint16_t DosRead(DosHandle handle, void* buffer, uint32_t count, uint32_t& done)
 }
 
 uint16_t DosWrite(DosHandle handle, const void* buffer, uint32_t count, uint32_t& done) {
-  InterruptWindow();
+  FileServiceWindow();
   done = 0;
   Slot* slot = Lookup(handle);
   if (slot == nullptr) return DosInvalidHandle;
-  if (slot->kind == SlotKind::Printer) {
-    done = SpoolPrinterBytes(buffer, count);
-    return DosOk;
-  }
+  if (slot->kind == SlotKind::Printer) return SpoolPrinterBytes(buffer, count, done);
   if (slot->kind != SlotKind::File && slot->kind != SlotKind::HostStream) return DosAccessDenied;
   const bool file = slot->kind == SlotKind::File;
   if (file) {
@@ -285,6 +291,13 @@ uint16_t DosClose(DosHandle handle) {
     if (!still_open) ClosePrinterSpool();
   }
   return DosOk;
+}
+
+uint16_t DosCommit(DosHandle handle) {
+  InterruptWindow();
+  Slot* slot = Lookup(handle);
+  if (slot == nullptr) return DosInvalidHandle;
+  return slot->kind == SlotKind::Printer ? EndPrinterJob() : uint16_t{DosOk};
 }
 
 uint16_t DosDelete(std::string_view name) {

@@ -34,6 +34,8 @@ const char* IoErrorText(uint16_t code) {
       return "file not open for input";
     case IoNotOpenForOutput:
       return "file not open for output";
+    case IoDeviceWriteFault:
+      return "device write fault";
     default:
       return "I/O error";
   }

@@ -20,6 +20,7 @@ enum RuntimeIoError : uint16_t {
   IoFileNotOpen = 103,
   IoNotOpenForInput = 104,
   IoNotOpenForOutput = 105,
+  IoDeviceWriteFault = 160,  // a device (the printer) refused the output
 };
 
 // Prints the run-time error report naming `code`, then ends the program with
@@ -82,7 +83,8 @@ class TextFile {
 
   void Write(std::string_view text);         // code page 437 bytes
   void WriteLn(std::string_view text = {});  // text + CR LF
-  bool ReadLn(std::string& line);            // false at end of file
+  void Flush();                    // hands what was written on (for the printer: ends the job)
+  bool ReadLn(std::string& line);  // false at end of file
   void Close();
 
  private:

@@ -57,9 +57,18 @@ void TextFile::Write(std::string_view text) {
   if (!for_output_) IoCheckFailed(IoNotOpenForOutput, name_);
   uint32_t done = 0;
   const auto count = static_cast<uint32_t>(text.size());
-  if (const uint16_t error = DosWrite(handle_, text.data(), count, done))
-    IoCheckFailed(error, name_);
+  if (const uint16_t error = DosWrite(handle_, text.data(), count, done)) {
+    IoCheckFailed(error == DosWriteFault ? uint16_t{IoDeviceWriteFault} : error, name_);
+  }
   if (done < count) IoCheckFailed(IoDiskWriteError, name_);
+}
+
+void TextFile::Flush() {
+  if (!open_) IoCheckFailed(IoFileNotOpen, name_);
+  if (!for_output_) IoCheckFailed(IoNotOpenForOutput, name_);
+  if (const uint16_t error = DosCommit(handle_)) {
+    IoCheckFailed(error == DosWriteFault ? uint16_t{IoDeviceWriteFault} : error, name_);
+  }
 }
 
 void TextFile::WriteLn(std::string_view text) {

@@ -22,6 +22,9 @@ void EndOnStopSignal();
 // The stop signal that ended the program, or 0.
 int StopSignalTaken();
 
+// True while a stop signal has come and not yet ended the program.
+bool StopSignalPending();
+
 // Async-signal-safe: puts the terminal's saved mode back (terminal input).
 void RestoreTerminalOnSignal();
 

@@ -79,7 +79,8 @@ TEST_F(RtlFile, ReportNamesCodeAndFile) {
   EXPECT_EQ(IoErrorReport(100, "VZINE.INI"), "Runtime error 100: disk read error (VZINE.INI)");
   EXPECT_EQ(IoErrorReport(101, "X"), "Runtime error 101: disk write error (X)");
   EXPECT_EQ(IoErrorReport(2, ""), "Runtime error 2: file not found");
-  EXPECT_EQ(IoErrorReport(160, "LPT1"), "Runtime error 160: I/O error (LPT1)");
+  EXPECT_EQ(IoErrorReport(160, "LPT1"), "Runtime error 160: device write fault (LPT1)");
+  EXPECT_EQ(IoErrorReport(162, "LPT1"), "Runtime error 162: I/O error (LPT1)");
 }
 
 TEST_F(RtlFile, OpeningIsCheckedByHand) {
