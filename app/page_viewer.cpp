@@ -64,6 +64,7 @@ class ArticleView {
   void Record(size_t page, int32_t offset);
   After PageOptions(bool at_end);
   void ShowExportFailure(uint16_t code);
+  void CloseAfterExportFailure();
 
   int32_t offset_;
   uint16_t x1_, y1_, x2_, y2_;
@@ -148,15 +149,17 @@ ArticleView::After ArticleView::PageOptions(bool at_end) {
       case PreviousPage:
         if (at_end && shown_ == 1) return After::Close;
         return After::Back;
+      // Export and printing work on the last page too (where the original
+      // end options ignored them, so a one-page article could never be
+      // exported or printed); the options menu is then shown again.
       case Export:
-        if (at_end) break;
         if (const uint16_t error = ExportArticle(offset_); error != 0) {
           export_error_ = error;
           return After::ExportFailed;
         }
         break;
       case Print:
-        if (!at_end) PrintArticle(offset_);
+        PrintArticle(offset_);
         break;
       case Leave:
         return After::Close;
@@ -164,6 +167,12 @@ ArticleView::After ArticleView::PageOptions(bool at_end) {
         break;  // Esc shows the menu again
     }
   }
+}
+
+// The article closes as usual, then the failure is shown.
+void ArticleView::CloseAfterExportFailure() {
+  Close();
+  ShowExportFailure(export_error_);
 }
 
 void ArticleView::ShowExportFailure(uint16_t code) {
@@ -198,9 +207,7 @@ void ArticleView::Run() {
           return;
         }
         if (after == After::ExportFailed) {
-          // The article closes as usual, then the failure is shown.
-          Close();
-          ShowExportFailure(export_error_);
+          CloseAfterExportFailure();
           return;
         }
         FadeTextOutAndClear();
@@ -217,7 +224,12 @@ void ArticleView::Run() {
     if (back) continue;  // draw the page gone back to
     ShowMouse();
     FadeTextIn();
-    if (PageOptions(true) != After::Back) {
+    const After after = PageOptions(true);
+    if (after == After::ExportFailed) {
+      CloseAfterExportFailure();
+      return;
+    }
+    if (after != After::Back) {
       Close();
       return;
     }

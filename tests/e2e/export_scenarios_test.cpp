@@ -36,9 +36,8 @@ std::string ReadText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Export and printing are page options: the end options of an article's
-// last page ignore them. This article fills one page and has a second: a
-// line with codes, an empty line, a code as its last byte, then plain lines.
+// This article fills one page and has a second: a line with codes, an empty
+// line, a code as its last byte, then plain lines.
 TestArticle SmallArticle() {
   // clang-format off
   TestArticle article{{"\x03\x0c" "Titulo \x06\x04" "em negrito", "", "fim\x03"}};
@@ -67,6 +66,26 @@ TEST(Export, WholeArticleWithMarginAndWithoutCodesAppendedEachTime) {
   EXPECT_EQ(ReadText(scenario.Dir() / "velozine.exp"), "old\r\n" + kSmallExport + kSmallExport);
   // The options menu is back over the article.
   EXPECT_TRUE(e2e::ArticleShown(scenario.Shot("after.png")));
+}
+
+// On an article's last page (all of a one-page article) export and printing
+// do what they do on any other page, and the options menu comes back.
+TEST(Export, AOnePageArticleIsExportedAndPrintedFromItsOnlyPage) {
+  const TestArticle article{
+      {"\x03\x0c"
+       "Curto",
+       "so uma pagina"}};
+  ReaderScenario scenario(ArticleIssue(article));
+  const auto run = scenario.Run(kOpen + kExport + kPrint + "shot after.png\n" +
+                                    "key Up\nkey Enter\n" + kSettle + "shot left.png\n",
+                                {{"VZ_PRINTER", "spool.txt"}});
+  EXPECT_EQ(run.exit_code, 124) << run.err;
+  EXPECT_EQ(ReadText(scenario.Dir() / "velozine.exp"), "     Curto\r\n     so uma pagina\r\n");
+  EXPECT_EQ(ReadText(scenario.Dir() / "spool.txt"),
+            "          Curto\r\n          so uma pagina\r\n");
+  EXPECT_TRUE(e2e::ArticleShown(scenario.Shot("after.png")));
+  // "Menu Anterior" still leaves the article.
+  EXPECT_TRUE(e2e::MainMenuShown(scenario.Shot("left.png")));
 }
 
 TEST(Export, MissingFileIsCreated) {

@@ -2,6 +2,10 @@
 // back, the end options, colours carried across pages and a long article.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,8 +94,9 @@ TEST(Paging, PreviousOnTheFirstPageShowsItAgain) {
 TEST(Paging, TwentyNineLinesFillOnePageAndTheEndOptionsFollowOnAnEmptyPage) {
   ReaderScenario scenario(ArticleIssue(PagedArticle(1)));
   // Page 1; "Pag. Seguinte" meets the end marker on an empty page, where
-  // "Pag. Seguinte", "Exporta ASCII", "Imprimir" and Esc only show the
-  // options again; "Pag. Anterior" goes back to page 1.
+  // "Pag. Seguinte" and Esc only show the options again, "Exporta ASCII"
+  // and "Imprimir" write the whole article and show them again, and "Pag.
+  // Anterior" goes back to page 1.
   const auto shots = Shots(scenario, {kNext, kNext, "key Down\nkey Down\nkey Enter\n",
                                       "key Up\nkey Up\nkey Enter\n", "key Esc\n", kPrevious});
   const platform::Frame& empty = shots[1];
@@ -99,8 +104,13 @@ TEST(Paging, TwentyNineLinesFillOnePageAndTheEndOptionsFollowOnAnEmptyPage) {
   EXPECT_EQ(e2e::CountColour(empty, 5, 5, 481, 475, e2e::kPageFace), 476 * 470 - kPointerPixels);
   for (int i = 2; i <= 5; ++i) EXPECT_TRUE(e2e::SameFrame(shots[i], empty)) << i;
   EXPECT_TRUE(e2e::SameFrame(shots[6], shots[0]));
-  EXPECT_FALSE(std::filesystem::exists(scenario.Dir() / "velozine.exp"));
-  EXPECT_FALSE(std::filesystem::exists(scenario.Dir() / "lpt1.txt"));
+  const auto lines = [](const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  EXPECT_EQ(lines(scenario.Dir() / "velozine.exp"), kLinesPerPage);
+  EXPECT_EQ(lines(scenario.Dir() / "lpt1.txt"), kLinesPerPage);
 }
 
 TEST(Paging, OnePageArticleEndOptionsAcceptOnlyPreviousAndLeave) {
