@@ -17,4 +17,16 @@ TEST(CommandLine, HelpAndVersionAnswerAndExitZero) {
   }
 }
 
+// What Esc does differs by menu, and the help says so, with the way back.
+TEST(CommandLine, ReaderHelpSaysWhatEscDoesAndHowToGoBack) {
+  fixtures::TempDir dir;
+  const auto help = fixtures::RunProgram("vzine", dir.path(), {"--help"});
+  for (const char* said :
+       {"Esc in the main menu ends the reader", "beside an article it shows that menu again",
+        "\"Retornar ao Menu Anterior\" in a section", "\"Menu Anterior\"\nbeside an article"}) {
+    EXPECT_NE(help.out.find(said), std::string::npos) << said << "\n" << help.out;
+  }
+  EXPECT_EQ(help.out.find("Esc goes back"), std::string::npos);
+}
+
 }  // namespace

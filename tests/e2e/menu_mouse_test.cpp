@@ -83,6 +83,30 @@ TEST(MenuMouse, TitleBarDragMovesTheWindowAndItsEntriesWithIt) {
   EXPECT_TRUE(e2e::SectionMenuShown(scenario.Shot("section.png")));
 }
 
+// Kept as the menus have always dragged: the window's corner goes to the
+// pointer (not the point it was grabbed by), and whether a drag begins is
+// decided by the pointer at the first drag event, not at the press. A
+// press on the title bar whose first move report already lies 20 pixels
+// below it moves nothing; the same press with a small first move drags, and
+// the corner lands on the pointer.
+TEST(MenuMouse, TheFirstDragEventDecidesAndTheCornerGoesToThePointer) {
+  struct Case {
+    const char* what;
+    const char* first_move;
+    bool moved;
+  } cases[] = {{"a fast first move off the title bar", "mouse 20 30\n", false},
+               {"a small first move on it", "mouse 21 12\n", true}};
+  for (const Case& c : cases) {
+    const platform::Frame shot =
+        ShotAfter(std::string("mouse 20 10\npress left\nwait 200\n") + c.first_move +
+                  "wait 200\nmouse 300 200\nwait 200\nrelease left\n");
+    EXPECT_EQ(e2e::MainMenuShown(shot), !c.moved) << c.what;
+    // The corner, not the grab point 20 x 10 inside it, is at (300, 200).
+    EXPECT_EQ(PixelAt(shot, 300 + 3, 200 + 40) == e2e::kMainFace, c.moved) << c.what;
+    EXPECT_EQ(PixelAt(shot, 300 + 171, 200 + 40) == e2e::kMainDarkEdge, c.moved) << c.what;
+  }
+}
+
 TEST(MenuMouse, WindowDraggedToTheFarCornerStaysOnTheScreen) {
   // 172 x 93: its corner goes no further than (640 - 173, 480 - 94).
   const platform::Frame shot = ShotAfter(
