@@ -33,9 +33,11 @@ bool WritePngFile(const std::string& path, const Frame& frame, std::string& erro
   }
   // libpng reports errors by longjmp; nothing with a destructor is created
   // between here and the end of the writing.
+  errno = 0;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    error = path + ": write error";
+    // A failed write leaves the system's reason (a full disk) in errno.
+    error = path + ": " + (errno != 0 ? std::strerror(errno) : "write error");
     return false;
   }
   png_init_io(png, file.get());

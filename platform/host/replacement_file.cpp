@@ -171,4 +171,25 @@ bool ReplacementFile::Commit() {
   return true;
 }
 
+bool WriteFileContents(const std::string& path, std::string_view bytes, std::string& error) {
+  const auto fail = [&error](int code) {
+    error = std::strerror(code);
+    return false;
+  };
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(errno);
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int code = errno;
+      close(fd);
+      return fail(code);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (close(fd) != 0) return fail(errno);
+  return true;
+}
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 // would, and Commit has nothing to rename.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -36,5 +37,10 @@ class ReplacementFile {
   bool committed_ = false;
   bool in_place_ = false;  // the target is a device or FIFO: written directly
 };
+
+// Writes `bytes` as the whole of the file `path` (created, or emptied
+// first); false with the system's reason (a full disk, no permission) in
+// `error`, which is read at close too, where a full disk can show first.
+bool WriteFileContents(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace platform

@@ -117,6 +117,16 @@ std::string SectionOf(int articles) {
 }
 
 const std::string kPictures = "background = background.png\npointer = pointer.png\n";
+
+// The signature and the header chunk of a PNG that says 32,000 x 32,000
+// pixels, and nothing more: 33 bytes that would take 4 GB decoded.
+std::string HugePngHeader() {
+  std::string png = "\x89PNG\r\n\x1a\n";
+  const unsigned char ihdr[] = {0, 0,    0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x7d, 0, 0,
+                                0, 0x7d, 0, 8,  6,   0,   0,   0,   0, 0, 0,    0};
+  png.append(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
+  return png;
+}
 const std::string kOneArticle = kPictures + "main Artigo = a.txt\nmain Sair\n";
 
 // Each case writes one file over the example's sources (a.txt is the
@@ -159,6 +169,12 @@ const SourceCase kRefusals[] = {
     {"source_config", "vzine.ini", "abc", "vzine.ini", 0, "3 bytes"},
     {"picture_not_picture", "background.png", "hello", "background.png", 0,
      "neither a PNG nor a PCX"},
+    {"background_twice", "structure.txt",
+     "background = background.png\npointer = pointer.png\nbackground = outro.png\n"
+     "main Artigo = a.txt\nmain Sair\n",
+     "structure.txt", 3, "a second \"background =\" line; line 1 already names the background"},
+    {"png_32000_square", "background.png", HugePngHeader(), "background.png", 0,
+     "32000 x 32000 pixels, larger than the 640 x 480 screen"},
 };
 
 // The example's sources with one article, then the case's file written.
@@ -241,6 +257,26 @@ TEST(VzmakeBuild, PictureTooLargeIsRefused) {
             std::string::npos)
       << vzmake::FormatFindings(findings);
   EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
+// The reader takes a pointer's pixels in one block of at most 65,520 bytes.
+TEST(VzmakeBuild, APointerTheReaderCannotHoldIsRefused) {
+  struct Case {
+    int width, height;
+    bool refused;
+  } cases[] = {{256, 255, false}, {256, 256, true}, {640, 102, false}, {640, 103, true}};
+  for (const Case& c : cases) {
+    fixtures::TempDir src, out;
+    vzmake_tests::WriteExampleSources(src.path());
+    std::string error;
+    ASSERT_TRUE(platform::WritePngFileRgba(
+        (src.path() / "pointer.png").string(), c.width, c.height,
+        std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height * 4, 255), error));
+    const vzmake::Findings findings = vzmake::BuildIssue(src.path(), out.path());
+    const std::string listing = vzmake::FormatFindings(findings);
+    EXPECT_EQ(findings.HasErrors(), c.refused) << c.width << " x " << c.height << "\n" << listing;
+    EXPECT_EQ(listing.find("Memoria insuficiente") != std::string::npos, c.refused) << listing;
+  }
 }
 
 TEST(VzmakeBuild, KeepsAValidConfigurationAndReplacesABrokenOne) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/pcx_codec.h"
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
 #include "tools/vzmake/check/issue_check.h"
@@ -134,6 +135,30 @@ const Damage kDamages[] = {
     {"mouse pointer missing", [](fixtures::IssueFiles&) {},
      [](const fs::path& dir) { fs::remove(dir / "MOUSE.PCX"); }, "MOUSE.PCX", "missing",
      std::nullopt, std::nullopt},
+    // The reader refuses these; check must too, as errors.
+    {"pointer of 256 x 256",
+     [](fixtures::IssueFiles& f) {
+       f.pointer = gfx::EncodePcx(256, 256, std::vector<uint8_t>(256 * 256, 1), {});
+     },
+     nullptr, "MOUSE.PCX", "Memoria insuficiente", std::nullopt, std::nullopt},
+    {"case twins of VZINE.CMP", [](fixtures::IssueFiles&) {},
+     [](const fs::path& dir) { fs::copy_file(dir / "VZINE.CMP", dir / "vzine.cmp"); },
+     "VZINE.CMP", "VZINE.CMP, vzine.cmp differ only in case", std::nullopt, std::nullopt},
+    {"case twins of vzine.ini", [](fixtures::IssueFiles&) {},
+     [](const fs::path& dir) { fs::copy_file(dir / "vzine.ini", dir / "VZINE.INI"); },
+     "vzine.ini", "VZINE.INI, vzine.ini differ only in case", std::nullopt, std::nullopt},
+    {"bytes after the sixth in VZINE.CRC", [](fixtures::IssueFiles&) {},
+     [](const fs::path& dir) {
+       auto crc = fixtures::ReadBytes(dir / "VZINE.CRC");
+       crc.push_back(0x5A);
+       fixtures::WriteBytes(dir / "VZINE.CRC", crc);
+     },
+     "VZINE.CRC", "7 bytes; it holds three 16-bit checksums, 6 bytes, no more", std::nullopt,
+     std::nullopt},
+    // Refused from its size: nothing of its 8 GiB is read.
+    {"sparse VZINE.CMP of 8 GiB", [](fixtures::IssueFiles&) {},
+     [](const fs::path& dir) { fs::resize_file(dir / "VZINE.CMP", uint64_t{8} << 30); },
+     "VZINE.CMP", "8589934592 bytes: past 2 GiB - 1", std::nullopt, std::nullopt},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/replacement_file.h"
 #include "player/formats/mod_convert.h"
 
 namespace {
@@ -59,8 +60,20 @@ int main(int argc, char** argv) {
                  output.c_str());
     return 2;
   }
-  if (!player::WriteBytesFile(out, output)) {
-    std::fprintf(stderr, "modconvert: cannot write %s\n", output.c_str());
+  // Through a temporary renamed over OUTPUT: a failed write (a full disk)
+  // leaves an old OUTPUT as it was.
+  platform::ReplacementFile replacement(output);
+  std::string why;
+  if (!replacement.Ok() ||
+      !platform::WriteFileContents(
+          replacement.TemporaryPath(),
+          std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), why) ||
+      !replacement.Commit()) {
+    if (why.empty()) {
+      std::fprintf(stderr, "modconvert: cannot write %s\n", replacement.error().c_str());
+    } else {
+      std::fprintf(stderr, "modconvert: cannot write %s: %s\n", output.c_str(), why.c_str());
+    }
     return 1;
   }
   return 0;

@@ -60,11 +60,11 @@ bool WriteConfigFile(const std::string& path, const app::ConfigRecord& record,
     return false;
   }
   const auto bytes = record.Encode();
-  std::ofstream out(file.TemporaryPath(), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  out.close();
-  if (!out) {
-    problem = path + ": " + std::strerror(errno);
+  std::string why;
+  if (!platform::WriteFileContents(
+          file.TemporaryPath(),
+          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why)) {
+    problem = path + ": " + why;
     return false;
   }
   if (!file.Commit()) {

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "tools/arg_scanner.h"
 #include "tools/vzmake/build/issue_build.h"
 #include "tools/vzmake/check/diagnostics.h"
 #include "tools/vzmake/check/issue_check.h"
@@ -109,6 +111,30 @@ int Extract(const std::string& dir, const std::string& sources, bool force) {
   return result.findings.HasErrors() ? 1 : 0;
 }
 
+// A command's options and operands: options may come before, between or
+// after the operands ("vzmake html DIR OUT --force"); "--" ends them.
+struct CommandLine {
+  std::vector<std::string> operands;
+  bool force = false;
+  std::string error;
+};
+
+CommandLine ParseCommand(int argc, char** argv, bool takes_force) {
+  CommandLine line;
+  tools::ArgScanner scan(argv, argv + argc);
+  while (scan.Next()) {
+    if (!scan.IsOption()) {
+      line.operands.push_back(scan.Name());
+    } else if (takes_force && scan.Is("--force")) {
+      if (!scan.NoValue()) line.error = "option --force takes no value";
+      line.force = true;
+    } else if (line.error.empty()) {
+      line.error = "unknown option " + scan.Typed();
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,17 +142,28 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc == 3 && !std::strcmp(argv[1], "check")) return Check(argv[2]);
   if (argc >= 2 && !std::strcmp(argv[1], "site"))
     return vzmake::site::RunSiteCommand(argc - 2, argv + 2);
-  if (argc == 4 && !std::strcmp(argv[1], "build")) return Build(argv[2], argv[3]);
-  if (argc >= 4 && !std::strcmp(argv[1], "html")) {
-    const bool force = !std::strcmp(argv[2], "--force");
-    if (argc == 4 + force) return Html(argv[2 + force], argv[3 + force], force);
-  }
-  if (argc >= 4 && !std::strcmp(argv[1], "extract")) {
-    const bool force = !std::strcmp(argv[2], "--force");
-    if (argc == 4 + (force ? 1 : 0)) return Extract(argv[argc - 2], argv[argc - 1], force);
+  struct Command {
+    const char* name;
+    size_t operands;
+    bool takes_force;
+  };
+  constexpr Command kCommands[] = {
+      {"check", 1, false}, {"build", 2, false}, {"html", 2, true}, {"extract", 2, true}};
+  for (const Command& command : kCommands) {
+    if (argc < 2 || std::strcmp(argv[1], command.name) != 0) continue;
+    const CommandLine line = ParseCommand(argc - 2, argv + 2, command.takes_force);
+    if (!line.error.empty()) {
+      std::fprintf(stderr, "vzmake %s: %s\n", command.name, line.error.c_str());
+      break;
+    }
+    if (line.operands.size() != command.operands) break;
+    const std::vector<std::string>& o = line.operands;
+    if (command.name == std::string("check")) return Check(o[0]);
+    if (command.name == std::string("build")) return Build(o[0], o[1]);
+    if (command.name == std::string("html")) return Html(o[0], o[1], line.force);
+    return Extract(o[0], o[1], line.force);
   }
   std::fputs(kUsage, stderr);
   return 2;

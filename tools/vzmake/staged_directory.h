@@ -1,7 +1,8 @@
 // A whole output directory written at once, for extract's sources and html's
 // site: files go into a fresh directory beside the target, which takes the
 // target's place only when every file is written, so a failed run leaves no
-// half directory and an old target exactly as it was.
+// half directory and an old target exactly as it was. Interrupted by INT,
+// TERM or HUP, the program removes its staging directories before it ends.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,7 @@ class StagedDirectory {
   std::filesystem::path target_, staging_;
   std::string error_;
   bool committed_ = false;
+  int slot_ = -1;  // in the registry the signal handler empties
 };
 
 // Writes `bytes` as the file `path`; false with the system's reason (a full

@@ -36,12 +36,12 @@ bool WriteAll(const fs::path& out, const std::vector<OutputFile>& files,
       findings.Error(file.name, replacement->error());
       return false;
     }
-    std::ofstream stream(replacement->TemporaryPath(), std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(file.bytes.data()),
-                 static_cast<std::streamsize>(file.bytes.size()));
-    stream.close();
-    if (!stream) {
-      findings.Error(file.name, "cannot write " + replacement->TemporaryPath());
+    std::string why;
+    if (!platform::WriteFileContents(
+            replacement->TemporaryPath(),
+            std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()),
+            why)) {
+      findings.Error(file.name, "cannot write " + replacement->TemporaryPath() + ": " + why);
       return false;
     }
     staged.push_back(std::move(replacement));

@@ -152,8 +152,14 @@ MenuSource ParseMenu(const std::string& text, const std::string& file, Findings&
         refuse("expected \"" + kind + " = FILE\"");
         continue;
       }
+      uint32_t& first = kind == "background" ? menu.background_line : menu.pointer_line;
+      if (first != 0) {
+        refuse("a second \"" + kind + " =\" line; line " + std::to_string(first) +
+               " already names the " + kind + " (one of them must go)");
+        continue;
+      }
       (kind == "background" ? menu.background : menu.pointer) = right;
-      (kind == "background" ? menu.background_line : menu.pointer_line) = number;
+      first = number;
       continue;
     }
     if (kind == "article") {

@@ -14,6 +14,8 @@ namespace {
 
 enum class Kind { Png, Pcx, Other };
 
+constexpr uint32_t kMaxPictureWidth = 640, kMaxPictureHeight = 480;
+
 Kind KindOf(const std::vector<uint8_t>& bytes) {
   static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() >= 8 && std::equal(kPng, kPng + 8, bytes.begin())) return Kind::Png;
@@ -33,6 +35,22 @@ std::optional<std::vector<uint8_t>> Read(const std::string& path, const std::str
   if (kind == Kind::Other) {
     findings.Error(name, "neither a PNG nor a PCX picture");
     return std::nullopt;
+  }
+  // A PNG's size is in its header (IHDR, right after the signature): one
+  // larger than the screen is refused before its pixels take any memory.
+  if (kind == Kind::Png && bytes->size() >= 24) {
+    const auto be32 = [&](size_t at) {
+      return uint32_t{(*bytes)[at]} << 24 | uint32_t{(*bytes)[at + 1]} << 16 |
+             uint32_t{(*bytes)[at + 2]} << 8 | (*bytes)[at + 3];
+    };
+    const uint32_t width = be32(16), height = be32(20);
+    if (width > kMaxPictureWidth || height > kMaxPictureHeight) {
+      findings.Error(name, "the PNG picture is " + std::to_string(width) + " x " +
+                               std::to_string(height) + " pixels, larger than the " +
+                               std::to_string(kMaxPictureWidth) + " x " +
+                               std::to_string(kMaxPictureHeight) + " screen");
+      return std::nullopt;
+    }
   }
   return bytes;
 }
@@ -135,13 +153,21 @@ std::optional<Picture> LoadPointer(const std::string& path, const std::string& n
   Kind kind;
   const auto bytes = Read(path, name, findings, kind);
   if (!bytes) return std::nullopt;
-  if (kind == Kind::Pcx) return DecodePcxSource(*bytes, name, findings);
+  if (kind == Kind::Pcx) {
+    auto picture = DecodePcxSource(*bytes, name, findings);
+    if (picture) {
+      if (auto why = PointerTooLarge(picture->width, picture->height)) {
+        findings.Error(name, *why);
+        return std::nullopt;
+      }
+    }
+    return picture;
+  }
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
   if (!ReadRgba(path, name, findings, width, height, rgba)) return std::nullopt;
-  if (width > 640 || height > 480) {
-    findings.Error(name, "a pointer of " + std::to_string(width) + " x " + std::to_string(height) +
-                             " pixels is larger than the screen");
+  if (auto why = PointerTooLarge(width, height)) {
+    findings.Error(name, *why);
     return std::nullopt;
   }
   std::vector<uint8_t> candidates;  // entry 0 is transparent; the reserved ones change

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/data_check.h"
@@ -16,22 +18,50 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The largest data file the reader can use: a DOS file position is a
+// signed 32-bit number.
+constexpr uint64_t kMaxDataFileBytes = 0x7FFFFFFF;
+
 struct DataFile {
   std::string name;  // as found on disk, or the reader's name when missing
-  std::optional<std::vector<uint8_t>> bytes;
+  std::unique_ptr<MappedFile> file;
+  std::optional<std::span<const uint8_t>> bytes;
 };
 
+// The reader answers no DOS name that several host files share: true (and
+// an error) when `name` is such a name in `dir`.
+bool HasCaseTwins(const fs::path& dir, const std::string& name, Findings& findings) {
+  const std::vector<std::string> twins = CaseTwins(dir, name);
+  if (twins.size() < 2) return false;
+  std::string list;
+  for (const std::string& twin : twins) list += (list.empty() ? "" : ", ") + twin;
+  findings.Error(name, list + " differ only in case: the reader takes none of them for " + name +
+                           " (rename all but one)");
+  return true;
+}
+
 DataFile Load(const fs::path& dir, const std::string& name, Findings& findings) {
-  DataFile file{name, std::nullopt};
+  DataFile file{name, nullptr, std::nullopt};
+  if (HasCaseTwins(dir, name, findings)) return file;
   const auto path = FindIgnoringCase(dir, name);
   if (!path) {
     findings.Error(name, "missing");
     return file;
   }
   file.name = path->filename().string();
-  std::string error;
-  file.bytes = ReadWholeFile(*path, error);
-  if (!file.bytes) findings.Error(file.name, "cannot be read: " + error);
+  std::error_code error;
+  const uint64_t size = fs::is_regular_file(*path, error) ? fs::file_size(*path, error) : 0;
+  if (size > kMaxDataFileBytes) {
+    findings.Error(file.name, std::to_string(size) +
+                                  " bytes: past 2 GiB - 1, where the reader's file positions end");
+    return file;
+  }
+  file.file = std::make_unique<MappedFile>(*path);
+  if (!file.file->Ok()) {
+    findings.Error(file.name, "cannot be read: " + file.file->error());
+    return file;
+  }
+  file.bytes = file.file->bytes();
   return file;
 }
 
@@ -44,10 +74,11 @@ std::string Hex(uint16_t value) {
 void CheckSums(const fs::path& dir, const std::array<DataFile, 3>& files, Findings& findings) {
   const DataFile list = Load(dir, "VZINE.CRC", findings);
   if (!list.bytes) return;
-  if (list.bytes->size() < 6) {
+  if (list.bytes->size() != 6) {
+    // The reader reads six bytes; more would not survive extract and build.
     findings.Error(list.name, std::to_string(list.bytes->size()) +
-                                  " bytes; it needs three 16-bit checksums (6 bytes)");
-    return;
+                                  " bytes; it holds three 16-bit checksums, 6 bytes, no more");
+    if (list.bytes->size() < 6) return;
   }
   for (size_t i = 0; i < files.size(); ++i) {
     if (!files[i].bytes) continue;
@@ -73,6 +104,7 @@ std::string WithoutPath(const std::string& problem, const std::string& path) {
 }
 
 void CheckConfig(const fs::path& dir, Findings& findings) {
+  if (HasCaseTwins(dir, "vzine.ini", findings)) return;
   const auto path = FindIgnoringCase(dir, "vzine.ini");
   if (!path) {
     findings.Error("vzine.ini", "missing; the reader asks for the set-up program");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/window_colours.h"
+#include "mem/heap.h"
 #include "tools/vzmake/check/pcx_picture.h"
 
 namespace vzmake {
@@ -69,6 +70,14 @@ void CheckBackground(std::span<const uint8_t> bytes, const std::string& file, Fi
   }
 }
 
+std::optional<std::string> PointerTooLarge(int width, int height) {
+  const uint64_t pixels = uint64_t(width) * uint64_t(height);
+  if (pixels <= mem::MaxBlockBytes) return std::nullopt;
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels (" +
+         std::to_string(pixels) + " bytes) is more than the " + std::to_string(mem::MaxBlockBytes) +
+         " bytes the reader can give a picture in memory: it stops with \"Memoria insuficiente\"";
+}
+
 void CheckPointer(std::span<const uint8_t> bytes, const std::string& file, Findings& findings) {
   std::string error;
   const auto picture = DecodePcx(bytes, error);
@@ -76,7 +85,9 @@ void CheckPointer(std::span<const uint8_t> bytes, const std::string& file, Findi
     findings.Error(file, error);
     return;
   }
-  if (picture->width > PointerMaxSide || picture->top + picture->height > PointerMaxSide) {
+  if (auto why = PointerTooLarge(picture->width, picture->height)) {
+    findings.Error(file, *why);
+  } else if (picture->width > PointerMaxSide || picture->top + picture->height > PointerMaxSide) {
     findings.Warning(file, std::to_string(picture->width) + " x " +
                                std::to_string(picture->top + picture->height) +
                                " pixels is large for a pointer; it is redrawn on every move");

@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -30,5 +31,9 @@ bool ReadsOnMenuFaces(int entry, const std::array<uint8_t, 3>& rgb6);
 
 void CheckBackground(std::span<const uint8_t> bytes, const std::string& file, Findings& findings);
 void CheckPointer(std::span<const uint8_t> bytes, const std::string& file, Findings& findings);
+
+// Why the reader cannot load a pointer of this size (it takes the pixels in
+// one block of memory), or nothing.
+std::optional<std::string> PointerTooLarge(int width, int height);
 
 }  // namespace vzmake

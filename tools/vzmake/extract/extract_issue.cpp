@@ -44,8 +44,8 @@ bool WriteSources(const fs::path& issue, const fs::path& dir, Findings& findings
   const PictureSource background = ExtractBackground(background_bytes, dir, "background");
   const PictureSource pointer =
       ExtractPointer(Load(issue, "MOUSE.PCX"), PaletteOf(background_bytes), dir, "pointer");
-  if (!background.ok) failed(background.name);
-  if (!pointer.ok) failed(pointer.name);
+  if (!background.ok) failed(background.name, background.error);
+  if (!pointer.ok) failed(pointer.name, pointer.error);
 
   std::vector<std::string> notes = background.notes;
   notes.insert(notes.end(), pointer.notes.begin(), pointer.notes.end());

@@ -43,7 +43,8 @@ class Extractor {
     if (!platform::WritePngFileRgba((dir_ / png).string(), picture.width, picture.height,
                                     Rgba(picture, palette, pointer), error)) {
       out_.ok = false;
-      out_.notes.push_back(png + ": " + error);
+      out_.error = png + ": " + error;
+      out_.notes.push_back(out_.error);
       return KeepPcx(bytes);
     }
     Findings ignored;
@@ -61,6 +62,7 @@ class Extractor {
     out_.name = stem_ + ".pcx";
     if (std::string why; !WriteFileBytes(dir_ / out_.name, bytes, why)) {
       out_.ok = false;
+      out_.error = why;
       out_.notes.push_back(why);
     }
     return std::move(out_);

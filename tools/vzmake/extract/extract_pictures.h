@@ -17,6 +17,7 @@ struct PictureSource {
   std::string name;                // the file the menu file names
   std::vector<std::string> notes;  // for the menu file's comments
   bool ok = true;                  // false: a file could not be written
+  std::string error;               // then why, as the system says it
 };
 
 // `stem` is the file name without its extension ("background"); `bytes`

@@ -139,8 +139,8 @@ std::map<std::string, std::string> SearchFiles(const std::vector<SearchIssue>& i
   std::string meta = "{\"docs\":" + Number(docs.size()) + ",\"shards\":" + Number(shards) +
                      ",\"chunk\":" + Number(DocChunk) + ",\n\"issues\":[";
   for (size_t k = 0; k < issues.size(); ++k) {
-    meta += (k ? ",\n[" : "[") + JsonString(issues[k].title) + "," +
-            JsonString(issues[k].folder) + "]";
+    meta +=
+        (k ? ",\n[" : "[") + JsonString(issues[k].title) + "," + JsonString(issues[k].folder) + "]";
   }
   meta += "],\n\"fold\":{";
   bool first = true;

@@ -24,14 +24,14 @@ namespace vzmake::site {
 constexpr size_t DocChunk = 64;
 
 struct SearchDoc {
-  size_t issue = 0;          // index into the issue list
-  std::string section;       // the main entry's text (UTF-8), empty for an article of its own
-  std::string title;         // the article's title (UTF-8)
-  std::string html;          // its html page, relative to the site
-  std::string open;          // the reader's open= for it: "E" or "E.A"
-  std::vector<std::string> lines;       // UTF-8, as shown
-  std::vector<uint32_t> line_words;     // the index of the first word of each line
-  std::vector<std::string> words;       // folded, in order
+  size_t issue = 0;                // index into the issue list
+  std::string section;             // the main entry's text (UTF-8), empty for an article of its own
+  std::string title;               // the article's title (UTF-8)
+  std::string html;                // its html page, relative to the site
+  std::string open;                // the reader's open= for it: "E" or "E.A"
+  std::vector<std::string> lines;  // UTF-8, as shown
+  std::vector<uint32_t> line_words;  // the index of the first word of each line
+  std::vector<std::string> words;    // folded, in order
 };
 
 // An article's search entry from its stored lines (code page 437, each with
