@@ -129,6 +129,14 @@ def build_script(minutes):
     return s, rounds
 
 
+def sanitized(build):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as cache:
+            return any(line.startswith("VZ_SANITIZE:BOOL=ON") for line in cache)
+    except OSError:
+        return False
+
+
 def resident_kb(pid):
     try:
         with open("/proc/%d/status" % pid) as status:
@@ -220,7 +228,12 @@ def main():
         print("resident size (KB) at each machine minute:",
               " ".join(str(rss.get(shot, "?")) for shot in script.minute_shots))
         settled = [rss[shot] for shot in script.minute_shots[1:] if shot in rss]
-        if len(settled) < len(script.minute_shots[1:]) // 2:
+        if sanitized(build):
+            # AddressSanitizer holds freed blocks back (its quarantine, up
+            # to 256 MB) so that a late use of one is caught: the resident
+            # size climbs by design there. Leaks it reports at the exit.
+            print("resident size not judged under the sanitizers")
+        elif len(settled) < len(script.minute_shots[1:]) // 2:
             failures.append("the resident size was sampled at only %d of %d minutes" %
                             (len(settled), len(script.minute_shots) - 1))
         elif max(settled) - settled[0] > RSS_SLACK_KB:
