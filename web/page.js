@@ -12,11 +12,12 @@ const downloads = document.getElementById('downloads');
 const context2d = canvas.getContext('2d');
 const query = new URLSearchParams(location.search);
 
-const notes = { main: 'Loading the reader…', audio: '', reader: '' };
+const notes = { main: 'Loading the reader…', address: '', reader: '', audio: '' };
 let problem = false;
 function showStatus() {
-  statusLine.textContent = [notes.main, notes.reader, notes.audio].filter(Boolean).join(' ');
-  statusLine.classList.toggle('problem', problem);
+  statusLine.textContent = [notes.main, notes.address, notes.reader, notes.audio]
+      .filter(Boolean).join(' ');
+  statusLine.classList.toggle('problem', problem || notes.address !== '');
 }
 function say(text, isProblem = false) {
   notes.main = text;
@@ -72,7 +73,18 @@ requestAnimationFrame(onAnimationFrame);
 let firstFrameMs = null;
 const shots = {};
 
+// What the reader has printed since it last showed a graphics frame: when
+// it ends with lines there, they are why (a damaged issue, no VESA BIOS),
+// as the native reader leaves them in the terminal. A text mode shows as a
+// black 640 x 400 frame.
+const lastWords = [];
+function heard(text) {
+  lastWords.push(text);
+  if (lastWords.length > 12) lastWords.shift();
+}
+
 function draw(rgba, width, height) {
+  if (width !== 640 || height !== 400) lastWords.length = 0;
   if (width !== frameWidth || height !== frameHeight || !image) {
     frameWidth = width;
     frameHeight = height;
@@ -258,8 +270,29 @@ function hasIssue(names) {
 
 // A server that sends nothing for this long (?wait=SECONDS, 30 by default)
 // does not answer: the page says so instead of waiting out the browser's own
-// limit of minutes.
-const patienceMs = 1000 * (Number(query.get('wait')) || 30);
+// limit of minutes. Timers take at most 2^31 - 1 ms (a longer one fires at
+// once), so the patience lies between a second and a day; other values are
+// brought into that range, or refused, with a note.
+const patienceMs = (() => {
+  const given = query.get('wait');
+  if (given === null) return 30000;
+  const seconds = Number(given);
+  const addressNote = (text) => { notes.address = text; };
+  if (given.trim() === '' || Number.isNaN(seconds)) {
+    addressNote('wait=' + given + ' is no number of seconds: waiting 30 s.');
+    return 30000;
+  }
+  if (seconds < 1) {
+    addressNote('wait=' + given + ' is less than a second: waiting 1 s.');
+    return 1000;
+  }
+  if (seconds > 86400) {
+    addressNote('wait=' + given + ' is more than a day: waiting 86400 s (a day).');
+    return 86400000;
+  }
+  return Math.round(seconds * 1000);
+})();
+showStatus();
 
 // One file of an issue. Read as it arrives, so that a connection that breaks
 // off or falls silent says how far it came (the browser's own error names no
@@ -374,6 +407,19 @@ async function unzipIssue(bytes, what) {
     });
     at += 46 + nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
   }
+  // A member whose path runs through another member's file cannot be
+  // unpacked: iss/vzine.ini and iss/vzine.ini/x.
+  const fileNames = new Set(members.filter((m) => !m.name.endsWith('/')).map((m) => m.name));
+  for (const m of members) {
+    const parts = m.name.split('/');
+    for (let k = 1; k < parts.length; k++) {
+      const folder = parts.slice(0, k).join('/');
+      if (fileNames.has(folder)) {
+        throw new Error(what + ' is a damaged zip: ' + m.name + ' lies inside ' + folder +
+                        ', which is a file.');
+      }
+    }
+  }
   const key = members.find((m) => m.name.split('/').pop().toUpperCase() === issueKey);
   if (!key) throw new Error(what + ' holds no ' + issueKey + ': it is not an issue.');
   const top = key.name.slice(0, key.name.length - issueKey.length);
@@ -463,6 +509,119 @@ async function droppedIssue(items) {
   return inside;
 }
 
+// ---- Links into the reader ----------------------------------------------------------
+
+// &open=E or &open=E.A (main entry E, article A of its section, from 1 as the
+// menus show them) and &page=N are reached by the reader's own navigation:
+// the keys a reader would press (Down to the entry, Enter, Down to the
+// article, Enter, PgDn to the page), fed one to each of the reader's input
+// turns, as typed keys come.
+const navigation = [];
+let navigationGiven = false;
+function nextEvent() {
+  if (events.length) return events.shift();
+  if (navigation.length && !navigationGiven) {
+    navigationGiven = true;
+    return { kind: 1, name: navigation.shift() };
+  }
+  navigationGiven = false;
+  return undefined;
+}
+
+// The menus of VZINE.CMP's header: [{ section: [offsets] | null, offset }],
+// as far as it reads (the reader says what is wrong with the rest).
+function readMenus(bytes) {
+  const entryBytes = 71;  // 60 of text, 11 of decimal offset
+  const offsetOf = (at) => parseInt(new TextDecoder().decode(bytes.subarray(at + 60, at + 71)), 10);
+  if (!bytes || bytes.length < 2 || bytes[0] !== 0) return [];
+  const count = bytes[1];
+  const main = [];
+  let at = 2;
+  for (let k = 0; k < count && at + entryBytes <= bytes.length; k++, at += entryBytes) {
+    main.push({ offset: offsetOf(at), section: null });
+  }
+  if (main.length < count || at >= bytes.length) return main;
+  const sections = bytes[at++];
+  for (let n = 0; n < sections && at + 2 <= bytes.length; n++) {
+    const owner = bytes[at];
+    const articles = bytes[at + 1];
+    at += 2;
+    const offsets = [];
+    for (let j = 0; j < articles && at + entryBytes <= bytes.length; j++, at += entryBytes) {
+      offsets.push(offsetOf(at));
+    }
+    if (owner >= 1 && owner <= main.length) main[owner - 1].section = offsets;
+  }
+  return main;
+}
+
+// The pages of the article at `offset`: its lines up to the end marker, 29 a page.
+function articlePages(bytes, offset) {
+  let lines = 0;
+  for (let at = offset; at < bytes.length && bytes[at] !== 255; at++) {
+    while (at < bytes.length && bytes[at] !== 0) at++;
+    if (at < bytes.length) lines++;
+  }
+  return Math.max(1, Math.ceil(lines / 29));
+}
+
+function planLink(files) {
+  const open = query.get('open');
+  const page = query.get('page');
+  if (open === null && page === null) return;
+  const complain = (text) => {
+    navigation.length = 0;
+    notes.address = text;
+    showStatus();
+  };
+  const cmpName = Object.keys(files).find((n) => n.toUpperCase() === issueKey);
+  const bytes = files[cmpName];
+  const menus = readMenus(bytes);
+  const m = /^(\d{1,3})(?:\.(\d{1,3}))?$/.exec(open || '');
+  if (!m) {
+    complain('The link names no entry (open=' + (open === null ? '' : open) +
+             '; open=E or open=E.A): here is the main menu.');
+    return;
+  }
+  const e = Number(m[1]);
+  const a = m[2] === undefined ? null : Number(m[2]);
+  // The last main entry ends the reader: it is no place to open.
+  if (e < 1 || e >= menus.length) {
+    complain('The link names main entry ' + e + ', but the main menu has ' +
+             Math.max(0, menus.length - 1) + ' entries to open: here is the main menu.');
+    return;
+  }
+  const entry = menus[e - 1];
+  let offset = entry.offset;
+  for (let k = 1; k < e; k++) navigation.push('down');
+  navigation.push('enter');
+  if (a !== null) {
+    if (!entry.section || a < 1 || a > entry.section.length) {
+      complain('The link names article ' + a + ' of main entry ' + e + ', which ' +
+               (entry.section ? 'has ' + entry.section.length + ' articles' : 'has no section') +
+               ': here is the main menu.');
+      return;
+    }
+    for (let k = 1; k < a; k++) navigation.push('down');
+    navigation.push('enter');
+    offset = entry.section[a - 1];
+  } else if (entry.section && page !== null) {
+    complain('The link names a page of main entry ' + e + ', which opens a section: ' +
+             'here is the main menu.');
+    return;
+  }
+  if (page === null) return;
+  const n = /^\d{1,5}$/.test(page) ? Number(page) : 0;
+  const pages = articlePages(bytes, offset);
+  if (n < 1 || n > pages) {
+    notes.address = 'The link names page ' + page + ', but the article has ' + pages +
+                    (pages === 1 ? ' page' : ' pages') + ': here is its first.';
+    showStatus();
+    return;
+  }
+  for (let k = 1; k < n; k++) navigation.push('pgdn');
+}
+
 // ---- The program ------------------------------------------------------------------
 
 // The machine's time as of the reader's last turn given to the browser, how
@@ -476,10 +635,14 @@ window.Module = {
   preRun: [],
   // Standard input is no terminal: the reader takes its keys from the page.
   stdin: () => null,
-  print: (text) => console.log(text),
+  print: (text) => {
+    console.log(text);
+    heard(text);
+  },
   // The reader's own complaints ("vzine: ...") go to the status line too.
   printErr: (text) => {
     console.warn(text);
+    heard(text);
     if (text.startsWith('vzine: ')) {
       notes.reader = text.slice(7);
       showStatus();
@@ -494,7 +657,7 @@ window.Module = {
     draw,
     shot: (name) => { shots[name] = context2d.getImageData(0, 0, canvas.width, canvas.height); },
     frameDue: () => frameDue,
-    nextEvent: () => events.shift(),
+    nextEvent,
     audio,
     audioUnderruns: () => audioUnderruns,
     clock: (machineMs, catchUpMs, leadMs) => { clock = { machineMs, catchUpMs, leadMs }; },
@@ -509,14 +672,22 @@ function ended(code) {
   running = false;
   window.vzExitStatus = code;
   offerDownloads();
+  const words = lastWords.filter((line) => line.trim() !== '');
+  if (words.length) {
+    const box = document.getElementById('last-words');
+    box.textContent = words.join('\n');
+    box.hidden = false;
+  }
   // 124: the input script given in the address ran out.
   say('The reader has ended' + (code ? ' (exit status ' + code + ')' : '') +
-      '. Reload the page to read again.', code !== 0 && code !== 124);
+      (words.length ? ', saying what went wrong' : '') + '. Reload the page to read again.',
+      (code !== 0 && code !== 124) || words.length > 0);
 }
 
 // Writes the issue into /issue before the program's start (its environment
 // is read once, when the runtime starts), then runs the reader there.
 function run(files) {
+  planLink(files);
   Module.preRun.push(() => {
     FS.mkdir('/issue');
     for (const [path, bytes] of Object.entries(files)) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The reader's web page in headless Chromium against the native reader
-# (tests/web/page_test.py). Builds the web site first, into BUILD/web,
+# (tests/web/page_test.py), and the sites vzmake site writes around it
+# (tests/web/site_test.py). Builds the web site first, into BUILD/web,
 # reusing its objects from the last run. Skipped when emscripten or
 # Chromium is not installed (scripts/install-deps.sh web).
 set -euo pipefail
@@ -26,4 +27,6 @@ if ! MAKEFLAGS= "$source/scripts/build-web.sh" "$build" "$build/web" 2 >"$log" 2
   exit 1
 fi
 node "$source/tests/web/audio_worklet_test.js" "$source/web/audio-worklet.js"
-exec python3 -W ignore "$source/tests/web/page_test.py" "$build" "$build/web/site"
+python3 -W ignore "$source/tests/web/page_test.py" "$build" "$build/web/site"
+# vzmake site's pages, with this web reader in them.
+exec python3 -W ignore "$source/tests/web/site_test.py" "$build" "$build/web/site"

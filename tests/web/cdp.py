@@ -23,13 +23,15 @@ class Browser:
             os.dup2(from_chrome_w, 4)
 
         self.proc = subprocess.Popen(
-            [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--mute-audio",
+            [chromium, "--headless", "--disable-gpu", "--mute-audio",
              "--autoplay-policy=" + ("no-user-gesture-required" if autoplay
                                      else "document-user-activation-required"),
              "--remote-debugging-pipe",
              "--no-first-run", "--no-default-browser-check", "--disable-extensions",
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
-             "--user-data-dir=" + self.profile, "about:blank"],
+             "--user-data-dir=" + self.profile, "about:blank"]
+            # Chromium's sandbox refuses to run as root.
+            + (["--no-sandbox"] if os.geteuid() == 0 else []),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
             preexec_fn=child_fds, pass_fds=(3, 4))
         os.close(to_chrome_r)
@@ -109,9 +111,10 @@ class Browser:
                                                        " document.getElementById('status')"
                                                        ".textContent"), self.console()[-5:]))
 
-    def key(self, dom_key, code=None, key_code=0):
+    def key(self, dom_key, code=None, key_code=0, text=None):
         """A key press as the page sees it: keydown (with its text) and keyup."""
-        text = dom_key if len(dom_key) == 1 else ""
+        if text is None:
+            text = dom_key if len(dom_key) == 1 else ""
         common = {"key": dom_key, "code": code or dom_key, "windowsVirtualKeyCode": key_code}
         self.call("Input.dispatchKeyEvent", type="keyDown", text=text, **common)
         self.call("Input.dispatchKeyEvent", type="keyUp", **common)
@@ -139,11 +142,12 @@ class Browser:
 
 
 class Site:
-    """Serves `root` on 127.0.0.1. index.html is sent whole but its response
-    is held open until the server stops: headless Chromium runs a page in
-    real time only while the page is still loading."""
+    """Serves `root` on 127.0.0.1. The pages `held` (the reader's) are sent
+    whole but their responses are held open until the server stops:
+    headless Chromium runs a page in real time only while the page is still
+    loading."""
 
-    def __init__(self, root):
+    def __init__(self, root, held=("/", "/index.html")):
         self.stopping = threading.Event()
         stopping = self.stopping
         # Paths answered by a function of the request handler in place of the
@@ -163,9 +167,11 @@ class Site:
                 route = routes.get(self.path.split("?")[0])
                 if route:
                     return route(self)
-                if self.path.split("?")[0] not in ("/", "/index.html"):
+                path = self.path.split("?")[0]
+                if path not in held:
                     return super().do_GET()
-                with open(os.path.join(root, "index.html"), "rb") as f:
+                page = path.lstrip("/") or "index.html"
+                with open(os.path.join(root, page), "rb") as f:
                     body = f.read()
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html; charset=utf-8")

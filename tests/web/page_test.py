@@ -479,6 +479,69 @@ class PageTest(unittest.TestCase):
                 self.assertIn(said, status)
                 self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
 
+    def test_the_readers_last_words_are_shown_as_a_problem(self):
+        # A checksum file that does not match, and a machine without VESA
+        # BIOS: the native reader prints why and ends (with status 0).
+        badcrc = os.path.join(self.fixture.site, "badcrc")
+        shutil.copytree(self.fixture.issue, badcrc)
+        with open(os.path.join(badcrc, "VZINE.CRC"), "wb") as f:
+            f.write(b"xxxxxx")
+        for issue, extra in (("badcrc", {}), ("t", {"VZ_NO_VESA": "1"})):
+            with self.subTest(issue=issue):
+                env = dict(os.environ, VZ_HEADLESS="1", VZ_CLOCK="virtual", **extra)
+                run = subprocess.run([os.path.join(NATIVE, "vzine")],
+                                     cwd=os.path.join(self.fixture.site, issue), env=env,
+                                     capture_output=True, timeout=60)
+                said = [line for line in run.stdout.decode().splitlines() if line.strip()][-2:]
+                query = "?issue=%s/&VZ_CLOCK=virtual" % issue + "".join(
+                    "&%s=%s" % item for item in extra.items())
+                self.browser.open(self.server.url(query))
+                self.browser.wait_for("window.vzExitStatus !== undefined", 60, "the end")
+                shown = self.browser.eval(
+                    "(() => { const box = document.getElementById('last-words');"
+                    " return box.hidden ? null : box.textContent; })()")
+                self.assertIsNotNone(shown)
+                for line in said:
+                    self.assertIn(line.strip(), shown)
+                self.assertTrue(self.browser.eval(
+                    "document.getElementById('status').classList.contains('problem')"))
+                self.assertIn("saying what went wrong", self.browser.eval(
+                    "document.getElementById('status').textContent"))
+
+    def test_a_normal_end_shows_no_last_words(self):
+        self.browser.open(self.server.url("?issue=t/&VZ_CLOCK=virtual&VZ_INPUT=menu.txt"))
+        self.browser.wait_for("window.vzExitStatus !== undefined", 60, "the end of the script")
+        self.assertTrue(self.browser.eval("document.getElementById('last-words').hidden"))
+
+    def test_a_zip_whose_member_runs_through_a_file_is_damaged(self):
+        with zipfile.ZipFile(os.path.join(self.fixture.site, "through.zip"), "w") as z:
+            for name in ("VZINE.CMP", "vzine.ini", "vzine.ini/x"):
+                z.writestr("iss/" + name, "x")
+        status = self.status_after("?issue=through.zip", "the complaint")
+        self.assertIn("through.zip is a damaged zip: iss/vzine.ini/x lies inside iss/vzine.ini",
+                      status)
+        self.assertIsNone(self.browser.eval("window.vzFirstFrameMs()"))
+
+    def test_wait_values_a_timer_cannot_take_are_brought_into_range(self):
+        self.server.routes["/silent/files.txt"] = lambda handler: self.server.stopping.wait(10)
+        for wait, note, gives_up in (("1e12", "wait=1e12 is more than a day: waiting 86400 s", False),
+                                     ("Infinity", "wait=Infinity is more than a day", False),
+                                     ("-1", "wait=-1 is less than a second: waiting 1 s", True),
+                                     ("0.001", "wait=0.001 is less than a second", True),
+                                     ("soon", "wait=soon is no number of seconds: waiting 30 s",
+                                      False)):
+            with self.subTest(wait=wait):
+                status = self.status_after("?issue=silent/&wait=" + wait, "the note")
+                self.assertIn(note, status)
+                if gives_up:
+                    self.browser.wait_for("document.getElementById('status').textContent"
+                                          ".includes('no answer in 1 s')", 10, "the give-up")
+                else:
+                    # Not at once, as a timer beyond 2^31 ms would.
+                    time.sleep(2)
+                    self.assertNotIn("does not answer", self.browser.eval(
+                        "document.getElementById('status').textContent"))
+
     def test_a_browser_without_webassembly_simd_is_told(self):
         # Such a browser finds every module that uses SIMD invalid.
         status = self.status_after("?issue=t/", "the complaint",
