@@ -14,6 +14,7 @@
 #include "gfx/dac_palette.h"
 #include "gfx/memory_palette.h"
 #include "gfx/screen.h"
+#include "platform/shown_text.h"
 
 namespace app {
 namespace {
@@ -101,6 +102,7 @@ void ArticleView::Open() {
 }
 
 void ArticleView::Close() {
+  platform::ClearShownText();
   ReaderGraphics& g = Graphics();
   g.Hardware->CopyTo(*g.Memory, 0, 0, 255);
   g.Hardware->FadeToBlack(0, 255, kScreenFadeSteps);
@@ -118,6 +120,7 @@ void ArticleView::FadeTextIn() {
 }
 
 void ArticleView::FadeTextOutAndClear() {
+  platform::ClearShownText();
   ReaderGraphics& g = Graphics();
   const uint8_t base = TextBase();
   for (int i = 0; i < kTextEntries; ++i) {

@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/font_table.h"
 #include "app/line_decoder.h"
 #include "app/reader_state.h"
 #include "app/text_helpers.h"
+#include "platform/shown_text.h"
 
 namespace app {
 namespace {
@@ -67,6 +70,10 @@ class LinePainter {
       : target_(target), plot_(target, shadow), y_(y), max_x_(max_x), colour_(colour) {}
 
   void Glyph(uint16_t cx, uint8_t b, uint8_t font) {
+    if (cx <= max_x_) {
+      cells_.push_back({cx, b});
+      shown_ = cells_.size();
+    }
     const uint8_t* glyph = FontGlyph(font, b);
     for (uint16_t k = 0; k < GlyphRows; ++k) {
       for (uint16_t m = 0; m < 8 && glyph[k] != 0; ++m) {
@@ -79,7 +86,8 @@ class LinePainter {
       }
     }
   }
-  void Cell(uint16_t cx, uint8_t, bool, bool) {
+  void Cell(uint16_t cx, uint8_t, bool, bool blank) {
+    if (blank && cx <= max_x_) cells_.push_back({cx, ' '});
     last_x_ = cx;
     plotted_ = true;
   }
@@ -90,6 +98,12 @@ class LinePainter {
   }
   void NoJustify() {}
 
+  // The line's glyphs and the blanks between them, for the host's text layer.
+  std::vector<platform::TextCell> TakeCells() {
+    cells_.resize(shown_);
+    return std::move(cells_);
+  }
+
  private:
   gfx::Image& target_;
   Plotter plot_;
@@ -97,6 +111,8 @@ class LinePainter {
   const uint8_t& colour_;
   bool plotted_ = false;  // last_x_ holds a value
   uint16_t last_x_ = 0;
+  std::vector<platform::TextCell> cells_;
+  size_t shown_ = 0;  // cells up to the last glyph
 };
 
 }  // namespace
@@ -126,6 +142,7 @@ void DrawTextLine(gfx::Image& target, uint16_t x, uint16_t y, uint16_t max_x, st
   ReaderState& reader = Reader();
   LinePainter painter(target, y, max_x, colour, shadow);
   DecodeTextLine(text, x, reader.TextPaletteBase, colour, reader.CurrentFont, painter);
+  platform::ShowTextLine(y, painter.TakeCells());
 }
 
 }  // namespace app

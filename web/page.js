@@ -51,6 +51,7 @@ function placeCanvas() {
   }
   canvas.style.width = w + 'px';
   canvas.style.height = h + 'px';
+  placeTextLayer();
 }
 window.addEventListener('resize', placeCanvas);
 document.addEventListener('fullscreenchange', placeCanvas);
@@ -60,6 +61,81 @@ function toggleFullScreen() {
   else screenBox.requestFullscreen().catch(() => say('The browser refused full screen.', true));
 }
 document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
+
+// ---- The text layer ---------------------------------------------------------
+
+// The shown page's text over the canvas, invisible but selectable, at its
+// glyphs' places (as PDF viewers do): the reader says what it draws
+// (Module.vzHost.text), line by line, and clears it with the page. Find in
+// page finds it, a selection copies it, a screen reader reads it. Each
+// character takes its 8-pixel cell: a monospace face spaced to 8 pixels,
+// and the wider justified spaces as gaps between runs of cells. The layer
+// lets the pointer through to the canvas, but for Shift held down, which
+// selects text.
+const textLayer = document.getElementById('text-layer');
+// The face's size that makes a glyph's box 16 pixels high, and the spacing
+// that makes its advance 8, measured once.
+let cellSpacing = null;
+function spacing() {
+  if (cellSpacing === null) {
+    const probe = document.createElement('span');
+    probe.textContent = 'M'.repeat(20);
+    textLayer.appendChild(probe);
+    const scale = layerScale();
+    const high = probe.getBoundingClientRect().height / scale.y;
+    textLayer.style.fontSize = (16 * 16 / high) + 'px';
+    cellSpacing = 8 - probe.getBoundingClientRect().width / 20 / scale.x;
+    probe.remove();
+  }
+  return cellSpacing;
+}
+function layerScale() {
+  const r = canvas.getBoundingClientRect();
+  return { x: r.width / frameWidth || 1, y: r.height / frameHeight || 1 };
+}
+function placeTextLayer() {
+  const scale = layerScale();
+  textLayer.style.left = canvas.offsetLeft + 'px';
+  textLayer.style.top = canvas.offsetTop + 'px';
+  textLayer.style.width = frameWidth + 'px';
+  textLayer.style.height = frameHeight + 'px';
+  textLayer.style.transform = 'scale(' + scale.x + ',' + scale.y + ')';
+}
+function showText(line) {
+  if (line === null) {
+    textLayer.replaceChildren();
+    return;
+  }
+  const chars = Array.from(line.text);
+  const div = document.createElement('div');
+  div.dataset.y = line.y;
+  div.style.top = line.y + 'px';
+  div.style.letterSpacing = spacing() + 'px';
+  let end = 0;  // the pixel after the last run
+  for (let i = 0; i < chars.length;) {
+    let j = i + 1;
+    while (j < chars.length && line.xs[j] === line.xs[j - 1] + 8) j++;
+    const run = document.createElement('span');
+    run.textContent = chars.slice(i, j).join('');
+    run.style.marginLeft = (line.xs[i] - end) + 'px';
+    div.appendChild(run);
+    end = line.xs[j - 1] + 8;
+    i = j;
+  }
+  // Absolutely placed lines copy as one line without it.
+  div.append('\n');
+  // Lines in the order of their rows, one for each row.
+  let before = null;
+  for (const other of [...textLayer.children]) {
+    const y = Number(other.dataset.y);
+    if (y === line.y) other.remove();
+    else if (y > line.y && before === null) before = other;
+  }
+  textLayer.insertBefore(div, before);
+}
+const selecting = (e) => textLayer.classList.toggle('selecting', e.shiftKey);
+window.addEventListener('keydown', selecting);
+window.addEventListener('keyup', selecting);
 
 // A frame is drawn at most once per animation frame; a tab in the
 // background gets none, so it draws nothing.
@@ -655,6 +731,7 @@ window.Module = {
   },
   vzHost: {
     draw,
+    text: showText,
     shot: (name) => { shots[name] = context2d.getImageData(0, 0, canvas.width, canvas.height); },
     frameDue: () => frameDue,
     nextEvent,

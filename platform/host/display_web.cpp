@@ -10,8 +10,11 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "platform/devices/video_card.h"
+#include "platform/dos/cp437.h"
 #include "platform/host/host_input.h"
 #include "platform/host/internal/display.h"
 #include "platform/host/internal/display_frame.h"
@@ -20,6 +23,7 @@
 #include "platform/internal/keyboard.h"
 #include "platform/machine_time.h"
 #include "platform/settings.h"
+#include "platform/shown_text.h"
 
 // The machine's clock as the page sees it (Module.vzHost.clock): told
 // before each turn the browser gets, so it is current whenever the page's
@@ -66,8 +70,33 @@ EM_JS(int, vz_web_next_event, (int* numbers, char* name), {
   return event.kind;
 });
 
+// The text layer (Module.vzHost.text): a line's characters as UTF-8 and
+// each one's left pixel; a clear when `count` is negative.
+EM_JS(void, vz_web_text, (int y, const char* utf8, const uint16_t* xs, int count), {
+  if (count < 0) {
+    Module.vzHost.text(null);
+    return;
+  }
+  Module.vzHost.text({ y, text: UTF8ToString(utf8), xs: Array.from(HEAPU16.subarray(xs >> 1, (xs >> 1) + count)) });
+});
+
 namespace platform {
 namespace {
+
+void SendShownText(uint16_t y, const std::vector<TextCell>* cells) {
+  if (cells == nullptr) {
+    vz_web_text(0, "", nullptr, -1);
+    return;
+  }
+  std::string bytes;
+  std::vector<uint16_t> xs;
+  for (const TextCell& cell : *cells) {
+    bytes.push_back(static_cast<char>(cell.byte));
+    xs.push_back(cell.x);
+  }
+  const std::string utf8 = Cp437ToUtf8(bytes);
+  vz_web_text(y, utf8.c_str(), xs.data(), static_cast<int>(xs.size()));
+}
 
 enum EventKind { kKey = 1, kMove = 2, kButton = 3, kReleaseButtons = 4 };
 
@@ -154,6 +183,9 @@ class WebDisplay : public DisplayBackend {
 
 }  // namespace
 
-std::unique_ptr<DisplayBackend> MakeWebDisplay() { return std::make_unique<WebDisplay>(); }
+std::unique_ptr<DisplayBackend> MakeWebDisplay() {
+  SetShownTextListener(SendShownText);
+  return std::make_unique<WebDisplay>();
+}
 
 }  // namespace platform

@@ -266,6 +266,53 @@ class SiteTest(unittest.TestCase):
         self.assertFalse(self.browser.eval(
             "document.getElementById('status').classList.contains('problem')"))
 
+    def layer_lines(self):
+        return self.browser.eval("[...document.getElementById('text-layer').children]"
+                                 ".map((d) => d.textContent.replace(/\\n$/, ''))")
+
+    def test_the_text_layer_holds_the_shown_page_at_its_glyphs(self):
+        lines = MODEMS.splitlines()
+        native = self.fixture.native("ed-a", "wait 3000\nkey Down\nkey Enter\nwait 1000\n"
+                                     "key Enter\nwait 2000\nshot p1.png\n")
+        want = read_png_rgb(os.path.join(native, "p1.png"))[2]
+        self.browser.open(self.url("reader/index.html?issue=../ed-a/issue/&open=2.1"))
+        self.wait_for_canvas(want, "the first page of Modems")
+        self.assertEqual(self.layer_lines(), lines[:29])
+        # Find in page finds a word of the page; a selection of the layer
+        # copies its lines as plain text.
+        self.assertTrue(self.browser.eval("window.find('2400 bps')"))
+        self.assertFalse(self.browser.eval("window.find('zebra')"))
+        self.assertEqual(self.browser.eval(
+            "(() => { const r = document.createRange();"
+            " r.selectNodeContents(document.getElementById('text-layer'));"
+            " const s = getSelection(); s.removeAllRanges(); s.addRange(r);"
+            " return s.toString(); })()").rstrip("\n").split("\n"), lines[:29])
+        # Each word lies over its glyphs: under "2400" the canvas holds the
+        # text's colour and the page's, and the same box to the right of the
+        # line's end only the page's.
+        box = self.browser.eval(
+            "(() => { const t = document.getElementById('text-layer').children[0].firstChild"
+            ".firstChild; const r = document.createRange();"
+            " r.setStart(t, t.data.indexOf('2400')); r.setEnd(t, t.data.indexOf('2400') + 4);"
+            " const b = r.getBoundingClientRect(), c = canvas.getBoundingClientRect();"
+            " const k = canvas.width / c.width;"
+            " return [Math.round((b.left - c.left) * k), Math.round((b.top - c.top) * k),"
+            "         Math.round(b.width * k), Math.round(b.height * k)]; })()")
+        x, y, w, h = box
+        self.assertEqual((w, h), (32, 16))
+        frame = self.canvas_rgb()
+
+        def colours(left):
+            return {frame[((y + j) * 640 + left + i) * 3:((y + j) * 640 + left + i) * 3 + 3]
+                    for j in range(h) for i in range(w)}
+        self.assertGreater(len(colours(x)), 1)
+        self.assertEqual(len(colours(x + 8 * 36)), 1)
+        # The next page replaces the layer.
+        self.browser.key("PageDown", key_code=34)
+        self.browser.wait_for("document.getElementById('text-layer').textContent"
+                              ".includes('zebra')", 20, "the second page's text")
+        self.assertEqual(self.layer_lines(), lines[29:])
+
     def test_a_link_to_no_such_entry_opens_the_menu_and_says_so(self):
         native = self.fixture.native("ed-c", "wait 3000\nshot menu.png\n")
         want = read_png_rgb(os.path.join(native, "menu.png"))[2]
