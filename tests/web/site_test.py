@@ -224,8 +224,10 @@ class SiteTest(unittest.TestCase):
                               "the focus in the box")
         for c in "modems":
             self.browser.key(c)
+        self.browser.wait_for("document.getElementById('q').value === 'modems'", 10,
+                              "the word typed")
         self.browser.key("Enter", key_code=13, text="\r")
-        self.browser.wait_for("location.search === '?q=modems'", 10, "the form sent")
+        self.browser.wait_for("location.search === '?q=modems'", 20, "the form sent")
         self.browser.wait_for("window.vzSearch && vzSearch.count === 3", 10, "the results")
         self.browser.key("ArrowDown", key_code=40)
         self.assertEqual(self.browser.eval("document.activeElement.textContent"), "Modems")
