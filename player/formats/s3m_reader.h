@@ -1,5 +1,6 @@
-// What the S3M entry and its early variant share: the parapointer tables,
-// the order list rules, the packed-pattern reader and the sample reader.
+// What the S3M entry and its early variant share (s3m_reader.cpp): the
+// parapointer tables, the order list rules, the commands, the packed-pattern
+// reader and the sample reader.
 // A parapointer p addresses module start + 16 * p; numbers are little-endian.
 #pragma once
 #include <array>
@@ -58,6 +59,16 @@ void S3mReadBody(S3mModule& module);
 void S3mReadPatterns(S3mModule& module);
 // Every declared instrument (up to the limit) into the sample slots.
 void S3mReadSamples(S3mModule& module);
+
+// A pattern command (A = 1, B = 2, ...) as an internal effect code and its
+// parameter. `early` selects the early variant, whose A command keeps the
+// speed in the parameter's high nibble. Commands without a counterpart here
+// become codes that no effect handles.
+struct S3mEffect {
+  uint8_t code;
+  uint8_t parameter;
+};
+S3mEffect ConvertS3mCommand(uint8_t command, uint8_t parameter, bool early);
 
 // The sign test over the whole sample: true when its bytes cluster around
 // 0x80 rather than around 0, that is, when they are stored unsigned.

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "player/formats/s3m_commands.h"
 #include "player/formats/s3m_reader.h"
 #include "player/sample.h"
 #include "tests/player/s3m_fixture.h"
