@@ -28,9 +28,11 @@ void RunMusicPath() {
   // The DMA ring first: it comes from DOS's memory, all of which the heap
   // takes next. Without it the Sound Blaster's transfers would go to
   // 0000:0000, over the vectors and the BIOS data (the timer tick, the
-  // keyboard buffer), so an output that needs it plays nothing instead.
+  // keyboard buffer). DOS without 3.5 KB to spare has none for the music's
+  // buffers either, so every output takes the same path: the message, and
+  // the reader goes on without music.
   const std::string_view device_name = DeviceNameTable[reader.SoundDeviceRow - 1];
-  if (!sound::AllocateDmaRing() && sound::FindDevice(device_name)->BlockDriven) {
+  if (!sound::AllocateDmaRing()) {
     std::fprintf(stderr, "vzine: no DOS memory for the DMA ring of %.*s; no music\n",
                  static_cast<int>(device_name.size()), device_name.data());
     MainMenu();

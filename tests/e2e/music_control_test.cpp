@@ -129,29 +129,50 @@ TEST(MusicStart, ADamagedFirstSongEndsTheReaderWithItsMessage) {
   EXPECT_NE(run.out.find("A.MOD\n"), std::string::npos) << run.out;
 }
 
-// With no DOS memory left at start (VZ_DOS_FREE_KB=0) the DMA outputs have
-// no ring (transfers from 0000:0000 would write over the vectors and the BIOS
-// data): the reader says so and reads on without music. An output that
-// needs no ring still plays.
-TEST(MusicStart, NoDosMemoryForTheDmaRingSilencesOnlyTheDmaOutputs) {
+// With too little DOS memory left at start for the DMA ring (3,500 bytes
+// in one 64 KB page) every output, whatever it plays through, says so and
+// the reader goes on without music; "File", which has no output of its own,
+// once crashed there.
+TEST(MusicStart, NoDosMemoryForTheDmaRingTurnsTheMusicOffForEveryOutput) {
   struct Case {
     uint8_t device;  // the set-up program's device byte
     const char* name;
-    bool plays;
+    const char* free_kb;
   };
-  for (const Case c : {Case{14, "DMA-SB-Stereo", false}, Case{8, "DAC-Mono", true}}) {
+  const Case cases[] = {
+      {4, "File", "0"},           {4, "File", "6"},  {2, "Speaker", "3"},
+      {8, "DAC-Mono", "0"},       {3, "AdLib", "0"}, {15, "Mix-DMA-SB-Stereo", "0"},
+      {12, "SBlaster-Mono", "5"},
+  };
+  for (const Case& c : cases) {
     fixtures::IssueFiles issue = fixtures::SmallIssue();
     issue.config = {c.device, 13, 1, 7, 0, 0, 2, 1, 0};
     ReaderScenario scenario(issue);
     scenario.Write("A.MOD", SquareSong(kLow));
-    const auto run =
-        scenario.Run("wait 3000\nkey Esc\n", {{"VZ_WAV", "music.wav"}, {"VZ_DOS_FREE_KB", "0"}});
-    EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.err;
+    const auto run = scenario.Run("wait 3000\nkey Esc\n",
+                                  {{"VZ_WAV", "music.wav"}, {"VZ_DOS_FREE_KB", c.free_kb}});
+    const std::string label = std::string(c.name) + " at " + c.free_kb + " KB";
+    EXPECT_EQ(run.exit_code, 0) << label << ": " << run.err;
     const std::string message =
         std::string("vzine: no DOS memory for the DMA ring of ") + c.name + "; no music\n";
-    EXPECT_EQ(run.err.find(message) != std::string::npos, !c.plays) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << label << ": " << run.err;
     const Capture capture = ReadCapture(scenario.Dir() / "music.wav");
-    EXPECT_EQ(capture.Rms(1.0, 2.5) > 1000.0, c.plays) << c.name;
+    EXPECT_LT(capture.Rms(1.0, 2.5), 1.0) << label;
+  }
+}
+
+// With the ring's 3.5 KB to spare, the same outputs play.
+TEST(MusicStart, SevenKilobytesOfDosMemoryAreEnoughForTheRing) {
+  for (const uint8_t device : {uint8_t{4}, uint8_t{15}}) {  // File, Mix-DMA-SB-Stereo
+    fixtures::IssueFiles issue = fixtures::SmallIssue();
+    issue.config = {device, 13, 1, 7, 0, 0, 2, 1, 0};
+    ReaderScenario scenario(issue);
+    scenario.Write("A.MOD", SquareSong(kLow));
+    const auto run =
+        scenario.Run("wait 3000\nkey Esc\n", {{"VZ_WAV", "music.wav"}, {"VZ_DOS_FREE_KB", "7"}});
+    EXPECT_EQ(run.exit_code, 0) << int{device} << ": " << run.err;
+    EXPECT_EQ(run.err.find("no DOS memory"), std::string::npos) << run.err;
+    EXPECT_GT(ReadCapture(scenario.Dir() / "music.wav").Rms(1.0, 2.5), 1000.0) << int{device};
   }
 }
 
