@@ -1,8 +1,12 @@
 #include "platform/host/internal/terminal_input.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 
 #include <chrono>
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include <string>
 
 #include "platform/dos/cp437.h"
+#include "platform/host/terminal.h"
 #include "platform/host/host_input.h"
 #include "platform/internal/host_hooks.h"
 #include "platform/internal/keyboard.h"
@@ -24,7 +29,11 @@ constexpr auto kEscapeTimeout = std::chrono::milliseconds(40);
 constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 termios saved_mode;
-volatile sig_atomic_t raw_mode = 0;
+termios player_mode;                 // the mode StartTerminalInput set
+volatile sig_atomic_t raw_mode = 0;  // player_mode is in force
+volatile sig_atomic_t wanted = 0;    // between StartTerminalInput and StopTerminalInput
+std::atomic<uint32_t> terminal_changes{0};
+bool change_handlers_installed = false;
 struct sigaction previous_actions[4];
 bool handlers_installed = false;
 int poll_hook = -1;
@@ -56,6 +65,59 @@ void InstallSignalHandlers() {
     if (previous_actions[i].sa_handler == SIG_DFL) sigaction(kFatalSignals[i], &action, nullptr);
   }
   handlers_installed = true;
+}
+
+// Puts the player's mode back after a stop, unless the process was continued
+// in the background, where a change of mode would stop it again (SIGTTOU);
+// the fg that follows sends SIGCONT once more.
+void ResumeMode() {
+  if (wanted && !raw_mode && tcgetpgrp(STDIN_FILENO) == getpgrp() &&
+      tcsetattr(STDIN_FILENO, TCSANOW, &player_mode) == 0) {
+    raw_mode = 1;
+  }
+}
+
+// Ctrl+Z: the shell gets its terminal back as it left it, then the process
+// stops as by default; it goes on here after fg.
+void OnStopKey(int) {
+  const int saved_errno = errno;
+  RestoreTerminal();
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  struct sigaction ours {};
+  sigaction(SIGTSTP, &action, &ours);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
+  ResumeMode();
+  terminal_changes.fetch_add(1, std::memory_order_relaxed);
+  errno = saved_errno;
+}
+
+// SIGCONT after any stop (SIGSTOP too, which cannot be caught).
+void OnContinue(int) {
+  const int saved_errno = errno;
+  ResumeMode();
+  terminal_changes.fetch_add(1, std::memory_order_relaxed);
+  errno = saved_errno;
+}
+
+void OnResize(int) { terminal_changes.fetch_add(1, std::memory_order_relaxed); }
+
+void InstallChangeHandlers() {
+  if (change_handlers_installed) return;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  action.sa_handler = OnResize;
+  sigaction(SIGWINCH, &action, nullptr);
+  action.sa_handler = OnContinue;
+  sigaction(SIGCONT, &action, nullptr);
+  change_handlers_installed = true;
 }
 
 void RemoveSignalHandlers() {
@@ -230,6 +292,17 @@ size_t DecodeTerminalKeys(std::string_view bytes, bool more_may_follow,
 
 void RestoreTerminalOnSignal() { RestoreTerminal(); }
 
+int TerminalColumns() {
+  winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return 0;
+  return size.ws_col;
+}
+
+uint32_t TerminalChanges() {
+  InstallChangeHandlers();
+  return terminal_changes.load(std::memory_order_relaxed);
+}
+
 void StartTerminalInput() {
   StopTerminalInput();
   if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return;
@@ -239,7 +312,9 @@ void StartTerminalInput() {
   mode.c_cc[VMIN] = 0;  // reads return at once with what is there
   mode.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0) return;
+  player_mode = mode;
   raw_mode = 1;
+  wanted = 1;
   static bool at_exit_registered = false;
   if (!at_exit_registered) {
     std::atexit(RestoreTerminal);
@@ -248,6 +323,15 @@ void StartTerminalInput() {
   AddExitHandler(RestoreTerminal);
   InstallSignalHandlers();
   poll_hook = AddIdleHook(PollTerminal);
+  InstallChangeHandlers();
+  struct sigaction stop_key {};
+  stop_key.sa_handler = OnStopKey;
+  sigemptyset(&stop_key.sa_mask);
+  stop_key.sa_flags = SA_RESTART;
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  // A shell without job control starts its jobs with SIGTSTP ignored.
+  if (current.sa_handler == SIG_DFL) sigaction(SIGTSTP, &stop_key, nullptr);
 }
 
 void StopTerminalInput() {
@@ -256,6 +340,10 @@ void StopTerminalInput() {
   pending_bytes.clear();
   pending_keys.clear();
   RemoveSignalHandlers();
+  wanted = 0;
+  struct sigaction current {};
+  sigaction(SIGTSTP, nullptr, &current);
+  if (current.sa_handler == OnStopKey) signal(SIGTSTP, SIG_DFL);
   RestoreTerminal();
 }
 

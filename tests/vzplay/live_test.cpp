@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,11 +18,76 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// `orders` order entries of one pattern: speed 3, a note on row 1, and a
+// break after `rows` rows (64: none), so that each entry lasts rows x 3 base
+// ticks (16 rows: 0.96 s).
+player::ModDescription OrdersSong(int orders, int rows, const std::string& title) {
+  player::ModDescription mod;
+  mod.title = title;
+  mod.orders.assign(static_cast<size_t>(orders), 0);
+  mod.patterns.emplace_back(4);
+  player::ModSample sample;
+  sample.name = "tone";
+  for (int i = 0; i < 64; ++i) sample.data.push_back(static_cast<int8_t>(i < 32 ? 60 : -60));
+  sample.loop_length = 64;
+  mod.samples.push_back(sample);
+  mod.patterns[0].At(0, 0) = {1, 428, 0, 0};
+  mod.patterns[0].At(0, 1) = {0, 0, 0xF, 3};
+  if (rows < 64) mod.patterns[0].At(rows - 1, 2) = {0, 0, 0xD, 0};
+  return mod;
+}
+
+// What pty_session.py saw: its key=value lines and the lines drawn.
+struct Terminal {
+  std::string report;
+  std::vector<std::string> lines;  // each distinct line drawn, in order
+  std::string Value(const std::string& key) const {
+    const size_t at = report.find("\n" + key + "=");
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size() + 2;
+    return report.substr(from, report.find('\n', from) - from);
+  }
+  // Index of the first line from `from` on that holds `text`, or npos.
+  size_t Find(const std::string& text, size_t from = 0) const {
+    for (size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].find(text) != std::string::npos) return i;
+    }
+    return std::string::npos;
+  }
+};
+
+// The number after `name ` in a status line, or -1.
+int NumberAfter(const std::string& line, const std::string& name) {
+  const size_t at = line.find(name + " ");
+  return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + name.size() + 1);
+}
+
 class VzplayLive : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(player::WriteModFile(EightChannelSong(), (dir_.path() / "EIGHT.MOD").string()));
     WriteBytes(dir_.path() / "broken.mod", std::vector<uint8_t>(3000, 'x'));
+    ASSERT_TRUE(player::WriteModFile(OrdersSong(6, 16, "six orders"), (dir_.path() / "A.MOD").string()));
+    ASSERT_TRUE(player::WriteModFile(OrdersSong(6, 16, "six orders"), (dir_.path() / "B.MOD").string()));
+    ASSERT_TRUE(player::WriteModFile(OrdersSong(1, 64, "one long"), (dir_.path() / "LONG.MOD").string()));
+  }
+  // vzplay ARGS on a terminal of `columns`, driven by `actions`.
+  Terminal OnTerminal(int columns, const std::string& args,
+                      const std::vector<std::string>& actions) const {
+    std::string quoted;
+    for (const std::string& action : actions) quoted += " " + Quote(action);
+    const RunResult run =
+        Shell("python3 " + Quote(std::string(VZ_SOURCE_DIR) + "/tests/vzplay/pty_session.py") + " " +
+              std::to_string(columns) + " " + Quote(ProgramPath("vzplay")) + " " + args + " --" +
+              quoted);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    Terminal terminal{"\n" + run.out, {}};
+    size_t at = 0;
+    while ((at = run.out.find("\nS:", at)) != std::string::npos) {
+      at += 3;
+      terminal.lines.push_back(run.out.substr(at, run.out.find('\n', at) - at));
+    }
+    return terminal;
   }
   // Runs a shell line with the disk driver playing into card.raw.
   RunResult Shell(const std::string& line) const {
@@ -54,13 +120,107 @@ TEST_F(VzplayLive, PlaysTheFilesInTurnWithoutAStatusLineWhenNotOnATerminal) {
   EXPECT_GT(std::sqrt(sum / double(card.size())), 300.0);
 }
 
-TEST_F(VzplayLive, AtATerminalTheStatusLineShowsAndQEndsWithTheTerminalRestored) {
-  const RunResult run =
-      Shell("python3 " + Quote(std::string(VZ_SOURCE_DIR) + "/tests/vzplay/pty_session.py") + " " +
-            Quote(ProgramPath("vzplay")) + " EIGHT.MOD +q");
-  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_NE(run.out.find("status_line=1 exit=0 restored=1"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("volumes=63,72\n"), std::string::npos) << run.out;  // "+" is heard
+// The status line never reaches the terminal's last column, whatever its
+// width and however it changes, and stays on one line redrawn in place: the
+// only status line a newline leaves on the screen is the last one. Wide,
+// it names the title, the format and the output; narrow, those go first.
+TEST_F(VzplayLive, TheStatusLineFitsTheTerminalAsItChanges) {
+  const std::string name(90, 'n');
+  fs::copy_file(dir_.path() / "A.MOD", dir_.path() / (name + ".mod"));
+  const Terminal t = OnTerminal(200, "--seconds 4 " + name + ".mod",
+                                {"until:0:01", "key:h", "cols:80", "wait:0.5", "cols:40", "end"});
+  EXPECT_EQ(t.Value("exit"), "0");
+  EXPECT_EQ(t.Value("restored"), "1");
+  EXPECT_EQ(t.Value("kept_status_lines"), "1");
+  const std::string widths = t.Value("widths");
+  ASSERT_FALSE(widths.empty());
+  size_t checked = 0;
+  for (size_t at = 0; at < widths.size(); at = widths.find(',', at) + 1) {
+    const int width = std::atoi(widths.c_str() + at);
+    const int columns = std::atoi(widths.c_str() + widths.find('/', at) + 1);
+    EXPECT_LT(width, columns) << widths;
+    ++checked;
+    if (widths.find(',', at) == std::string::npos) break;
+  }
+  EXPECT_GT(checked, 5u);
+  const size_t wide = t.Find("\"six orders\"  MOD 4ch  DMA-SB-Stereo  order 1/6");
+  EXPECT_NE(wide, std::string::npos) << t.report;
+  EXPECT_NE(t.Find("  q, Esc       quit"), std::string::npos) << t.report;
+  // At 40 columns: the name cut short, the clock, nothing else.
+  const size_t narrow = t.Find(name.substr(0, 23) + "\u2026  0:0");
+  ASSERT_NE(narrow, std::string::npos) << t.report;
+  EXPECT_EQ(t.lines[narrow].find("six orders"), std::string::npos) << t.lines[narrow];
+}
+
+// After seeking three entries into the first file and n, the second plays
+// its whole length (5.76 s, not the 2.88 s from its fourth entry on), at the
+// volume the keys set in the first.
+TEST_F(VzplayLive, SeekThenNextPlaysTheNextFileWholeAtTheSameVolume) {
+  const Terminal t = OnTerminal(
+      200, "A.MOD B.MOD",
+      {"until:[1/2]", "key:\\e[C", "key:\\e[C", "key:\\e[C", "key:+", "key:n", "end"});
+  EXPECT_EQ(t.Value("exit"), "0");
+  const size_t seeked = t.Find("order 4/6");
+  ASSERT_NE(seeked, std::string::npos) << t.report;
+  const size_t second = t.Find("[2/2]", seeked);
+  ASSERT_NE(second, std::string::npos) << t.report;
+  EXPECT_NE(t.lines[second].find("order 1/6"), std::string::npos) << t.lines[second];
+  EXPECT_NE(t.lines[second].find("/ 0:05"), std::string::npos) << t.lines[second];
+  EXPECT_NE(t.lines[second].find("vol 72"), std::string::npos) << t.lines[second];
+  EXPECT_NE(t.Find("0:05 / 0:05", second), std::string::npos) << t.report;
+}
+
+// Space holds the song where it is; the next space goes on from there, not
+// from the start of the order entry.
+TEST_F(VzplayLive, PauseResumesWherePlayingStopped) {
+  const Terminal t = OnTerminal(
+      200, "LONG.MOD", {"until:row 20", "key: ", "wait:1", "key: ", "wait:0.5", "key:q", "end"});
+  EXPECT_EQ(t.Value("exit"), "0");
+  const size_t paused = t.Find("[paused]");
+  ASSERT_NE(paused, std::string::npos) << t.report;
+  const int row = NumberAfter(t.lines[paused], "row");
+  EXPECT_GE(row, 20) << t.lines[paused];
+  ASSERT_LT(paused + 1, t.lines.size()) << t.report;
+  const std::string& resumed = t.lines[paused + 1];
+  EXPECT_EQ(resumed.find("[paused]"), std::string::npos) << resumed;
+  EXPECT_EQ(NumberAfter(resumed, "order"), 1) << resumed;
+  EXPECT_GE(NumberAfter(resumed, "row"), row) << resumed;
+}
+
+// Ctrl+Z gives the shell its terminal back in line mode; after fg the player
+// has its own mode again, draws its status line, and takes keys.
+TEST_F(VzplayLive, AfterCtrlZAndFgTheKeysWorkAgain) {
+  const Terminal t =
+      OnTerminal(80, "--seconds 40 A.MOD",
+                 {"until:0:00", "wait:0.5", "stop", "cont", "wait:0.5", "key:q", "end"});
+  EXPECT_EQ(t.Value("stopped"), "1") << t.report;
+  EXPECT_EQ(t.Value("stopped_mode_lines"), "1") << t.report;
+  EXPECT_EQ(t.Value("resumed_raw"), "1") << t.report;
+  EXPECT_GT(std::atoi(t.Value("status_after_cont").c_str()), 0) << t.report;
+  EXPECT_EQ(t.Value("exit"), "0") << t.report;  // q was read: no echo, no wait for Enter
+  EXPECT_EQ(t.Value("restored"), "1");
+}
+
+// --start: play from an order entry, measured from there (four entries of
+// 0.96 s), live and rendered; an entry past the song is refused.
+TEST_F(VzplayLive, StartPlaysFromAnOrderEntry) {
+  const Terminal t = OnTerminal(200, "--start 3 A.MOD", {"until:0:00", "wait:0.3", "key:q", "end"});
+  EXPECT_EQ(t.Value("exit"), "0");
+  const size_t first = t.Find("0:00 / ");
+  ASSERT_NE(first, std::string::npos) << t.report;
+  EXPECT_NE(t.lines[first].find("order 3/6"), std::string::npos) << t.lines[first];
+  EXPECT_NE(t.lines[first].find("/ 0:03"), std::string::npos) << t.lines[first];
+
+  const std::string vzplay = Quote(ProgramPath("vzplay"));
+  const RunResult render = RunShell(dir_.path(), vzplay + " -q --start 3 -o out.wav A.MOD");
+  ASSERT_EQ(render.exit_code, 0) << render.err;
+  EXPECT_EQ(fs::file_size(dir_.path() / "out.wav"), 44u + 4 * 48 * 440 * 4);
+  const RunResult past = RunShell(dir_.path(), vzplay + " -q --start 7 -o out.wav A.MOD");
+  EXPECT_EQ(past.exit_code, 1);
+  EXPECT_NE(past.err.find("A.MOD: --start 7: the song has 6 order entries"), std::string::npos)
+      << past.err;
+  const RunResult info = RunShell(dir_.path(), vzplay + " --info --start 2 A.MOD");
+  EXPECT_EQ(info.exit_code, 2) << info.err;
 }
 
 TEST_F(VzplayLive, WithoutAnAudioDeviceItPlaysOnSilently) {

@@ -7,17 +7,22 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/console.h"
+#include "platform/dos/cp437.h"
 #include "platform/host/audio_status.h"
+#include "platform/host/terminal.h"
 #include "platform/machine_time.h"
 #include "player/row_record.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_position.h"
+#include "sound/mix_buffer_ring.h"
 #include "sound/output_device.h"
 #include "tools/vzplay/render.h"
 #include "tools/vzplay/song_report.h"
+#include "tools/vzplay/status_line.h"
 
 namespace vzplay {
 namespace {
@@ -36,47 +41,146 @@ std::string Clock(uint32_t base_ticks) {
   return text;
 }
 
-struct Status {
-  bool shown = false;  // standard output is a terminal and -q is not given
-  void Draw(const std::string& line) const {
-    if (!shown) return;
+// The keys, one a line, for `h` and `?`.
+constexpr const char* KeyLines[] = {
+    "Keys:",
+    "  q, Esc       quit",
+    "  n, >         next file",
+    "  p, <         previous file",
+    "  +, -         volume up, down",
+    "  space        pause, resume",
+    "  left, right  one order entry back, on",
+    "  h, ?         these keys",
+};
+
+// The title as UTF-8, without the blanks and zeros that pad it.
+std::string TitleText(const player::Song& song) {
+  std::string text = song.TitleText();
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return platform::Cp437ToUtf8(text);
+}
+
+// The format as a player's status line names it.
+std::string ShortFormat(const player::Song& song) {
+  using player::FormatCode;
+  std::string name;
+  switch (song.FormatCode) {
+    case FormatCode::S3m:
+    case FormatCode::S3mEarly:
+      name = "S3M";
+      break;
+    case FormatCode::Stm:
+      name = "STM";
+      break;
+    case FormatCode::Composer669:
+      name = "669";
+      break;
+    case FormatCode::Okt:
+      name = "OKT";
+      break;
+    case FormatCode::Wow:
+      name = "WOW";
+      break;
+    default:
+      name = "MOD";
+      break;
+  }
+  return name + " " + std::to_string(song.ChannelCount) + "ch";
+}
+
+// The status line on standard output, redrawn in place; nothing when that
+// is no terminal or -q is given.
+class Status {
+ public:
+  explicit Status(bool shown) : shown_(shown), changes_(platform::TerminalChanges()) {
+    ReadWidth();
+  }
+
+  bool shown() const { return shown_; }
+
+  // Draws the line when it changed, and after a resize or a return from a
+  // stop (the shell wrote its own lines meanwhile).
+  void Draw(const std::vector<StatusField>& fields) {
+    if (!shown_) return;
+    const uint32_t changes = platform::TerminalChanges();
+    if (changes != changes_) {
+      changes_ = changes;
+      ReadWidth();
+      drawn_.clear();
+    }
+    const std::string line = FitStatusLine(fields, columns_);
+    if (line == drawn_) return;
+    drawn_ = line;
     std::printf("\r%s\x1b[K", line.c_str());
     std::fflush(stdout);
   }
-  void End() const {
-    if (!shown) return;
+
+  // Lines of their own above the status line, which is drawn again next.
+  void Print(const std::vector<std::string>& lines) {
+    if (!shown_) return;
+    std::printf("\r\x1b[K");
+    for (const std::string& line : lines) {
+      std::printf("%s\n", CutToColumns(line, static_cast<size_t>(std::max(1, columns_ - 1))).c_str());
+    }
+    std::fflush(stdout);
+    drawn_.clear();
+  }
+
+  void End() {
+    if (!shown_ || drawn_.empty()) return;
     std::printf("\n");
     std::fflush(stdout);
+    drawn_.clear();
   }
+
+ private:
+  void ReadWidth() {
+    const int columns = platform::TerminalColumns();
+    columns_ = columns > 0 ? columns : 80;
+  }
+
+  bool shown_;
+  uint32_t changes_;
+  int columns_ = 80;
+  std::string drawn_;
+};
+
+// What stays from file to file: the volume the keys set.
+struct Session {
+  uint8_t volume;
 };
 
 class Player {
  public:
-  Player(const Options& options, player::Song& song) : options_(options), song_(song) {}
+  Player(const Options& options, player::Song& song, Session& session)
+      : options_(options), song_(song), session_(session) {}
 
   // Plays the loaded song until it is done or a key moves on.
-  Next Play(const std::string& label, const Status& status) {
+  Next Play(const std::string& position, const std::string& file, Status& status) {
+    position_ = position;
+    file_ = file;
+    // Measured from --start, whatever the file before left requested.
     target_ = TargetTicks();
     played_ = 0;
     played_machine_ = 0;
     paused_ = false;
-    Start(0);
+    Start(options_.start_order);
     uint32_t polls = 0;
     while (true) {
       const platform::MachineTicks before = platform::Now();
       platform::WaitUntil(before + platform::MillisecondsToTicks(PollMs));
       if (!paused_) played_machine_ += platform::Now() - before;
       played_ = TicksOf(played_machine_);
-      if (const auto next = Keys()) {
-        player::StopSong();
+      if (const auto next = Keys(status)) {
+        Stop();
         return *next;
       }
       if (!paused_ && (player::Sequencer().Playing == 0 || played_ >= target_ ||
                        (options_.once && player::Sequencer().SongLoops > 0))) {
-        player::StopSong();
+        Stop();
         return Next::Forward;
       }
-      if (polls++ % StatusEveryPolls == 0) status.Draw(Line(label));
+      if (polls++ % StatusEveryPolls == 0) status.Draw(Fields());
     }
   }
 
@@ -90,17 +194,20 @@ class Player {
 
   // From the start of order position `order` (0: the song's own start).
   void Start(uint16_t order) {
-    for (auto& level : player::Sequencer().ChannelVolumes) level = volume_;
-    player::Sequencer().StartOrderRequest = order;
-    player::Sequencer().LoopOrderRequest = 0;
-    player::Sequencer().EndOrderRequest = 0;
+    for (auto& level : player::Sequencer().ChannelVolumes) level = session_.volume;
+    RequestStart(order);
     player::ResetForNewSong();
     player::StartSong(song_);
   }
 
+  void Stop() {
+    if (paused_) Resume();  // StopSong drains what the output still holds
+    player::StopSong();
+  }
+
   // The keys of every command-line player; an arrow seeks by one order
-  // entry, space pauses (and resumes at the start of the entry).
-  std::optional<Next> Keys() {
+  // entry, space pauses and resumes where the song was.
+  std::optional<Next> Keys(Status& status) {
     // Without a terminal or a script nobody can type: the machine would end
     // the run at the first look for a key.
     if (!keys_) return std::nullopt;
@@ -125,13 +232,22 @@ class Player {
           return Next::Back;
         case '+':
         case '=':
-          SetVolume(volume_ + VolumeStep);
+          SetVolume(session_.volume + VolumeStep);
           break;
         case '-':
-          SetVolume(volume_ - VolumeStep);
+          SetVolume(session_.volume - VolumeStep);
           break;
         case ' ':
-          TogglePause();
+          if (paused_) {
+            Resume();
+          } else {
+            Pause();
+          }
+          break;
+        case 'h':
+        case 'H':
+        case '?':
+          status.Print({std::begin(KeyLines), std::end(KeyLines)});
           break;
         default:
           break;
@@ -141,18 +257,26 @@ class Player {
   }
 
   void SetVolume(int level) {
-    volume_ = static_cast<uint8_t>(std::clamp(level, 0, 255));
-    for (auto& channel : player::Sequencer().ChannelVolumes) channel = volume_;
+    session_.volume = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    for (auto& channel : player::Sequencer().ChannelVolumes) channel = session_.volume;
   }
 
-  void TogglePause() {
-    if (paused_) {
-      Start(paused_order_);
-    } else {
-      paused_order_ = player::Sequencer().CurrentRow.OrderNumber;
-      player::StopSong();
-    }
-    paused_ = !paused_;
+  // The sequencer holds still and the output gets no buffer: it plays
+  // silence. The mixed buffers stay in the ring, and Resume hands them out
+  // again, so play goes on from the tick it stopped at.
+  void Pause() {
+    player::Sequencer().Playing = 0;
+    sound::SetBufferSource(sound::NoBuffer);
+    paused_ = true;
+  }
+
+  void Resume() {
+    // The output found no buffer while paused; that was no underrun, and
+    // must not lower the rate.
+    sound::Output().UnderrunCount = 0;
+    sound::SetBufferSource(sound::TakeFullBuffer);
+    player::Sequencer().Playing = 1;
+    paused_ = false;
   }
 
   void Seek(int step) {
@@ -163,28 +287,39 @@ class Player {
     Start(static_cast<uint16_t>(order));
   }
 
-  std::string Line(const std::string& label) const {
+  std::vector<StatusField> Fields() const {
     const player::RowRecord& row = player::Sequencer().CurrentRow;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "%s  order %u/%u pattern %u row %u  speed %u tempo %u  %s / %s  vol %u%s",
-                  label.c_str(), row.OrderNumber, song_.SongLength,
-                  song_.OrderPattern(row.OrderNumber), row.RowNumber, player::Position().Speed,
-                  player::Position().Tempo, Clock(played_).c_str(),
-                  target_ == MaxBaseTicks ? "-" : Clock(target_).c_str(), volume_,
-                  paused_ ? "  [paused]" : "");
-    return text;
+    auto number = [](const char* name, unsigned value) { return name + std::to_string(value); };
+    std::string title = OneLine(TitleText(song_));
+    if (!title.empty()) title = "\"" + title + "\"";
+    const sound::OutputDevice* device = sound::Output().CurrentDevice;
+    // Rank: what goes first when the line is too wide.
+    return {
+        {position_, 7},
+        {file_, Kept, true},
+        {title, 5},
+        {ShortFormat(song_), 4},
+        {device != nullptr ? device->Name.str() : std::string(), 3},
+        {number("order ", row.OrderNumber) + "/" + std::to_string(song_.SongLength), 9},
+        {number("pattern ", song_.OrderPattern(row.OrderNumber)), 2},
+        {number("row ", row.RowNumber), 6},
+        {number("speed ", player::Position().Speed) + number(" tempo ", player::Position().Tempo), 1},
+        {Clock(played_) + " / " + (target_ == MaxBaseTicks ? "-" : Clock(target_)), Kept},
+        {number("vol ", session_.volume), 8},
+        {paused_ ? "[paused]" : "", Kept},
+        {"h: keys", 0},
+    };
   }
 
   const Options& options_;
   player::Song& song_;
+  Session& session_;
   const bool keys_ = isatty(STDIN_FILENO) == 1 || std::getenv("VZ_INPUT") != nullptr;
-  uint8_t volume_ = options_.volume;
+  std::string position_, file_;
   uint32_t target_ = 0;
   uint32_t played_ = 0;  // base ticks heard so far
   platform::MachineTicks played_machine_ = 0;
   bool paused_ = false;
-  uint16_t paused_order_ = 1;
 };
 
 }  // namespace
@@ -197,7 +332,8 @@ int RunLive(const Options& options, const SongFiles& files) {
   player::Sequencer().MaxMixRate = player::Sequencer().OutputRate;
   player::Sequencer().LoopAlways = 1;
 
-  const Status status{isatty(STDOUT_FILENO) == 1 && !options.quiet};
+  Status status(isatty(STDOUT_FILENO) == 1 && !options.quiet);
+  Session session{options.volume};
   const int count = static_cast<int>(options.files.size());
   int status_code = 0;
   player::Song song;
@@ -207,19 +343,25 @@ int RunLive(const Options& options, const SongFiles& files) {
   while (index >= 0 && index < count) {
     song.SetMemberName("");
     song.Load(files.DosName(static_cast<size_t>(index)));
+    std::string problem;
     if (player::LoadFailed(song.LoadStatus) ||
         song.LoadStatus == player::LoadStatus::NotRecognised) {
+      problem = FailureLine(options.files[index], song);
+    } else if (const std::string start = StartProblem(song, options); !start.empty()) {
+      problem = OneLine(options.files[index]) + ": " + start;
+    }
+    if (!problem.empty()) {
       status.End();
-      std::fprintf(stderr, "vzplay: %s\n", FailureLine(options.files[index], song).c_str());
+      std::fprintf(stderr, "vzplay: %s\n", problem.c_str());
       status_code = 1;
       // A list of nothing but bad files ends instead of turning for ever.
       if (++failed_in_a_row >= count) break;
     } else {
       failed_in_a_row = 0;
-      const std::string label = "[" + std::to_string(index + 1) + "/" + std::to_string(count) +
-                                "] " + OneLine(options.files[index]);
-      Player player(options, song);
-      const Next next = player.Play(label, status);
+      const std::string position =
+          "[" + std::to_string(index + 1) + "/" + std::to_string(count) + "]";
+      Player player(options, song, session);
+      const Next next = player.Play(position, OneLine(options.files[index]), status);
       if (next == Next::Quit) break;
       direction = next == Next::Back ? -1 : 1;
     }

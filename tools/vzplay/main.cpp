@@ -91,6 +91,10 @@ int RunRender(const Options& options, const vzplay::SongFiles& files) {
     std::fprintf(stderr, "vzplay: %s\n", vzplay::FailureLine(options.files[0], song).c_str());
     return 1;
   }
+  if (const std::string problem = vzplay::StartProblem(song, options); !problem.empty()) {
+    std::fprintf(stderr, "vzplay: %s: %s\n", options.files[0].c_str(), problem.c_str());
+    return 1;
+  }
   const bool terminal = !options.quiet && isatty(STDERR_FILENO) == 1;
   const vzplay::ProgressFn progress = [terminal](double done_s, double total_s) {
     if (!terminal) return;

@@ -31,6 +31,15 @@ bool ParseSeconds(const std::string& text, double& seconds) {
   return true;
 }
 
+bool ParseOrder(const std::string& text, uint16_t& order) {
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < 1 || value > 256) return false;
+  order = static_cast<uint16_t>(value);
+  return true;
+}
+
 bool ParseVolume(const std::string& text, uint8_t& volume) {
   char* end = nullptr;
   errno = 0;
@@ -96,6 +105,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (!ParseVolume(text, o.volume))
         return fail("--volume: '" + text + "' is not a level from 0 to 255");
       volume_given = true;
+    } else if (scan.Is("--start")) {
+      if (!scan.Value(text)) return fail("--start needs an order entry");
+      if (!ParseOrder(text, o.start_order)) {
+        return fail("--start: '" + text + "' is not an order entry from 1 to 256");
+      }
     } else if (scan.Is("--device")) {
       if (!scan.Value(o.device) || o.device.empty()) return fail("--device needs an output name");
     } else if (scan.Is("--sb-base") || scan.Is("--sb-irq") || scan.Is("--sb-dma") ||
@@ -146,9 +160,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     return parsed;
   }
   if (info) {
-    if (o.once || o.seconds || rate_given || mono_given || volume_given || !o.device.empty()) {
+    if (o.once || o.seconds || rate_given || mono_given || volume_given || !o.device.empty() ||
+        o.start_order != 0) {
       return fail(
-          "--rate, --once, --seconds, --mono, --volume and --device do not apply to --info");
+          "--rate, --once, --seconds, --mono, --volume, --device and --start do not apply to "
+          "--info");
     }
     o.mode = Mode::Info;
     return parsed;
@@ -160,10 +176,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 }
 
 std::string UsageText() {
-  return "Usage: vzplay [--device NAME] [--loop] [--once | --seconds S] [--volume N] FILE...\n"
+  return "Usage: vzplay [--device NAME] [--loop] [--start ORDER] [--once | --seconds S]\n"
+         "              [--volume N] FILE...\n"
          "       vzplay --info FILE...\n"
-         "       vzplay -o OUT.wav [--rate HZ] [--once | --seconds S] [--mono] [--volume N]\n"
-         "              [--device NAME [--resample hq|area]] [-q] FILE\n"
+         "       vzplay -o OUT.wav [--rate HZ] [--start ORDER] [--once | --seconds S] [--mono]\n"
+         "              [--volume N] [--device NAME [--resample hq|area]] [-q] FILE\n"
          "\n"
          "Loads music modules (MOD, WOW, S3M, STM, 669, OKT, and S3M modules inside an\n"
          "executable) with the magazine's own player and mixer.\n"
@@ -171,11 +188,14 @@ std::string UsageText() {
          "  FILE...       without --info or -o: play the files one after another on\n"
          "                the host's sound card, through the machine's DMA-SB-Stereo\n"
          "                output (or --device NAME), with a status line when standard\n"
-         "                output is a terminal. Keys: q quit, n or > next file, p or <\n"
-         "                previous, + and - volume, space pause (play resumes at the\n"
-         "                start of the order entry), left and right arrows seek by one\n"
-         "                order entry. Each file plays for its playing time (--once:\n"
-         "                to its loop; --seconds S: S seconds)\n"
+         "                output is a terminal (never wider than it). Keys: q quit,\n"
+         "                n or > next file, p or < previous, + and - volume (kept\n"
+         "                for the next files), space pause (resumes where it\n"
+         "                stopped), left and right arrows seek by one order entry,\n"
+         "                h or ? list the keys. Each file plays for its playing time\n"
+         "                (--once: to its loop; --seconds S: S seconds)\n"
+         "  --start ORDER play (or render) each file from order entry ORDER, 1-based;\n"
+         "                its playing time is then measured from there\n"
          "  --loop        live play: start the list again after its last file\n"
          "  --info        print, for each FILE, one 'Name: value' line per field: File,\n"
          "                Title, Member (only for a module taken from an archive: its\n"

@@ -34,6 +34,9 @@ struct Options {
   // area averaging is asked for, which costs about half as much
   // (docs/sound-devices.md).
   bool area_resample = false;
+  // --start: the order entry (1-based, as the status line counts) each
+  // song starts at, and comes back to when it repeats; 0: the song's own.
+  uint16_t start_order = 0;
   bool quiet = false;  // -q: no progress line (no status line in live play)
   bool loop = false;   // --loop: live play starts the list again at its end
 };

@@ -43,7 +43,22 @@ class FrameReducer {
 
 }  // namespace
 
+void RequestStart(uint16_t order) {
+  player::SequencerState& seq = player::Sequencer();
+  seq.StartOrderRequest = order;
+  seq.LoopOrderRequest = 0;
+  seq.EndOrderRequest = 0;
+}
+
+std::string StartProblem(const player::Song& song, const Options& options) {
+  if (options.start_order <= song.SongLength) return {};
+  return "--start " + std::to_string(options.start_order) + ": the song has " +
+         std::to_string(song.SongLength) + " order entries";
+}
+
 std::optional<uint32_t> WantedBaseTicks(player::Song& song, const Options& options) {
+  // Whatever the song before asked for (a seek in live play): from --start.
+  RequestStart(options.start_order);
   if (options.seconds)
     return static_cast<uint32_t>(std::ceil(*options.seconds * BaseTicksPerSecond));
   if (options.once) return MaxBaseTicks;

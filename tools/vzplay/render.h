@@ -23,6 +23,14 @@ constexpr uint32_t MaxBaseTicks = BaseTicksPerSecond * 3600 * 10;  // ten hours
 // MaxBaseTicks. Only while no song plays (it runs the sequencer).
 std::optional<uint32_t> WantedBaseTicks(player::Song& song, const Options& options);
 
+// Where the next start (or measurement) of a song begins: order entry
+// `order`, 1-based, or the song's own start for 0. The song's end and loop
+// stay its own (a loop never goes back before the start).
+void RequestStart(uint16_t order);
+
+// Why --start cannot play `song` (an entry past its order list), or "".
+std::string StartProblem(const player::Song& song, const Options& options);
+
 struct RenderResult {
   bool ok = false;
   std::string error;    // when not ok
