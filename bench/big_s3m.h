@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "player/formats/s3m_writer.h"
+#include "player/writers/s3m_writer.h"
 
 namespace bench {
 

@@ -13,7 +13,7 @@
 #include "platform/dos/files.h"
 #include "platform/machine.h"
 #include "platform/settings.h"
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "player/song.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "bench/big_s3m.h"
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

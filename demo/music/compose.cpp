@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "demo/music/songs.h"
-#include "player/formats/archive_writer.h"
-#include "player/formats/mod_writer.h"
-#include "player/formats/s3m_writer.h"
+#include "player/writers/archive_writer.h"
+#include "player/writers/mod_writer.h"
+#include "player/writers/s3m_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -3,7 +3,7 @@
 // repeat every 64 bytes.
 #pragma once
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 
 namespace demo {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 
 namespace demo {
 

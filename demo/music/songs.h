@@ -1,9 +1,9 @@
 // The demo issue's music, composed in code.
 #pragma once
 
-#include "player/formats/archive_writer.h"
-#include "player/formats/mod_writer.h"
-#include "player/formats/s3m_writer.h"
+#include "player/writers/archive_writer.h"
+#include "player/writers/mod_writer.h"
+#include "player/writers/s3m_writer.h"
 
 namespace demo {
 

@@ -3,8 +3,8 @@
 // and the samples with their loops.
 #pragma once
 
-#include "player/formats/mod_writer.h"
-#include "player/formats/s3m_writer.h"
+#include "player/writers/mod_writer.h"
+#include "player/writers/s3m_writer.h"
 
 namespace demo {
 

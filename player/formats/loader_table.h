@@ -4,7 +4,7 @@
 // Adding a format: write player/formats/<format>.cpp defining
 //   constinit const LoaderEntry <Format>Entry = {"NAME", Claims, Load};
 // declare it below and put its address on its line of LoaderTable. Its
-// writer for test fixtures goes beside it as <format>_writer.{h,cpp}.
+// writer for test fixtures goes into player/writers/ as <format>_writer.{h,cpp}.
 #pragma once
 #include <array>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "player/formats/669_writer.h"
+#include "player/writers/669_writer.h"
 #include "player/period_tables.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"

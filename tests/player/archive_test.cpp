@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "player/file_stream.h"
-#include "player/formats/archive_writer.h"
-#include "player/formats/mod_writer.h"
+#include "player/writers/archive_writer.h"
+#include "player/writers/mod_writer.h"
 #include "tests/player/s3m_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "player/formats/mod_header.h"
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"
 

@@ -2,7 +2,7 @@
 // samples longer than one block.
 #include <gtest/gtest.h>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"
 

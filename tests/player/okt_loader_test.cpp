@@ -6,7 +6,7 @@
 
 #include "mem/heap.h"
 #include "player/formats/okt_header.h"
-#include "player/formats/okt_writer.h"
+#include "player/writers/okt_writer.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/s3m_writer.h"
+#include "player/writers/s3m_writer.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"
 

@@ -2,7 +2,7 @@
 // and order positions are what the sequencer plays.
 #include <optional>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "tests/player/sequencer_fixture.h"
 
 namespace player::testing {

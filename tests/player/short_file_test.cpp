@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/669_writer.h"
-#include "player/formats/s3m_writer.h"
-#include "player/formats/stm_writer.h"
+#include "player/writers/669_writer.h"
+#include "player/writers/s3m_writer.h"
+#include "player/writers/stm_writer.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "mem/heap.h"
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "player/sample.h"
 #include "player/song.h"
 #include "tests/support/scratch_drive.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "player/formats/stm_writer.h"
+#include "player/writers/stm_writer.h"
 #include "player/period_tables.h"
 #include "player/song.h"
 #include "tests/player/song_fixture.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "player/offline_run.h"
 #include "player/sequencer.h"
 #include "player/song.h"

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "player/offline_run.h"
 #include "player/sequencer.h"
 #include "player/song.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "sound/mix_buffer_ring.h"
 #include "sound/mix_reduce.h"
 

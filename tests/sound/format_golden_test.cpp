@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "player/formats/mod_convert.h"
+#include "player/writers/mod_convert.h"
 #include "tests/sound/fixture_songs.h"
 #include "tests/sound/golden_checksums.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
-#include "player/formats/s3m_writer.h"
+#include "player/writers/mod_writer.h"
+#include "player/writers/s3m_writer.h"
 #include "player/song.h"
 #include "tests/sound/fixture_songs.h"
 

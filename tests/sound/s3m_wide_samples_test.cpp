@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "player/formats/s3m_writer.h"
+#include "player/writers/s3m_writer.h"
 #include "player/song.h"
 #include "tests/sound/fixture_songs.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "player/formats/mod_convert.h"
+#include "player/writers/mod_convert.h"
 #include "player/song.h"
 #include "tests/sound/fixture_songs.h"
 

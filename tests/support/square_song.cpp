@@ -1,6 +1,6 @@
 #include "tests/support/square_song.h"
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 
 namespace fixtures {
 

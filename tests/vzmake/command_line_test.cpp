@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/vzmake/example_issue.h"
 

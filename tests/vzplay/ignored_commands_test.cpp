@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/669_writer.h"
-#include "player/formats/mod_writer.h"
-#include "player/formats/okt_writer.h"
-#include "player/formats/s3m_writer.h"
-#include "player/formats/stm_writer.h"
+#include "player/writers/669_writer.h"
+#include "player/writers/mod_writer.h"
+#include "player/writers/okt_writer.h"
+#include "player/writers/s3m_writer.h"
+#include "player/writers/stm_writer.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "tests/sound/fixture_songs.h"
 #include "tests/support/program_run.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host/replacement_file.h"
-#include "player/formats/mod_convert.h"
+#include "player/writers/mod_convert.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 
 #include <algorithm>
 #include <fstream>

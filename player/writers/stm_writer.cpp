@@ -1,4 +1,4 @@
-#include "player/formats/stm_writer.h"
+#include "player/writers/stm_writer.h"
 
 #include <algorithm>
 

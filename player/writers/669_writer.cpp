@@ -1,4 +1,4 @@
-#include "player/formats/669_writer.h"
+#include "player/writers/669_writer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "player/formats/okt_writer.h"
+#include "player/writers/okt_writer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "player/formats/archive_writer.h"
+#include "player/writers/archive_writer.h"
 
 #include <algorithm>
 

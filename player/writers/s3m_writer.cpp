@@ -1,4 +1,4 @@
-#include "player/formats/s3m_writer.h"
+#include "player/writers/s3m_writer.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "player/formats/mod_convert.h"
+#include "player/writers/mod_convert.h"
 
 #include <algorithm>
 #include <cstdio>
