@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 repo=$scratch/repo fake=$scratch/fake
 mkdir -p "$repo" "$fake"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-  xargs -0 tar -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$repo"
+  tar -cf - --null -T - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$repo"
 
 jobs=${FRONT_DOOR_JOBS:-$(nproc)}
 # A user's make, started from another directory: no job server or flags of
