@@ -76,12 +76,18 @@ Stream::Stream(const AttachedAudioDevice& attached, MachineTicks from, uint64_t 
     const uint64_t host_first =
         std::max<uint64_t>(emitted, (from * HostPcmRate + PitClockHz - 1) / PitClockHz);
     next_frame_ = host_first * factor;
+    first_frame_ = next_frame_;
     pending_base_ = host_first;
     if (factor != 1) converter_ = std::make_unique<Converter>(double(direct_rate_), channels_);
+    start_.emplace(channels_, direct_rate_);
     return;
   }
   converter_ = std::make_unique<Converter>(ticks, channels_, conversion_);
+  start_.emplace(channels_, PitClockHz / ticks);
   next_frame_ = FirstFrameAtOrAfter(from, ticks);
+  first_frame_ = next_frame_;
+  // The area conversion starts from nothing held; soxr is primed.
+  primed_ = conversion_ == PcmConversion::Area;
   // The resampler's output starts at the first frame's moment.
   pending_base_ = std::max<uint64_t>(emitted, HostFrameOfDeviceFrame(next_frame_, ticks));
 }
@@ -107,14 +113,47 @@ void Stream::ProcessToPending(const float* in, size_t frames) {
   SkipOutput(from);
 }
 
+void Stream::Give(std::span<const float> frames) {
+  if (frames.empty()) return;
+  if (converter_ && !primed_) Prime(frames.data());
+  if (converter_) {
+    ProcessToPending(frames.data(), frames.size() / static_cast<size_t>(channels_));
+  } else {
+    pending_.insert(pending_.end(), frames.begin(), frames.end());
+  }
+}
+
+// A fresh soxr filter starts from silence: before the stream's first frame
+// it is shown that frame's level for a while, its output for that time
+// dropped, so the stream begins at its level without a step of its own.
+void Stream::Prime(const float* level) {
+  primed_ = true;
+  const uint64_t frames = std::min(first_frame_, WakePrimingFrames);
+  if (frames == 0 || std::all_of(level, level + channels_, [](float v) { return v == 0; })) return;
+  auto host_frame = [&](uint64_t frame) {
+    return direct_ ? frame * HostPcmRate / direct_rate_
+                   : HostFrameOfDeviceFrame(frame, device_->TicksPerFrame());
+  };
+  skip_out_ = host_frame(first_frame_) - host_frame(first_frame_ - frames);
+  std::vector<float> priming(static_cast<size_t>(frames) * static_cast<size_t>(channels_));
+  for (size_t k = 0; k < priming.size(); ++k) {
+    priming[k] = level[k % static_cast<size_t>(channels_)];
+  }
+  ProcessToPending(priming.data(), static_cast<size_t>(frames));
+}
+
+void Stream::Feed(const float* in, size_t frames) { Give(start_->Feed(in, frames)); }
+
 void Stream::FlushToPending() {
+  Give(start_->Drain());
+  if (!converter_) return;
   const size_t from = pending_.size();
   converter_->Flush(pending_);
   SkipOutput(from);
 }
 
 void Stream::Detach() {
-  if (converter_) FlushToPending();
+  FlushToPending();
   detached_ = true;
 }
 
@@ -135,10 +174,13 @@ void Stream::Wake() {
   converter_ = std::make_unique<Converter>(ticks, channels_, conversion_);
   const uint64_t base = HostFrameOfDeviceFrame(start, ticks);
   const uint64_t end = available_end();
+  // The held level as the stage hears it.
+  float heard[2];
+  for (int c = 0; c < channels_; ++c) heard[c] = start_->Heard(c, level_[c]);
   if (base >= end) {
     // The gap holds the level too.
     for (uint64_t k = end; k < base; ++k) {
-      for (int c = 0; c < channels_; ++c) pending_.push_back(level_[c]);
+      for (int c = 0; c < channels_; ++c) pending_.push_back(heard[c]);
     }
     skip_out_ = 0;
   } else {
@@ -146,7 +188,7 @@ void Stream::Wake() {
   }
   std::vector<float> priming;
   for (uint64_t n = start; n < next_frame_; ++n) {
-    for (int c = 0; c < channels_; ++c) priming.push_back(level_[c]);
+    for (int c = 0; c < channels_; ++c) priming.push_back(heard[c]);
   }
   ProcessToPending(priming.data(), static_cast<size_t>(next_frame_ - start));
   asleep_ = false;
@@ -155,13 +197,13 @@ void Stream::Wake() {
 void Stream::RenderDirect(MachineTicks until) {
   const uint64_t end = until * direct_rate_ / PitClockHz;
   if (end <= next_frame_) return;
+  scratch_.clear();
   if (!converter_) {
-    device_->RenderAtRate(direct_rate_, next_frame_, end, pending_);
+    device_->RenderAtRate(direct_rate_, next_frame_, end, scratch_);
   } else {
-    scratch_.clear();
     device_->RenderTrianglesAtRate(direct_rate_, next_frame_, end, scratch_);
-    ProcessToPending(scratch_.data(), scratch_.size() / static_cast<size_t>(channels_));
   }
+  Feed(scratch_.data(), scratch_.size() / static_cast<size_t>(channels_));
   last_change_ = device_->LastChange();
   next_frame_ = end;
 }
@@ -192,7 +234,7 @@ void Stream::Render(MachineTicks until) {
   for (int c = 0; c < channels_; ++c) {
     level_[c] = scratch_[(frames - 1) * static_cast<size_t>(channels_) + static_cast<size_t>(c)];
   }
-  ProcessToPending(scratch_.data(), frames);
+  Feed(scratch_.data(), frames);
 }
 
 void Stream::SettleDc(const float* in) {

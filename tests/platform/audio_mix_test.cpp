@@ -64,8 +64,9 @@ class HeldThenSineDevice : public platform::AudioDevice {
   MachineTicks start_;
 };
 
-// Silence, then from `step` a held level: 0.5, and -0.25 on the right of
-// a stereo device.
+// Silence, 20 ms before `step` the least step of a DAC (its sound begins,
+// too little to be settled on), then from `step` a held level: 0.5, and
+// -0.25 on the right of a stereo device.
 class StepDevice : public platform::AudioDevice {
  public:
   StepDevice(int channels, MachineTicks step) : channels_(channels), step_(step) {}
@@ -73,10 +74,12 @@ class StepDevice : public platform::AudioDevice {
   int Channels() const override { return channels_; }
   std::optional<MachineTicks> LastChange() const override { return 0; }
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
+    const MachineTicks sound = step_ - platform::MillisecondsToTicks(20);
     for (uint64_t n = first; n < end; ++n) {
       const bool on = n * 24 >= step_;
-      out.push_back(on ? 0.5f : 0.0f);
-      if (channels_ == 2) out.push_back(on ? -0.25f : 0.0f);
+      const float least = n * 24 >= sound ? 1.0f / 128 : 0.0f;
+      out.push_back(on ? 0.5f : least);
+      if (channels_ == 2) out.push_back(on ? -0.25f : -least);
     }
   }
 
@@ -262,8 +265,9 @@ TEST_F(AudioMixTest, TheCardsLevelChangesKeepTheirMomentInTheAreaConversion) {
   while (platform::In8(0x22A) != 0xAA) {
   }
   levels.clear();  // the reset's 80h
-  // Direct output (10h) of each byte, 7 ms apart: steps of +-0.5.
-  for (const uint8_t byte : {0xC0, 0x40, 0xC0}) {
+  // Direct output (10h) of each byte, 7 ms apart: the least step, where
+  // the card's sound begins, then steps of +-0.5.
+  for (const uint8_t byte : {0x81, 0xC0, 0x40, 0xC0}) {
     Pass(7);
     while (platform::In8(0x22C) & 0x80) {
     }
@@ -275,11 +279,12 @@ TEST_F(AudioMixTest, TheCardsLevelChangesKeepTheirMomentInTheAreaConversion) {
   Pass(20);
   platform::MixDevicePcm(platform::Now());
   platform::SetSoundBlasterListener(nullptr);
-  ASSERT_EQ(levels.size(), 3u);
+  ASSERT_EQ(levels.size(), 4u);
+  levels.erase(levels.begin());
   // The mix's high-pass is y[n] = x[n] - x[n-1] + 0.99935 y[n-1], so each
   // frame's step of the card's level reads back as y[n] - 0.99935 y[n-1].
   auto step = [&](size_t k) { return Left(k) - 0.99935 * Left(k - 1); };
-  double before = 0;
+  double before = 1.0 / 128;
   for (const auto& level : levels) {
     const double at = double(level.time) * platform::HostPcmRate / platform::PitClockHz;
     const auto k = static_cast<size_t>(at);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/audio/internal/sound_start.h"
 #include "platform/audio/pcm_mix.h"
 #include "platform/devices/audio_device.h"
 #include "platform/machine_time.h"
@@ -69,7 +70,13 @@ class Stream {
  private:
   void RenderDirect(MachineTicks until);
   void Wake();
+  // The device's frames through the sound's start to the converter (or,
+  // direct at the host rate, to pending_).
+  void Feed(const float* in, size_t frames);
+  void Give(std::span<const float> frames);
+  void Prime(const float* level);
   void ProcessToPending(const float* in, size_t frames);
+  // What the sound's start and the converter hold, to pending_.
   void FlushToPending();
   void SkipOutput(size_t from);
   void SettleDc(const float* in);
@@ -90,9 +97,12 @@ class Stream {
   bool direct_ = false;
   uint32_t direct_rate_ = HostPcmRate;
   uint64_t next_frame_ = 0;     // device frame to render next
+  uint64_t first_frame_ = 0;    // the first one rendered
+  bool primed_ = false;         // the converter has been shown the level before it
   uint64_t pending_base_ = 0;   // host frame index of pending_[0]
   std::vector<float> pending_;  // host-rate frames not yet mixed
   std::vector<float> scratch_;  // device-rate frames of one render
+  std::optional<SoundStart> start_;
   bool detached_ = false;
   // A device holding one level for a while contributes nothing once its DC
   // is blocked: it sleeps, and neither renders nor resamples until it
