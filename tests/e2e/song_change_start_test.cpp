@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/reader_scenario.h"

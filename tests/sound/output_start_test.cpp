@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "player/formats/mod_writer.h"
+#include "player/writers/mod_writer.h"
 #include "player/song.h"
 #include "tests/sound/wav_compare.h"
 
