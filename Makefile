@@ -13,6 +13,9 @@ FUZZ_BUILD ?= $(ROOT)/build-fuzz
 WEB_BUILD  ?= $(ROOT)/build-web
 FUZZ_SECONDS ?= 10
 CMAKE_FLAGS ?=
+# make install / make uninstall: where, and a staging root for packagers.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
 MAKEFLAGS += --no-print-directory
 SCRIPTS := $(ROOT)/scripts
@@ -41,12 +44,13 @@ endef
 JOBS = $$(n=$$(printf '%s\n' " $$MAKEFLAGS" | sed -n 's/.* -j\([0-9][0-9]*\).*/\1/p'); echo "$${n:-$$(nproc)}")
 
 .PHONY: all build run test test-fast test-asan test-front-door bench lint fuzz fuzz-smoke clean \
-  web deps-web deps-run deps-test deps-bench deps-lint configure-run configure-test configure-asan \
-  configure-fuzz configure-lint configure-bench build-test build-asan build-fuzz
+  web deps-web deps-run deps-test deps-bench deps-lint deps-install deps-deb configure-run \
+  configure-test configure-asan configure-fuzz configure-lint configure-bench configure-install \
+  build-run build-test build-asan build-fuzz install uninstall deb
 
 all: build
 
-deps-run deps-test deps-bench deps-lint deps-web:
+deps-run deps-test deps-bench deps-lint deps-web deps-install deps-deb:
 	@$(SCRIPTS)/install-deps.sh $(@:deps-%=%)
 
 configure-run: deps-run
@@ -61,9 +65,18 @@ configure-lint: deps-lint
 	@$(SCRIPTS)/configure.sh $(BUILD) run $(MAIN_FLAGS)
 configure-bench: deps-bench
 	@$(SCRIPTS)/configure.sh $(BUILD) bench -DVZ_BENCH=ON $(MAIN_FLAGS)
+configure-install: deps-install
+	@$(SCRIPTS)/configure.sh $(BUILD) run $(MAIN_FLAGS)
+	@$(SCRIPTS)/install.sh prefix $(BUILD) "$(PREFIX)"
 
+# Only what the target needs, whatever else the build directory is
+# configured for (the tests, once GoogleTest is installed): `make run` the
+# reader, its module and the demo issue; `make` every program as well;
+# `make test` everything.
 build: configure-run
-	$(call cmake_build,$(BUILD))
+	$(call cmake_build,$(BUILD) --target programs)
+build-run: configure-run
+	$(call cmake_build,$(BUILD) --target run_reader)
 build-test: configure-test
 	$(call cmake_build,$(BUILD))
 build-asan: configure-asan
@@ -71,8 +84,20 @@ build-asan: configure-asan
 build-fuzz: configure-fuzz
 	$(call cmake_build,$(FUZZ_BUILD) --target fuzz_targets)
 
-run: build
+run: build-run
 	@$(SCRIPTS)/run-demo.sh $(BUILD)
+
+# The programs, their module, the demo issue, the docs, manual pages, desktop
+# entry, icons and completion under $(DESTDIR)$(PREFIX) (dist/CMakeLists.txt);
+# uninstall removes every file an install there puts (scripts/install.sh).
+install uninstall: configure-install
+	$(call cmake_build,$(BUILD) --target install_files)
+	@$(SCRIPTS)/install.sh $@ $(BUILD) "$(PREFIX)" "$(DESTDIR)"
+
+# build/deb/vzine_VERSION_ARCH.deb by dpkg-buildpackage, in a copy of the
+# tree under build/deb (scripts/make-deb.sh).
+deb: deps-deb
+	@$(SCRIPTS)/make-deb.sh $(BUILD)/deb $(JOBS)
 
 # The whole suite, then again under AddressSanitizer + UBSan, then each fuzz
 # target for a few seconds; one verdict line at the end. The three builds

@@ -15,6 +15,11 @@ std::string& MountedFirstParameter() {
   return mounted;
 }
 
+std::string& DemoIssue() {
+  static std::string dir;
+  return dir;
+}
+
 }  // namespace
 
 bool IsHostPath(const std::string& parameter) {
@@ -73,7 +78,13 @@ void ExplainMissingIssue() {
                "Mouse.pcx there); run vzine in an issue's directory, or name one: "
                "vzine --issue DIR or vzine --issue FILE.zip\n",
                platform::DosWorkingDirectoryName().c_str());
+  if (!DemoIssue().empty()) {
+    std::fprintf(stderr, "vzine: the demo issue is in %s: vzine --demo reads it\n",
+                 DemoIssue().c_str());
+  }
 }
+
+void SetDemoIssueDir(const std::string& dir) { DemoIssue() = dir; }
 
 int ReaderParamCount() { return platform::ParamCount(); }
 

@@ -26,8 +26,10 @@ bool TakeIssueOption(std::vector<char*>& arguments, std::string& issue, std::str
 void OpenIssueOrExit(const std::string& issue);
 
 // Said after the reader's own message when the current directory holds no
-// issue: what was looked for, and how to point the reader at an issue.
+// issue: what was looked for, and how to point the reader at an issue
+// (with where the demo issue is, once it is set).
 void ExplainMissingIssue();
+void SetDemoIssueDir(const std::string& dir);
 
 // ParamCount/ParamStr with the mounted drive in place of a host path.
 int ReaderParamCount();

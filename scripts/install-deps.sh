@@ -2,7 +2,7 @@
 # Installs the Debian packages a front-door target needs: one list per
 # purpose below, each target taking its own list and the run list.
 #
-#   scripts/install-deps.sh run|test|bench|lint|web
+#   scripts/install-deps.sh run|test|bench|lint|web|install|deb
 #
 # The web build (make web, and make test, which tests the page) also needs
 # the Debian source packages of the libraries it compiles to WebAssembly
@@ -36,6 +36,22 @@ test_packages=(
   tidy                      # vzmake html's pages checked as HTML5
   emscripten nodejs         # the reader's web page, built and tested in Chromium
   dpkg-dev                  # apt-get source unpacks the web build's libraries
+  help2man man-db           # the manual pages, made and read with man -l
+  debhelper lintian         # the package, built and checked
+  desktop-file-utils        # the desktop entry checked
+  bash-completion           # the completion script loaded and run
+)
+
+# make install: the manual pages are made from the programs' --help.
+install_packages=(
+  help2man
+)
+
+# make deb: Debian's own package tools (the package's build dependencies are
+# the run list and help2man).
+deb_packages=(
+  help2man
+  debhelper dpkg-dev
 )
 
 # make bench: Google Benchmark and whole-program timings against peers.
@@ -81,13 +97,15 @@ case $purpose in
     ;;
   bench) why="for the benchmarks"; wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
   lint) why="for the lint checks"; wanted=("${run_packages[@]}" "${lint_packages[@]}") ;;
+  install) why="to install the programs"; wanted=("${run_packages[@]}" "${install_packages[@]}") ;;
+  deb) why="to build the package"; wanted=("${run_packages[@]}" "${deb_packages[@]}") ;;
   web)
     why="for the web build"
     wanted=("${run_packages[@]}" "${web_packages[@]}")
     sources=("${web_sources[@]}")
     ;;
   *)
-    echo "usage: $0 run|test|bench|lint|web" >&2
+    echo "usage: $0 run|test|bench|lint|web|install|deb" >&2
     exit 2
     ;;
 esac

@@ -6,9 +6,11 @@
 #                        [--fuzz BUILD [--fuzz-seconds S] [--fuzz-grow]]
 #
 # --suite runs the whole ctest suite of BUILD; --asan runs it again in a
-# sanitizer build (without the scenarios that drive a real X server or fetch
-# packages, which only wait on other processes, nor the web page's, whose
-# WebAssembly build the sanitizers do not reach); --fuzz runs every fuzz
+# sanitizer build (without the scenarios that drive a real X server, which
+# only wait on other processes, nor real_mods, which fetches Debian packages
+# at test time, nor the web page's, whose WebAssembly build the sanitizers do not
+# reach, nor the package build, which compiles a tree of its own; the
+# verdict names those that run and those left out); --fuzz runs every fuzz
 # target for S seconds, N at a time (--fuzz-grow: merging new finds into
 # the kept corpus). Every stage runs even when an earlier one fails; the
 # status is 0 only when none failed.
@@ -67,9 +69,17 @@ run_ctest() {  # name, build directory, note for the verdict, extra ctest argume
 
 [ -n "$suite" ] && run_ctest tests "$suite" ""
 if [ -n "$asan" ]; then
+  # The verdict names the scenarios (the shell-driven tests) that run under
+  # the sanitizers and those left out, as ctest lists them.
+  left_out='scenario\.([a-z_]*window[a-z_]*|real_mods|web_page)|package\.deb'
+  scenarios() {  # ctest's selection arguments
+    (cd "$asan" && ctest -N "$@") | sed -n 's/^ *Test *#[0-9]*: \(\(scenario\|package\)\.[a-z0-9_]*\)$/\1/p' |
+      sed 's/^scenario\.//' | paste -sd, - | sed 's/,/, /g'
+  }
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest sanitizers "$asan" ", window, web page and real-module scenarios left out" \
-    -E 'scenario\.([a-z_]*window[a-z_]*|real_mods|web_page)'
+    run_ctest sanitizers "$asan" \
+    " (scenarios run: $(scenarios -E "$left_out"); left out: $(scenarios -R "$left_out"))" \
+    -E "$left_out"
 fi
 if [ -n "$fuzz" ]; then
   echo "== fuzz: every target of $fuzz for ${fuzz_seconds}s, $jobs at a time"

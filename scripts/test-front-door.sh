@@ -14,6 +14,9 @@
 #  6. a bare `make -j` (no limit) hands each inner build a job count of at
 #     least one and at most one per core.
 #
+# The builds build the programs only, not the tests (GoogleTest is
+# installed for make test).
+#
 # Every make is started from outside the copy (make -f .../Makefile).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +45,8 @@ PKG_CONFIG_LIBDIR=$scratch/nothing cmake -S "$repo" -B "$repo/build" >"$scratch/
 [ -f "$repo/build/CMakeCache.txt" ] || fail "the failed configure left no cache to recover from"
 user_make build >"$scratch/1.log" 2>&1 || { cat "$scratch/1.log"; fail "make -j after a failed configure"; }
 built || fail "make -j after a failed configure built no reader"
+# GoogleTest is installed here, but only make test builds the tests.
+! compgen -G "$repo/build/test_*" >/dev/null || fail "make -j built the tests"
 
 echo "-- 2. after a configure cut off half-way"
 rm -f "$repo/build/.vz-configured"

@@ -1,6 +1,10 @@
 // vzine: reads one issue of the magazine, in the current directory or the
 // one --issue names.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,11 +15,70 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The demo issue: beside the program in the build directory, or where an
+// installed tree keeps it (VZ_DEMO_ISSUE_DIR, relative to the programs).
+fs::path DemoIssueDir() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  for (const fs::path& dir : {self.parent_path() / "demo-issue",
+                              (self.parent_path() / VZ_DEMO_ISSUE_DIR).lexically_normal()}) {
+    if (fs::exists(dir / "VZINE.CMP", ec)) return dir;
+  }
+  return {};
+}
+
+// Where the demo issue is read: in its own directory when the reader may
+// write there (exported articles go beside the issue), otherwise in a copy
+// in ~/.cache/vzine/demo-issue, made afresh each time (an earlier
+// velozine.exp stays). Empty, with a message, when neither works.
+fs::path DemoIssueToRead() {
+  const fs::path demo = DemoIssueDir();
+  if (demo.empty()) {
+    std::fprintf(stderr, "vzine: no demo issue beside the program or in its share/ directory\n");
+    return {};
+  }
+  if (access(demo.c_str(), W_OK) == 0) {
+    std::fprintf(stderr, "vzine: the demo issue is in %s\n", demo.c_str());
+    return demo;
+  }
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  const fs::path copy = (cache != nullptr && *cache != '\0' ? fs::path(cache)
+                         : home != nullptr                  ? fs::path(home) / ".cache"
+                                                            : fs::temp_directory_path()) /
+                        "vzine" / "demo-issue";
+  std::error_code ec;
+  fs::create_directories(copy, ec);
+  for (const fs::directory_entry& file : fs::directory_iterator(demo, ec)) {
+    if (ec) break;
+    fs::copy_file(file.path(), copy / file.path().filename(), fs::copy_options::overwrite_existing,
+                  ec);
+  }
+  if (ec) {
+    std::fprintf(stderr, "vzine: cannot copy the demo issue %s to %s: %s\n", demo.c_str(),
+                 copy.c_str(), ec.message().c_str());
+    return {};
+  }
+  std::fprintf(stderr, "vzine: the demo issue is in %s, read in a copy in %s\n", demo.c_str(),
+               copy.c_str());
+  return copy;
+}
+
 void PrintHelp() {
   std::printf(
       "Usage: vzine [--issue DIR|FILE.zip] [MUSIC_DIR]\n"
+      "  or:  vzine --demo [MUSIC_DIR]\n"
+      "  or:  vzine --open [DIR|FILE.zip]\n"
       "Reads the magazine issue in the current directory while music plays.\n"
       "\n"
+      "--demo            reads the demo issue that comes with the reader (in a copy\n"
+      "                  in ~/.cache/vzine/demo-issue where its own directory cannot\n"
+      "                  be written), and says where it is.\n"
+      "--open [ISSUE]    as --issue ISSUE; without ISSUE, the demo issue (the\n"
+      "                  desktop entry's command).\n"
       "--issue DIR       reads the issue in DIR instead; exported articles\n"
       "                  (velozine.exp) are written there.\n"
       "--issue FILE.zip  reads the issue in a zip file (the folder in it that\n"
@@ -71,6 +134,23 @@ int main(int argc, char** argv) {
     }
   }
   std::vector<char*> arguments(argv, argv + argc);
+  // --demo and --open [ISSUE] become --issue with the issue's path.
+  std::string demo_option = "--issue", demo_path;
+  if (arguments.size() >= 2 && (std::string(arguments[1]) == "--demo" ||
+                                (std::string(arguments[1]) == "--open" && arguments.size() == 2))) {
+    demo_path = DemoIssueToRead().string();
+    if (demo_path.empty()) return 1;
+    arguments[1] = demo_option.data();
+    arguments.insert(arguments.begin() + 2, demo_path.data());
+  } else if (arguments.size() >= 2 && std::string(arguments[1]) == "--open") {
+    if (arguments.size() > 3) {
+      std::fprintf(stderr, "vzine: --open takes one issue at most (see vzine --help)\n");
+      return 2;
+    }
+    arguments[1] = demo_option.data();
+  }
+  const fs::path demo = DemoIssueDir();
+  if (!demo.empty()) app::SetDemoIssueDir(demo.string());
   std::string issue;
   std::string error;
   if (!app::TakeIssueOption(arguments, issue, error)) {

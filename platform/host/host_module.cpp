@@ -53,23 +53,34 @@ struct ModuleImports {
     &AudioDevices, &AddPcmListener,  &RemovePcmListener, &Resampler::Process,
 };
 
-// Beside the running program: the build directory, or wherever the
-// programs were installed together.
-std::filesystem::path ModulePath() {
+// Beside the running program (the build directory), or in the private
+// library directory of an installed tree, found from the program's own
+// place (VZ_HOST_MODULE_DIR, relative to the programs' directory), so that
+// neither LD_LIBRARY_PATH nor a run path in the program is needed.
+#ifndef VZ_HOST_MODULE_DIR
+#define VZ_HOST_MODULE_DIR "../lib/vzine"
+#endif
+std::filesystem::path ModulePath(bool& beside) {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  beside = true;
   if (ec) return DesktopHostFile;
-  return self.parent_path() / DesktopHostFile;
+  const std::filesystem::path here = self.parent_path() / DesktopHostFile;
+  if (std::filesystem::exists(here, ec)) return here;
+  beside = false;
+  return (self.parent_path() / VZ_HOST_MODULE_DIR / DesktopHostFile).lexically_normal();
 }
 
 const HostModule* Load(std::string& error) {
-  const std::string path = ModulePath().string();
+  bool beside = true;
+  const std::string path = ModulePath(beside).string();
   // Every symbol at once: a module that does not fit the program fails
   // here, with the name it missed, rather than at its first call.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = dlerror();
     error = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
+    if (!beside) error += " (nor is there one beside the program)";
     return nullptr;
   }
   using Entry = const HostModule* (*)();

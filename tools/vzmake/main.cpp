@@ -35,6 +35,7 @@ constexpr const char* kUsage =
     "       vzmake html [--force] DIR OUT_DIR\n"
     "       vzmake extract [--force] DIR SRC_DIR\n"
     "       vzmake site [--force] [--skip-bad] [--reader DIR] [--jobs N] OUT_DIR ISSUE...\n"
+    "       vzmake --help | --version\n"
     "Checks an issue directory, builds one from its sources, writes an issue as a\n"
     "static web site, or turns one back into sources that build makes into the same\n"
     "files (--force replaces an existing OUT_DIR or SRC_DIR), or writes many issues as\n"
@@ -140,6 +141,10 @@ CommandLine ParseCommand(int argc, char** argv, bool takes_force) {
 int main(int argc, char** argv) {
   if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && (!std::strcmp(argv[1], "--version") || !std::strcmp(argv[1], "-V"))) {
+    std::printf("vzmake %s\n", VZ_VERSION);
     return 0;
   }
   if (argc >= 2 && !std::strcmp(argv[1], "site"))
