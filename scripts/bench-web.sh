@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# make bench, the web build's part: the site's sizes, the time from page load
-# to the first frame in headless Chromium, and the mix under Node against
+# make bench, the web build's part: the site's sizes, the times from page
+# load to the first frame (the reader's blank text-mode screen) and to the
+# main menu in headless Chromium, and the mix under Node against
 # the native build (vzplay rendering the demo's 8-channel module through the
 # stereo Sound Blaster, whole processes timed by hyperfine in the same run).
 #
@@ -26,7 +27,7 @@ for file in vzine.wasm vzine.js page.js audio-worklet.js; do
   printf '%-17s %8d bytes, %7d gzipped\n' "$file" "$(stat -c %s "$site/$file")" \
     "$(gzip -9 -c "$site/$file" | wc -c)"
 done
-python3 -W ignore "$root/bench/web_first_frame.py" "$site"
+python3 -W ignore "$root/bench/web_first_frame.py" "$site" "$build"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
