@@ -17,6 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifndef VZ_DEMO_ISSUE_DIR
+#define VZ_DEMO_ISSUE_DIR "../share/vzine/demo-issue"
+#endif
+
 // The demo issue: beside the program in the build directory, or where an
 // installed tree keeps it (VZ_DEMO_ISSUE_DIR, relative to the programs).
 fs::path DemoIssueDir() {

@@ -60,15 +60,18 @@ struct ModuleImports {
 #ifndef VZ_HOST_MODULE_DIR
 #define VZ_HOST_MODULE_DIR "../lib/vzine"
 #endif
-std::filesystem::path ModulePath(bool& beside) {
+std::filesystem::path BesidePath() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  beside = true;
-  if (ec) return DesktopHostFile;
-  const std::filesystem::path here = self.parent_path() / DesktopHostFile;
-  if (std::filesystem::exists(here, ec)) return here;
-  beside = false;
-  return (self.parent_path() / VZ_HOST_MODULE_DIR / DesktopHostFile).lexically_normal();
+  return ec ? std::filesystem::path(DesktopHostFile) : self.parent_path() / DesktopHostFile;
+}
+
+std::filesystem::path ModulePath(bool& beside) {
+  const std::filesystem::path here = BesidePath();
+  std::error_code ec;
+  beside = !here.has_parent_path() || std::filesystem::exists(here, ec);
+  if (beside) return here;
+  return (here.parent_path() / VZ_HOST_MODULE_DIR / DesktopHostFile).lexically_normal();
 }
 
 const HostModule* Load(std::string& error) {
@@ -80,7 +83,7 @@ const HostModule* Load(std::string& error) {
   if (handle == nullptr) {
     const char* why = dlerror();
     error = "cannot load " + path + ": " + (why != nullptr ? why : "unknown error");
-    if (!beside) error += " (nor is there one beside the program)";
+    if (!beside) error += " (nor is there one beside the program, " + BesidePath().string() + ")";
     return nullptr;
   }
   using Entry = const HostModule* (*)();

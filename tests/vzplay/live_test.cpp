@@ -245,8 +245,14 @@ TEST_F(VzplayLive, WithoutItsHostModuleTheProgramRendersAndPlaysSilentlySayingWh
   EXPECT_EQ(fs::file_size(dir_.path() / "out.wav"), 44u + 22000 / 2 * 4);
   const RunResult live = Shell("./vzplay --seconds 0.5 EIGHT.MOD </dev/null");
   EXPECT_EQ(live.exit_code, 0) << live.err;
-  const std::string why = "no audio (cannot load " + (dir_.path() / "vzine-sdl.so").string() + ": ";
+  // Neither where an installed tree keeps it nor beside the program.
+  const std::string why = "no audio (cannot load " +
+                          (dir_.path().parent_path() / "lib/vzine/vzine-sdl.so").string() + ": ";
   EXPECT_NE(live.err.find(why), std::string::npos) << live.err;
+  EXPECT_NE(live.err.find("nor is there one beside the program, " +
+                          (dir_.path() / "vzine-sdl.so").string() + ")"),
+            std::string::npos)
+      << live.err;
   EXPECT_FALSE(fs::exists(dir_.path() / "card.raw"));
 }
 
