@@ -32,7 +32,7 @@ rm -rf "$out"/vzine-*/ "$out"/vzine_*
 mkdir -p "$copy"
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
   (cd "$root" && git ls-files -z --cached --others --exclude-standard |
-    xargs -0 tar -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$copy"
+    tar --null -T - -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$copy"
 else
   (cd "$root" && tar -cf - --exclude='./build*' --exclude=./.git .) | tar -xf - -C "$copy"
 fi

@@ -1,10 +1,9 @@
 // vzine: reads one issue of the magazine, in the current directory or the
 // one --issue names.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,15 @@ fs::path DemoIssueDir() {
   return {};
 }
 
+// Whether a file can be made in `dir` (tried with one, removed at once).
+bool CanWriteIn(const fs::path& dir) {
+  const fs::path probe = dir / ".vzine-write-probe";
+  const bool made = static_cast<bool>(std::ofstream(probe));
+  std::error_code ec;
+  if (made) fs::remove(probe, ec);
+  return made;
+}
+
 // Where the demo issue is read: in its own directory when the reader may
 // write there (exported articles go beside the issue), otherwise in a copy
 // in ~/.cache/vzine/demo-issue, made afresh each time (an earlier
@@ -44,7 +52,7 @@ fs::path DemoIssueToRead() {
     std::fprintf(stderr, "vzine: no demo issue beside the program or in its share/ directory\n");
     return {};
   }
-  if (access(demo.c_str(), W_OK) == 0) {
+  if (CanWriteIn(demo)) {
     std::fprintf(stderr, "vzine: the demo issue is in %s\n", demo.c_str());
     return demo;
   }

@@ -13,7 +13,7 @@ command -v dpkg-buildpackage >/dev/null && [ -d /usr/share/perl5/Debian/Debhelpe
 repo=$scratch/repo
 mkdir -p "$repo"
 (cd "$source" && git ls-files -z --cached --others --exclude-standard |
-  xargs -0 tar -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$repo"
+  tar --null -T - -cf - --ignore-failed-read 2>/dev/null) | tar -xf - -C "$repo"
 git -C "$repo" init -q
 git -C "$repo" add -A
 git -C "$repo" -c user.name=test -c user.email=test@localhost commit -qm tree

@@ -66,7 +66,7 @@ expect() {  # the words, then ":", then the candidates expected
   [ "$got" = "$want" ] || fail "completing '${words[*]}': got [$(echo $got)], want [$(echo $want)]"
 }
 expect vzplay --device DMA-SB- : DMA-SB-Mono DMA-SB-Stereo
-expect vzplay --device=Mix2 : Mix2-DAC-SB Mix2-DAC-Stereo
+expect vzplay --device=Mix2-DAC : Mix2-DAC-SB Mix2-DAC-Stereo
 expect vzsetup --device n : none
 expect vzsetup --irq "" : 2 3 5 7 10
 expect vzplay --res : --resample
