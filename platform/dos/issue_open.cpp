@@ -12,7 +12,7 @@
 
 #include "platform/dos/files.h"
 #include "platform/dos/internal/drives.h"
-#include "platform/dos/internal/zip_unpack.h"
+#include "platform/dos/zip_unpack.h"
 #include "platform/dos/issue.h"
 #include "platform/program.h"
 

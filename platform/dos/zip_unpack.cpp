@@ -1,6 +1,6 @@
 // An issue's zip file unpacked natively: the central directory read, the
 // names checked, stored members copied and deflated ones inflated by zlib.
-#include "platform/dos/internal/zip_unpack.h"
+#include "platform/dos/zip_unpack.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/dos/internal/zip_unpack.h"
+#include "platform/dos/zip_unpack.h"
 
 namespace platform {
 

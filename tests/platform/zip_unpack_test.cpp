@@ -1,7 +1,7 @@
 // An issue's zip unpacked into a directory: the folder found, its
 // members stored or deflated, and every damaged or hostile zip refused with
 // nothing written outside the target.
-#include "platform/dos/internal/zip_unpack.h"
+#include "platform/dos/zip_unpack.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Internal to platform/: an issue's zip file unpacked into a directory.
+// An issue's zip file unpacked into a directory (vzine --issue FILE.zip).
 //
 // The zip's central directory names the members; the folder that holds
 // VZINE.CMP (any case, at any depth) is the issue's, and only the members
