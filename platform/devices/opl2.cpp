@@ -93,6 +93,13 @@ class Opl2 : public PortDevice, public AudioDevice {
   // Only a chip nobody has written to is sure to be silent.
   bool HoldsLevel() const override { return !last_change_ && writes_.empty(); }
   std::optional<MachineTicks> LastChange() const override { return last_change_; }
+  // The one carrier's level, a tone's strength, carries the music: at the
+  // card's own line level it is 17 to 18 dB below a printer-port DAC's
+  // swing on the same song (RMS over the demo songs), so the mix lifts it
+  // by 16 dB, to within about 2 dB of that: the carrier's level steps are
+  // logarithmic, so its peaks stand higher, and at the reader's volume of
+  // 127 the loudest demo song then reaches 96 % of full scale.
+  float MixGain() const override { return 6.3f; }
 
   void Render(uint64_t first, uint64_t end, std::vector<float>& out) override {
     // A chip nobody has written to since power-on is silent: no need to run it.
