@@ -1,8 +1,10 @@
 #include "player/writers/mod_convert.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 #include "player/loader.h"
 #include "player/period_tables.h"
@@ -102,6 +104,180 @@ std::optional<ModDescription> ReadModDescription(const std::vector<uint8_t>& byt
   return mod;
 }
 
+namespace {
+
+// Where a cell is being converted: its place, the sample that plays there
+// (its own number, or the channel's last one), the pattern it goes into and
+// the commands left out so far.
+template <typename Pattern>
+struct CellAt {
+  const ModCell& from;
+  int row;
+  uint8_t sample;
+  Pattern& pattern;
+  std::set<std::string>& dropped;
+};
+
+// What a format makes of each MOD effect 0..F: one handler per effect.
+template <typename Pattern, typename Cell>
+using EffectTable = std::array<void (*)(const CellAt<Pattern>&, Cell&), 16>;
+
+template <typename Pattern, typename Cell>
+void Drop(const CellAt<Pattern>& at, Cell&) {
+  at.dropped.insert(CommandName(at.from));
+}
+
+// The one walk over every cell of every pattern: `make` gives an empty
+// pattern, `note` converts a cell's note, sample and volume, the table its
+// effect, and `finish` turns the pattern, its cells in, into the format's.
+template <typename Pattern, typename Cell, typename Make, typename Note, typename Finish>
+auto ConvertPatterns(const ModDescription& mod, std::set<std::string>& dropped, Make make,
+                     Note note, const EffectTable<Pattern, Cell>& effects, Finish finish) {
+  std::vector<std::invoke_result_t<Finish, Pattern&>> patterns;
+  LastSamples last;
+  for (const ModPattern& source : mod.patterns) {
+    Pattern pattern = make();
+    for (int row = 0; row < Rows; ++row) {
+      for (int c = 0; c < ModChannels; ++c) {
+        const ModCell& from = source.At(row, c);
+        const CellAt<Pattern> at{from, row, last.Take(c, from.sample), pattern, dropped};
+        Cell& to = pattern.At(row, c);
+        note(at, to);
+        effects[from.effect](at, to);
+      }
+    }
+    patterns.push_back(finish(pattern));
+  }
+  return patterns;
+}
+
+template <typename Pattern>
+Pattern Unchanged(Pattern& pattern) {
+  return pattern;
+}
+
+// STM: commands by letter (A = 1), the volume column for C.
+using StmAt = CellAt<StmPattern>;
+void StmCommand(StmCell& to, uint8_t command, uint8_t param) {
+  to.command = command;
+  to.param = param;
+}
+constexpr EffectTable<StmPattern, StmCell> kStmEffects = {
+    [](const StmAt& at, StmCell& to) {  // 0xy arpeggio: J
+      if (at.from.param != 0) to = {to.note, to.instrument, to.volume, 10, at.from.param};
+    },
+    [](const StmAt& at, StmCell& to) { StmCommand(to, 6, at.from.param); },  // 1: F
+    [](const StmAt& at, StmCell& to) { StmCommand(to, 5, at.from.param); },  // 2: E
+    [](const StmAt& at, StmCell& to) { StmCommand(to, 7, at.from.param); },  // 3: G
+    [](const StmAt& at, StmCell& to) { StmCommand(to, 8, at.from.param); },  // 4: H
+    Drop<StmPattern, StmCell>,
+    Drop<StmPattern, StmCell>,
+    Drop<StmPattern, StmCell>,
+    Drop<StmPattern, StmCell>,
+    Drop<StmPattern, StmCell>,
+    [](const StmAt& at, StmCell& to) { StmCommand(to, 4, at.from.param); },  // A: D
+    [](const StmAt& at, StmCell& to) { StmCommand(to, 2, at.from.param); },  // B: B
+    [](const StmAt& at, StmCell& to) { to.volume = std::min<uint8_t>(at.from.param, 64); },
+    [](const StmAt& at, StmCell& to) { StmCommand(to, 3, at.from.param); },  // D: C
+    Drop<StmPattern, StmCell>,
+    [](const StmAt& at, StmCell& to) {  // F: A, the speed in the high nibble
+      if (const auto speed = SpeedOf(at.from, at.dropped)) {
+        StmCommand(to, 1, static_cast<uint8_t>(*speed << 4));
+      }
+    },
+};
+
+// 669: a command in the high nibble, its value (0..15) in the low one; the
+// break list for D.
+using At669 = CellAt<Pattern669>;
+uint8_t Value669(const At669& at) { return static_cast<uint8_t>(std::min<int>(at.from.param, 15)); }
+constexpr EffectTable<Pattern669, Cell669> k669Effects = {
+    [](const At669& at, Cell669&) {  // 0xy: none
+      if (at.from.param != 0) at.dropped.insert("0xy");
+    },
+    [](const At669& at, Cell669& to) { to.effect = static_cast<uint8_t>(0x00 | Value669(at)); },
+    [](const At669& at, Cell669& to) { to.effect = static_cast<uint8_t>(0x10 | Value669(at)); },
+    [](const At669& at, Cell669& to) { to.effect = static_cast<uint8_t>(0x20 | Value669(at)); },
+    [](const At669& at, Cell669& to) {
+      to.effect = static_cast<uint8_t>(0x40 | (at.from.param >> 4));
+    },
+    Drop<Pattern669, Cell669>,
+    Drop<Pattern669, Cell669>,
+    Drop<Pattern669, Cell669>,
+    Drop<Pattern669, Cell669>,
+    Drop<Pattern669, Cell669>,
+    Drop<Pattern669, Cell669>,
+    Drop<Pattern669, Cell669>,
+    [](const At669&, Cell669&) {},  // C: the volume, set with the note
+    [](const At669& at, Cell669&) {
+      at.pattern.last_row = std::min<uint8_t>(at.pattern.last_row, static_cast<uint8_t>(at.row));
+    },
+    Drop<Pattern669, Cell669>,
+    [](const At669& at, Cell669& to) {
+      if (const auto speed = SpeedOf(at.from, at.dropped)) {
+        to.effect = static_cast<uint8_t>(0x50 | *speed);
+      }
+    },
+};
+
+// OKT: numbered commands with a full parameter, volume commands in ranges
+// of command 31, and a pattern's own length for D.
+struct OktPatternRows {
+  OktPattern cells{ModChannels, Rows};
+  uint16_t rows = Rows;
+  OktCell& At(int row, int channel) { return cells.At(row, channel); }
+};
+using OktAt = CellAt<OktPatternRows>;
+void OktCommand(OktCell& to, uint8_t effect, uint8_t param) {
+  to.effect = effect;
+  to.param = param;
+}
+constexpr EffectTable<OktPatternRows, OktCell> kOktEffects = {
+    [](const OktAt& at, OktCell&) {
+      if (at.from.param != 0) at.dropped.insert("0xy");
+    },
+    [](const OktAt& at, OktCell& to) { OktCommand(to, 2, at.from.param); },
+    [](const OktAt& at, OktCell& to) { OktCommand(to, 1, at.from.param); },
+    Drop<OktPatternRows, OktCell>,
+    Drop<OktPatternRows, OktCell>,
+    Drop<OktPatternRows, OktCell>,
+    Drop<OktPatternRows, OktCell>,
+    Drop<OktPatternRows, OktCell>,
+    Drop<OktPatternRows, OktCell>,
+    Drop<OktPatternRows, OktCell>,
+    [](const OktAt& at, OktCell& to) {  // A: slide up or down
+      const uint8_t p = at.from.param;
+      if (p >> 4) {
+        OktCommand(to, 31, static_cast<uint8_t>(0x60 + std::min(p >> 4, 15)));
+      } else {
+        OktCommand(to, 31, static_cast<uint8_t>(0x40 + (p & 0x0F)));
+      }
+    },
+    [](const OktAt& at, OktCell& to) {  // B: the position in two decimal digits
+      const uint8_t p = at.from.param;
+      OktCommand(to, 25, static_cast<uint8_t>(((p / 10) << 4) | (p % 10)));
+    },
+    [](const OktAt& at, OktCell& to) { OktCommand(to, 31, std::min<uint8_t>(at.from.param, 64)); },
+    [](const OktAt& at, OktCell&) {
+      at.pattern.rows = std::min<uint16_t>(at.pattern.rows, static_cast<uint16_t>(at.row + 1));
+    },
+    [](const OktAt& at, OktCell& to) {  // E9x, EAx, EBx
+      const uint8_t p = at.from.param;
+      if ((p >> 4) == 0x9) {
+        OktCommand(to, 27, p & 0x0F);
+      } else if ((p >> 4) == 0xA) {
+        OktCommand(to, 31, static_cast<uint8_t>(0x70 + (p & 0x0F)));
+      } else if ((p >> 4) == 0xB) {
+        OktCommand(to, 31, static_cast<uint8_t>(0x50 + (p & 0x0F)));
+      } else {
+        at.dropped.insert(CommandName(at.from));
+      }
+    },
+    [](const OktAt& at, OktCell& to) { OktCommand(to, 28, at.from.param); },
+};
+
+}  // namespace
+
 Conversion<StmDescription> StmFromMod(const ModDescription& mod) {
   Conversion<StmDescription> out;
   StmDescription& stm = out.song;
@@ -124,61 +300,17 @@ Conversion<StmDescription> StmFromMod(const ModDescription& mod) {
     stm.instruments.push_back(instrument);
   }
   stm.orders = mod.orders;
-  for (const ModPattern& source : mod.patterns) {
-    StmPattern pattern;
-    for (int row = 0; row < Rows; ++row) {
-      for (int c = 0; c < ModChannels; ++c) {
-        const ModCell& cell = source.At(row, c);
-        StmCell& to = pattern.At(row, c);
-        if (const auto note = NoteIndex(cell.period)) {
-          to.note = static_cast<uint8_t>((*note / 12) * 16 + *note % 12);
-          to.instrument = cell.sample;
-        } else if (cell.sample != 0) {
-          // A sample number alone sets the sample's volume.
-          to.volume = cell.sample <= mod.samples.size() ? mod.samples[cell.sample - 1].volume : 0;
-        }
-        const uint8_t p = cell.param;
-        switch (cell.effect) {
-          case 0x0:
-            if (p != 0) to = {to.note, to.instrument, to.volume, 10, p};
-            break;
-          case 0x1:
-            to.command = 6, to.param = p;
-            break;
-          case 0x2:
-            to.command = 5, to.param = p;
-            break;
-          case 0x3:
-            to.command = 7, to.param = p;
-            break;
-          case 0x4:
-            to.command = 8, to.param = p;
-            break;
-          case 0xA:
-            to.command = 4, to.param = p;
-            break;
-          case 0xB:
-            to.command = 2, to.param = p;
-            break;
-          case 0xC:
-            to.volume = std::min<uint8_t>(p, 64);
-            break;
-          case 0xD:
-            to.command = 3, to.param = p;
-            break;
-          case 0xF:
-            if (const auto speed = SpeedOf(cell, out.dropped)) {
-              to.command = 1, to.param = static_cast<uint8_t>(*speed << 4);
-            }
-            break;
-          default:
-            out.dropped.insert(CommandName(cell));
-            break;
-        }
-      }
+  const auto note = [&mod](const StmAt& at, StmCell& to) {
+    if (const auto index = NoteIndex(at.from.period)) {
+      to.note = static_cast<uint8_t>((*index / 12) * 16 + *index % 12);
+      to.instrument = at.from.sample;
+    } else if (at.from.sample != 0) {
+      // A sample number alone sets the sample's volume.
+      to.volume = at.from.sample <= mod.samples.size() ? mod.samples[at.from.sample - 1].volume : 0;
     }
-    stm.patterns.push_back(pattern);
-  }
+  };
+  stm.patterns = ConvertPatterns(
+      mod, out.dropped, [] { return StmPattern(); }, note, kStmEffects, Unchanged<StmPattern>);
   return out;
 }
 
@@ -197,59 +329,22 @@ Conversion<Description669> Format669FromMod(const ModDescription& mod) {
   module.orders = mod.orders;
   module.tempos.assign(mod.orders.size(), 6);
   module.loop = mod.restart < mod.orders.size() ? mod.restart : 0;
-  LastSamples last;
-  for (const ModPattern& source : mod.patterns) {
-    Pattern669 pattern;
-    for (int row = 0; row < Rows; ++row) {
-      for (int c = 0; c < ModChannels; ++c) {
-        const ModCell& cell = source.At(row, c);
-        Cell669& to = pattern.At(row, c);
-        const uint8_t sample = last.Take(c, cell.sample);
-        const uint8_t default_volume =
-            sample >= 1 && sample <= mod.samples.size() ? mod.samples[sample - 1].volume : 64;
-        uint8_t volume = cell.effect == 0xC ? std::min<uint8_t>(cell.param, 64) : default_volume;
-        const auto nibble = static_cast<uint8_t>(std::min(15, (volume * 15 + 32) / 64));
-        const auto note = NoteIndex(cell.period);
-        if (note && sample != 0 && *note < 64) {
-          to = {static_cast<uint8_t>(*note), static_cast<uint8_t>(sample - 1), nibble, 255};
-        } else if (cell.sample != 0 || cell.effect == 0xC) {
-          to = {254, 0, nibble, 255};
-        }
-        const auto value = static_cast<uint8_t>(std::min<int>(cell.param, 15));
-        switch (cell.effect) {
-          case 0x0:
-            if (cell.param != 0) out.dropped.insert("0xy");
-            break;
-          case 0x1:
-            to.effect = static_cast<uint8_t>(0x00 | value);
-            break;
-          case 0x2:
-            to.effect = static_cast<uint8_t>(0x10 | value);
-            break;
-          case 0x3:
-            to.effect = static_cast<uint8_t>(0x20 | value);
-            break;
-          case 0x4:
-            to.effect = static_cast<uint8_t>(0x40 | (cell.param >> 4));
-            break;
-          case 0xC:
-            break;
-          case 0xD:
-            pattern.last_row = std::min<uint8_t>(pattern.last_row, static_cast<uint8_t>(row));
-            break;
-          case 0xF:
-            if (const auto speed = SpeedOf(cell, out.dropped)) {
-              to.effect = static_cast<uint8_t>(0x50 | *speed);
-            }
-            break;
-          default:
-            out.dropped.insert(CommandName(cell));
-            break;
-        }
-      }
+  // The volume goes with the note: a Cxx volume, else the sample's own.
+  const auto note = [&mod](const At669& at, Cell669& to) {
+    const uint8_t default_volume =
+        at.sample >= 1 && at.sample <= mod.samples.size() ? mod.samples[at.sample - 1].volume : 64;
+    const uint8_t volume =
+        at.from.effect == 0xC ? std::min<uint8_t>(at.from.param, 64) : default_volume;
+    const auto nibble = static_cast<uint8_t>(std::min(15, (volume * 15 + 32) / 64));
+    const auto index = NoteIndex(at.from.period);
+    if (index && at.sample != 0 && *index < 64) {
+      to = {static_cast<uint8_t>(*index), static_cast<uint8_t>(at.sample - 1), nibble, 255};
+    } else if (at.from.sample != 0 || at.from.effect == 0xC) {
+      to = {254, 0, nibble, 255};
     }
-    module.patterns.push_back(pattern);
-  }
+  };
+  module.patterns = ConvertPatterns(
+      mod, out.dropped, [] { return Pattern669(); }, note, k669Effects, Unchanged<Pattern669>);
   return out;
 }
 
@@ -267,80 +362,31 @@ Conversion<OktDescription> OktFromMod(const ModDescription& mod) {
     okt.samples.push_back(to);
   }
   okt.orders = mod.orders;
-  LastSamples last;
-  for (const ModPattern& source : mod.patterns) {
-    uint16_t rows = Rows;
-    OktPattern pattern(ModChannels, Rows);
-    for (int row = 0; row < Rows; ++row) {
-      for (int c = 0; c < ModChannels; ++c) {
-        const ModCell& cell = source.At(row, c);
-        OktCell& to = pattern.At(row, c);
-        const uint8_t sample = last.Take(c, cell.sample);
-        const auto note = NoteIndex(cell.period);
-        if (note && sample != 0) {
-          if (*note >= 12 && *note < 48) {
-            to.note = static_cast<uint8_t>(*note - 11);
-            to.sample = static_cast<uint8_t>(sample - 1);
-          } else {
-            out.dropped.insert("note outside 3 octaves");
-          }
-        } else if (cell.sample != 0 && cell.effect != 0xC) {
-          // A sample number alone sets the sample's volume.
-          const uint8_t volume =
-              cell.sample <= mod.samples.size() ? mod.samples[cell.sample - 1].volume : 0;
-          to.effect = 31, to.param = volume;
-        }
-        const uint8_t p = cell.param;
-        auto set = [&to](uint8_t effect, uint8_t param) { to.effect = effect, to.param = param; };
-        switch (cell.effect) {
-          case 0x0:
-            if (p != 0) out.dropped.insert("0xy");
-            break;
-          case 0x1:
-            set(2, p);
-            break;
-          case 0x2:
-            set(1, p);
-            break;
-          case 0xA:
-            if (p >> 4)
-              set(31, static_cast<uint8_t>(0x60 + std::min(p >> 4, 15)));
-            else
-              set(31, static_cast<uint8_t>(0x40 + (p & 0x0F)));
-            break;
-          case 0xB:
-            set(25, static_cast<uint8_t>(((p / 10) << 4) | (p % 10)));
-            break;
-          case 0xC:
-            set(31, std::min<uint8_t>(p, 64));
-            break;
-          case 0xD:
-            rows = std::min<uint16_t>(rows, static_cast<uint16_t>(row + 1));
-            break;
-          case 0xF:
-            set(28, p);
-            break;
-          case 0xE:
-            if ((p >> 4) == 0x9)
-              set(27, p & 0x0F);
-            else if ((p >> 4) == 0xA)
-              set(31, static_cast<uint8_t>(0x70 + (p & 0x0F)));
-            else if ((p >> 4) == 0xB)
-              set(31, static_cast<uint8_t>(0x50 + (p & 0x0F)));
-            else
-              out.dropped.insert(CommandName(cell));
-            break;
-          default:
-            out.dropped.insert(CommandName(cell));
-            break;
-        }
+  const auto note = [&mod](const OktAt& at, OktCell& to) {
+    const auto index = NoteIndex(at.from.period);
+    if (index && at.sample != 0) {
+      if (*index >= 12 && *index < 48) {
+        to.note = static_cast<uint8_t>(*index - 11);
+        to.sample = static_cast<uint8_t>(at.sample - 1);
+      } else {
+        at.dropped.insert("note outside 3 octaves");
       }
+    } else if (at.from.sample != 0 && at.from.effect != 0xC) {
+      // A sample number alone sets the sample's volume.
+      const uint8_t volume =
+          at.from.sample <= mod.samples.size() ? mod.samples[at.from.sample - 1].volume : 0;
+      OktCommand(to, 31, volume);
     }
-    // A pattern break becomes the pattern's own length.
-    OktPattern cut(ModChannels, rows);
-    std::copy(pattern.cells.begin(), pattern.cells.begin() + rows * ModChannels, cut.cells.begin());
-    okt.patterns.push_back(cut);
-  }
+  };
+  // A pattern break becomes the pattern's own length.
+  const auto cut = [](OktPatternRows& pattern) {
+    OktPattern rows(ModChannels, pattern.rows);
+    std::copy(pattern.cells.cells.begin(), pattern.cells.cells.begin() + pattern.rows * ModChannels,
+              rows.cells.begin());
+    return rows;
+  };
+  okt.patterns = ConvertPatterns(
+      mod, out.dropped, [] { return OktPatternRows(); }, note, kOktEffects, cut);
   return out;
 }
 
