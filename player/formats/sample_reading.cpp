@@ -44,7 +44,7 @@ void ReadHighBytes(FileStream& stream, int8_t* block, uint32_t frames) {
 bool ReadSample(Song& song, FileStream& stream, SampleHeader& header, uint16_t number,
                 SampleWidth width, mem::Heap* heap) {
   if (!AllocateSampleData(header, header.Length, heap)) {
-    header.Length = 0;
+    header.Length = header.LoopStart = header.LoopLength = 0;
     FailLoad(song, LoadStatus::NoMemory, "no memory for sample " + std::to_string(number));
     return false;
   }
@@ -59,7 +59,7 @@ bool ReadSample(Song& song, FileStream& stream, SampleHeader& header, uint16_t n
   }
   if (stream.Status != StreamStatus::Ok) {
     FreeSampleData(header);
-    header.Length = 0;
+    header.Length = header.LoopStart = header.LoopLength = 0;
     FailLoad(song, LoadStatus::ReadError,
              "the data of sample " + std::to_string(number) + " runs past the end of the file");
     return false;

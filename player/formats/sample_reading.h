@@ -31,8 +31,9 @@ enum class SampleWidth : uint8_t { Bits8 = 1, Bits16 = 2 };
 
 // How every loader reads the data of sample `number`: allocates blocks for
 // header.Length frames from `heap` (DataMemory when nil) and reads Length x
-// width bytes from the stream. On failure the blocks are given back,
-// header.Length is 0, and the song's status and reason say why: NoMemory,
+// width bytes from the stream. On failure the blocks are given back, the
+// header is an empty sample (Length and loop 0: a header the song holds
+// already stays consistent), and the song's status and reason say why: NoMemory,
 // or ReadError when the data cannot be read (the file ends inside it).
 bool ReadSample(Song& song, FileStream& stream, SampleHeader& header, uint16_t number,
                 SampleWidth width = SampleWidth::Bits8, mem::Heap* heap = nullptr);

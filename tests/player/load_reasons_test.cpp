@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "mem/heap.h"
+#include "player/song.h"
 #include "player/writers/669_writer.h"
 #include "player/writers/mod_writer.h"
 #include "player/writers/okt_writer.h"
 #include "player/writers/s3m_writer.h"
 #include "player/writers/stm_writer.h"
-#include "player/song.h"
 #include "tests/player/song_fixture.h"
 
 namespace {
@@ -41,6 +41,8 @@ std::vector<uint8_t> Stm() {
   stm.orders = {0};
   stm.patterns.resize(1);
   stm.instruments.emplace_back("tone", Tone(3000));
+  stm.instruments.back().loop_start = 100;  // a loop, which must go with the data
+  stm.instruments.back().loop_end = 2000;
   return WriteStm(stm);
 }
 
@@ -49,6 +51,8 @@ std::vector<uint8_t> Module669() {
   module.orders = {0};
   module.patterns.resize(1);
   module.samples.emplace_back("tone", Tone(3000));
+  module.samples.back().loop_start = 100;
+  module.samples.back().loop_end = 2000;
   return Write669(module);
 }
 
@@ -115,9 +119,12 @@ TEST_F(LoadTest, FailuresCarryTheirReason) {
     EXPECT_EQ(song.LoadStatus, c.status);
     EXPECT_EQ(song.LoadReason, c.reason);
     if (c.status != LoadStatus::Truncated) {
-      // The sample whose data failed holds none.
+      // The sample whose data failed holds none, and no loop past its end.
       const player::SampleHeader* header = song.FindSampleHeader(1);
-      EXPECT_TRUE(header == nullptr || header->Data == nullptr);
+      if (header != nullptr) {
+        EXPECT_EQ(header->Data, nullptr);
+        EXPECT_LE(header->LoopStart + header->LoopLength, header->Length);
+      }
     }
     song.Clear();
     EXPECT_EQ(mem::DataMemory().MemAvail(), free_at_start);
