@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/devices/audio_device.h"
@@ -117,5 +119,42 @@ TEST_F(LiveAudioTest, NoDeviceOpensForASilentProgramOrWithAudioOff) {
   platform::StopMachine();
   EXPECT_FALSE(fs::exists(file_));
 }
+
+// Without a sound card only the program's own notice is printed: the sound
+// libraries' complaints (ALSA's, which named each configuration step it
+// failed) do not reach standard error.
+struct NoCardCase {
+  const char* name;
+  const char* driver;    // SDL_AUDIODRIVER
+  const char* alsa_pcm;  // AUDIODEV, or null
+};
+
+void PrintTo(const NoCardCase& c, std::ostream* os) { *os << c.name; }
+
+class LiveAudioNoCard : public LiveAudioTest, public ::testing::WithParamInterface<NoCardCase> {};
+
+TEST_P(LiveAudioNoCard, OnlyTheOneLineNoticeIsPrinted) {
+  const NoCardCase& c = GetParam();
+  setenv("SDL_AUDIODRIVER", c.driver, 1);
+  if (c.alsa_pcm) setenv("AUDIODEV", c.alsa_pcm, 1);
+  ::testing::internal::CaptureStderr();
+  Start(true);
+  SineDevice sine;
+  platform::AttachAudioDevice(&sine);
+  Pass(100);
+  platform::DetachAudioDevice(&sine);
+  platform::StopMachine();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  unsetenv("AUDIODEV");
+  EXPECT_EQ(err.rfind("vzine: no audio", 0), 0u) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("going on silently"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LiveAudioNoCard,
+                         ::testing::Values(NoCardCase{"NoSuchDriver", "nosuchdriver", nullptr},
+                                           NoCardCase{"AlsaWithoutTheDevice", "alsa",
+                                                      "/dev/no-such-sound-card"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

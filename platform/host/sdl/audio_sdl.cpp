@@ -9,12 +9,15 @@
 // whole block. An empty ring while sound plays counts as an underrun and
 // plays silence until the ring has filled again.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/audio/pcm_mix.h"
@@ -35,6 +38,33 @@ constexpr int kDeviceFrames = 480;
 constexpr size_t kAdjustEvery = 512;
 // Device buffers played before the mean fill becomes the reference (~3 s).
 constexpr uint64_t kSettleCallbacks = 280;
+
+// The sound libraries behind SDL (ALSA above all) write their own
+// complaints to standard error when there is no sound card: eight lines of
+// them before the program's one notice. While SDL opens the sound system
+// and the device, standard error goes nowhere; what fails is told by the
+// notice, with SDL's reason.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 class LiveAudio {
  public:
@@ -97,8 +127,19 @@ class LiveAudio {
   }
 
   bool Open() {
+    bool opened = false;
+    {
+      QuietStandardError quiet;
+      opened = OpenQuietly();
+    }
+    if (!opened) std::fprintf(stderr, "vzine: %s; going on silently\n", why_.c_str());
+    return opened;
+  }
+
+  // Opens the sound system and the device, or says why not in why_.
+  bool OpenQuietly() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      std::fprintf(stderr, "vzine: no audio (%s); going on silently\n", SDL_GetError());
+      why_ = std::string("no audio (") + SDL_GetError() + ")";
       return false;
     }
     SDL_AudioSpec want{};
@@ -114,7 +155,7 @@ class LiveAudio {
     SDL_AudioSpec got{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ == 0) {
-      std::fprintf(stderr, "vzine: no audio device (%s); going on silently\n", SDL_GetError());
+      why_ = std::string("no audio device (") + SDL_GetError() + ")";
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
@@ -172,6 +213,7 @@ class LiveAudio {
 
   SDL_AudioDeviceID device_ = 0;
   bool tried_ = false;
+  std::string why_;  // why the device did not open
   std::unique_ptr<Resampler> to_device_;
   std::vector<int16_t> converted_;
 
