@@ -1,4 +1,6 @@
-// Each of the fourteen outputs starts without a thump: through `vzplay
+// The outputs through `vzplay --device NAME -o`: where each puts the
+// mixer's groups, and how each starts. Each of the fourteen outputs starts
+// without a thump: through `vzplay
 // --device NAME -o`, a song that begins with an empty row and then holds one
 // steady square peaks no higher in its first 50 ms than it does later, in
 // both of the mix's conversions. (A device stepping from its rest, a DAC's 00h or the
@@ -14,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "player/writers/mod_writer.h"
 #include "player/song.h"
+#include "player/writers/mod_writer.h"
 #include "tests/sound/wav_compare.h"
 
 namespace fixtures {
@@ -67,13 +69,12 @@ struct OutputCase {
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.device << " " << c.resample; }
 
-class OutputStart : public testing::TestWithParam<OutputCase> {
+class OutputTest : public testing::Test {
  protected:
   void SetUp() override {
     if (!fs::exists(kVzplay)) GTEST_SKIP() << "vzplay not built: " << kVzplay;
-    dir_ = fs::temp_directory_path() / ("vz_output_start_" + std::to_string(::getpid()));
+    dir_ = fs::temp_directory_path() / ("vz_outputs_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    ASSERT_TRUE(player::WriteBytesFile(SteadySong(), (dir_ / "STEADY.MOD").string()));
   }
   void TearDown() override {
     std::error_code ignored;
@@ -82,7 +83,10 @@ class OutputStart : public testing::TestWithParam<OutputCase> {
   fs::path dir_;
 };
 
+class OutputStart : public OutputTest, public testing::WithParamInterface<OutputCase> {};
+
 TEST_P(OutputStart, TheFirst50MsPeakNoHigherThanTheSongDoesLater) {
+  ASSERT_TRUE(player::WriteBytesFile(SteadySong(), (dir_ / "STEADY.MOD").string()));
   const OutputCase& c = GetParam();
   const fs::path wav = dir_ / "out.wav";
   const std::string command = kVzplay + " --device " + c.device + " --resample " + c.resample +
@@ -125,6 +129,62 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputStart, testing::ValuesIn(AllCases()),
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
+
+// Which side group A (channels 1, 4, 5, 8, ...) is heard on: the left for
+// the mixer's own render and the DAC outputs (A to the left port, or the
+// printer-port DAC beside the card), the right for the DMA stereo outputs
+// (the ring holds B then A, and the card plays the first byte left).
+std::vector<uint8_t> LoudAQuietB() {
+  player::ModDescription mod;
+  mod.title = "sides";
+  mod.orders = {0};
+  mod.restart = 0;
+  mod.patterns.emplace_back(4);
+  player::ModSample square;
+  square.name = "square";
+  for (int i = 0; i < 32; ++i) square.data.push_back(static_cast<int8_t>(i < 16 ? 90 : -90));
+  square.loop_length = 32;
+  mod.samples.push_back(square);
+  mod.patterns[0].At(0, 0) = {1, 428, 0xC, 64};  // group A, full
+  mod.patterns[0].At(0, 1) = {1, 214, 0xC, 16};  // group B, a quarter
+  return player::WriteMod(mod);
+}
+
+struct SideCase {
+  const char* name;
+  const char* options;  // empty: the mixer's own render
+  bool a_left;
+};
+
+class OutputSides : public OutputTest {};
+
+TEST_F(OutputSides, GroupAIsOnTheSideEachOutputDefines) {
+  ASSERT_TRUE(player::WriteBytesFile(LoudAQuietB(), (dir_ / "SIDES.MOD").string()));
+  const SideCase cases[] = {
+      {"mixer render", "", true},
+      {"DAC-Stereo, two DACs", "--device DAC-Stereo --lpt-right 278", true},
+      {"DAC-SB", "--device DAC-SB --sb-dsp 3.02", true},
+      {"DMA-SB-Stereo, SB Pro", "--device DMA-SB-Stereo --sb-dsp 3.02", false},
+      {"DMA-SB-Stereo, 4.xx", "--device DMA-SB-Stereo --sb-dsp 4.05", false},
+      {"Mix2-DMA-SB-Stereo", "--device Mix2-DMA-SB-Stereo --sb-dsp 4.05", false},
+  };
+  for (const SideCase& c : cases) {
+    const fs::path wav = dir_ / "sides.wav";
+    const std::string command = kVzplay + " " + c.options + " --seconds 1 -q -o '" + wav.string() +
+                                "' '" + (dir_ / "SIDES.MOD").string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const StereoWav w = ReadStereoWav(wav);
+    double left = 0, right = 0;
+    for (size_t k = w.left.size() / 2; k < w.left.size(); ++k) {
+      left += w.left[k] * w.left[k];
+      right += w.right[k] * w.right[k];
+    }
+    ASSERT_GT(left + right, 1.0) << c.name << ": the song is heard";
+    EXPECT_EQ(left > 2 * right, c.a_left) << c.name << ": left " << left << ", right " << right;
+    EXPECT_EQ(right > 2 * left, !c.a_left) << c.name << ": left " << left << ", right " << right;
+  }
+}
 
 }  // namespace
 }  // namespace fixtures
