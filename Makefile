@@ -129,6 +129,7 @@ bench: configure-bench
 	$(call cmake_build,$(BUILD))
 	@$(SCRIPTS)/run-bench.sh $(BUILD)
 	@$(SCRIPTS)/bench-web.sh $(BUILD)
+	@$(SCRIPTS)/bench-site.sh $(BUILD)
 
 # The reader as a static web site in $(WEB_BUILD)/site (docs/web.md); the
 # native build gives it the font table and the demo issue.

@@ -103,7 +103,7 @@ TEST(SiteWords, PlainLineDropsCodesAndTrailingBlanks) {
   EXPECT_EQ(vzmake::site::PlainLine(line), "Ol\xa0 mundo fim");
 }
 
-TEST(SiteSearch, PostingsKeepEveryPlaceAndShardsSplitByTerm) {
+TEST(SiteSearch, PostingsCountEachArticleOnceAndShardsSplitByTerm) {
   std::vector<vzmake::site::SearchDoc> docs;
   docs.push_back(vzmake::site::MakeSearchDoc(
       {std::string("Um dois um\0", 11), std::string("tr\x88s UM\0", 8)}));
@@ -115,8 +115,9 @@ TEST(SiteSearch, PostingsKeepEveryPlaceAndShardsSplitByTerm) {
   const auto files = vzmake::site::SearchFiles({{"A", "a"}, {"B", "b"}}, docs);
   ASSERT_TRUE(files.count("search/i/000.json"));
   const std::string& shard = files.at("search/i/000.json");
-  // Doc delta, count, place deltas: "um" at 0, 2 and 4 of article 0.
-  EXPECT_NE(shard.find("\"um\":[0,3,0,2,2]"), std::string::npos) << shard;
+  // Doc delta, count, first place: "um" three times from 0 in article 0,
+  // "dois" at 1 of article 0 and 0 of article 1.
+  EXPECT_NE(shard.find("\"um\":[0,3,0]"), std::string::npos) << shard;
   EXPECT_NE(shard.find("\"dois\":[0,1,1,1,1,0]"), std::string::npos) << shard;
   EXPECT_NE(shard.find("\"tres\":[0,1,3]"), std::string::npos) << shard;
   EXPECT_NE(files.at("search/d/0.json").find("[1,\"\",\"T\\u003ci\\u003e\",\"\",\"\",1]"),

@@ -1,8 +1,11 @@
 #include "tools/vzmake/site/search_page.h"
 
+#include "tools/vzmake/site/site_search.h"
+#include "tools/vzmake/site/site_words.h"
+
 namespace vzmake::site {
 
-std::string SearchPage() {
+std::string SearchPage(size_t docs, size_t shards) {
   return R"(<!DOCTYPE html>
 <html lang="en">
 <head>
@@ -38,7 +41,8 @@ a:focus{outline:2px solid #ff6;outline-offset:2px}
 </header>
 <main>
 <p id="note" role="status" aria-live="polite">Type words to find the articles that hold them all; "quoted words" match in that order.</p>
-<ol id="results"></ol>
+)" "<ol id=\"results\" data-docs=\"" + std::to_string(docs) + "\" data-shards=\"" +
+         std::to_string(shards) + "\" data-chunk=\"" + std::to_string(DocChunk) + "\"></ol>" + R"(
 <button id="more" type="button" hidden>More results</button>
 </main>
 <script src="search.js"></script>
@@ -48,8 +52,16 @@ a:focus{outline:2px solid #ff6;outline-offset:2px}
 }
 
 std::string SearchScript() {
-  return R"JS(// Search over the site's index (search/): the shards of the query's terms,
-// then the article table and the text of the results shown. Nothing typed
+  // The code page's letters as the index folds them.
+  std::string fold = "const FOLD = {";
+  bool first = true;
+  for (const auto& [shown, folded] : FoldTable()) {
+    fold += (first ? "" : ",") + JsonString(shown) + ":" + JsonString(folded);
+    first = false;
+  }
+  return fold + "};\n" + R"JS(// Search over the site's index (search/): the shards of the query's terms,
+// then the article table and the text of the results shown. FOLD, above,
+// is written with the page. Nothing typed
 // is ever read as markup: results are built as text nodes.
 'use strict';
 
@@ -76,14 +88,20 @@ function load(path) {
   return cache.get(path);
 }
 
-let meta = null;
+// The site's figures (written into search.html), and the issues' titles
+// and folders (search/meta.json), asked for at once.
+const figures = (() => {
+  const d = document.getElementById('results').dataset;
+  return { docs: Number(d.docs), shards: Number(d.shards), chunk: Number(d.chunk) };
+})();
+let issues = null;
 
 // A word folded as the index folds it: the code page's letters by its
 // table, any other letter without its accents, in lower case.
 function fold(word) {
   let out = '';
   for (const c of word) {
-    const f = meta.fold[c];
+    const f = FOLD[c];
     out += f !== undefined ? f : c.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
   }
   return out;
@@ -111,58 +129,81 @@ function hash(term) {
   return h;
 }
 
-// A term's postings: Map(doc -> sorted positions).
+// A term's postings: the articles that hold it in order, with how often
+// and where first.
 async function postings(term) {
-  const shard = (hash(term) % meta.shards).toString(16).padStart(3, '0');
+  const shard = (hash(term) % figures.shards).toString(16).padStart(3, '0');
   const table = await load('search/i/' + shard + '.json');
-  const list = new Map();
   const coded = Object.prototype.hasOwnProperty.call(table, term) ? table[term] : [];
+  const n = Math.floor(coded.length / 3);
+  const list = { docs: new Int32Array(n), counts: new Int32Array(n), firsts: new Int32Array(n) };
   let doc = 0;
-  for (let i = 0; i < coded.length;) {
-    doc += coded[i++];
-    const n = coded[i++];
-    const at = new Array(n);
-    let p = 0;
-    for (let k = 0; k < n; k++) at[k] = (p += coded[i++]);
-    list.set(doc, at);
+  for (let k = 0; k < n; k++) {
+    doc += coded[3 * k];
+    list.docs[k] = doc;
+    list.counts[k] = coded[3 * k + 1];
+    list.firsts[k] = coded[3 * k + 2];
   }
   return list;
 }
 
-// Where the phrase starts in each article that holds it.
-function phraseStarts(lists) {
-  const out = new Map();
-  for (const [doc, first] of lists[0]) {
-    const rest = lists.slice(1).map((l) => l.get(doc));
-    if (rest.some((r) => !r)) continue;
-    const sets = rest.map((r) => new Set(r));
-    const starts = first.filter((p) => sets.every((s, i) => s.has(p + i + 1)));
-    if (starts.length) out.set(doc, starts);
-  }
-  return out;
-}
-
-async function search(phrases) {
+// The articles that hold every word, best first: each word or phrase
+// counts by how often it stands there and how few articles hold it (a
+// phrase as its rarest word). Quoted phrases are checked in the text later.
+async function candidates(phrases) {
   const terms = [...new Set(phrases.flat())];
-  const lists = new Map();
-  await Promise.all(terms.map(async (t) => lists.set(t, await postings(t))));
-  const perPhrase = phrases.map((p) => phraseStarts(p.map((w) => lists.get(w))));
-  perPhrase.sort((a, b) => a.size - b.size);
+  const lists = await Promise.all(terms.map(postings));
+  const T = terms.length;
+  // The lists walked together from the rarest, each with a cursor.
+  const order = terms.map((_, t) => t).sort((a, b) => lists[a].docs.length - lists[b].docs.length);
+  const cursor = new Int32Array(T);
+  const rare = lists[order[0]];
+  const groups = phrases.map((p) => {
+    const ts = p.map((w) => terms.indexOf(w));
+    const df = Math.min(...ts.map((t) => lists[t].docs.length));
+    return { ts, single: p.length === 1, idf: Math.log(1 + figures.docs / df) };
+  });
   const found = [];
-  for (const [doc, starts] of perPhrase[0]) {
-    let score = 0;
-    let first = starts[0];
-    let all = true;
-    for (const matches of perPhrase) {
-      const s = matches.get(doc);
-      if (!s) { all = false; break; }
-      score += (1 + Math.log(s.length)) * Math.log(1 + meta.docs / matches.size);
-      first = Math.min(first, s[0]);
+  walk: for (let k = 0; k < rare.docs.length; k++) {
+    const doc = rare.docs[k];
+    for (const t of order) {
+      const docs = lists[t].docs;
+      let c = cursor[t];
+      while (c < docs.length && docs[c] < doc) c++;
+      cursor[t] = c;
+      if (c === docs.length) break walk;
+      if (docs[c] !== doc) continue walk;
     }
-    if (all) found.push({ doc, score, first });
+    let score = 0;
+    let first = Infinity;
+    for (const g of groups) {
+      let count = Infinity;
+      for (const t of g.ts) count = Math.min(count, lists[t].counts[cursor[t]]);
+      score += (1 + Math.log(count)) * g.idf;
+      if (g.single) first = Math.min(first, lists[g.ts[0]].firsts[cursor[g.ts[0]]]);
+    }
+    found.push({ doc, score, first });
   }
   found.sort((a, b) => b.score - a.score || a.doc - b.doc);
   return found;
+}
+
+// Whether the article holds each quoted phrase in order (its words read
+// from its text as the index read them); sets the hit's first place.
+async function holdsPhrases(hit, phrases) {
+  const long = phrases.filter((p) => p.length > 1);
+  if (!long.length) return true;
+  const body = await load('search/t/' + hit.doc + '.json');
+  const all = body.l.flatMap((line) => words(line));
+  for (const p of long) {
+    let at = -1;
+    for (let i = 0; at < 0 && i + p.length <= all.length; i++) {
+      if (p.every((w, k) => all[i + k] === w)) at = i;
+    }
+    if (at < 0) return false;
+    hit.first = Math.min(hit.first, at);
+  }
+  return true;
 }
 
 function text(tag, content, className) {
@@ -185,34 +226,42 @@ function marked(line, terms) {
   return p;
 }
 
+// A result as soon as the article table has it: its title, issue, section
+// and links; its snippet (and the line and page its links go to) once its
+// text is there (`filled`).
 async function show(hit, terms) {
-  const [chunk, body] = await Promise.all([
-    load('search/d/' + Math.floor(hit.doc / meta.chunk) + '.json'),
-    load('search/t/' + hit.doc + '.json')]);
-  const [issue, section, title, html, open] = chunk[hit.doc % meta.chunk];
+  const [chunk, meta] = await Promise.all([
+    load('search/d/' + Math.floor(hit.doc / figures.chunk) + '.json'), issues]);
+  const [issue, section, title, html, open] = chunk[hit.doc % figures.chunk];
   const [issueTitle, folder] = meta.issues[issue];
-  let line = 0;
-  while (line + 1 < body.w.length && body.w[line + 1] <= hit.first) line++;
   const li = document.createElement('li');
   const h = text('h2');
   const a = text('a', title || '(untitled)');
-  a.href = html + '#l' + (line + 1);
+  a.href = html;
   h.append(a);
   li.append(h, text('p', issueTitle + (section ? ' · ' + section : ''), 'where'));
   const snippet = text('p', undefined, 'snippet');
-  for (const k of [line, line + 1]) {
-    if (k >= body.l.length || !body.l[k].trim()) continue;
-    if (snippet.childNodes.length) snippet.append('\n');
-    snippet.append(marked(body.l[k], terms));
-  }
-  li.append(snippet);
-  const page = Math.floor(line / PAGE_LINES) + 1;
-  const read = text('a', 'Open it in the reader' + (page > 1 ? ' at page ' + page : ''));
-  read.href = 'reader/index.html?issue=../' + encodeURIComponent(folder) + '/issue/&open=' +
-      open + (page > 1 ? '&page=' + page : '');
+  const read = text('a', 'Open it in the reader');
+  const reader = 'reader/index.html?issue=../' + encodeURIComponent(folder) + '/issue/&open=' + open;
+  read.href = reader;
   const p = text('p');
   p.append(read);
-  li.append(p);
+  li.append(snippet, p);
+  li.filled = load('search/t/' + hit.doc + '.json').then((body) => {
+    let line = 0;
+    while (line + 1 < body.w.length && body.w[line + 1] <= hit.first) line++;
+    a.href = html + '#l' + (line + 1);
+    for (const k of [line, line + 1]) {
+      if (k >= body.l.length || !body.l[k].trim()) continue;
+      if (snippet.childNodes.length) snippet.append('\n');
+      snippet.append(marked(body.l[k], terms));
+    }
+    const page = Math.floor(line / PAGE_LINES) + 1;
+    if (page > 1) {
+      read.textContent += ' at page ' + page;
+      read.href = reader + '&page=' + page;
+    }
+  });
   return li;
 }
 
@@ -227,7 +276,7 @@ async function run() {
   }
   input.value = query;
   if (!query.trim()) return;
-  meta = await load('search/meta.json');
+  issues = load('search/meta.json');
   let phrases = parse(query);
   if (!phrases.length) {
     note.textContent = 'Nothing to search for: type words (letters or digits).';
@@ -241,21 +290,54 @@ async function run() {
     phrases = kept.length ? kept : [phrases[0].slice(0, MAX_WORDS)];
     notes.push('Only the first ' + MAX_WORDS + ' words are searched.');
   }
-  const found = await search(phrases);
+  const found = await candidates(phrases);
   const terms = new Set(phrases.flat());
   const shownWords = phrases.map((p) => (p.length > 1 ? '"' + p.join(' ') + '"' : p[0])).join(' ');
-  note.textContent = (found.length ? found.length + (found.length === 1 ? ' article holds ' :
-      ' articles hold ') : 'No article holds ') + shownWords + '. ' + notes.join(' ');
+  const phrased = phrases.some((p) => p.length > 1);
+  // Candidates checked for the phrases, and those that hold them.
+  let checked = 0;
+  const accepted = [];
+  const check = async (until) => {
+    while (accepted.length < until && checked < found.length) {
+      const batch = found.slice(checked, checked + SHOWN);
+      checked += batch.length;
+      const ok = await Promise.all(batch.map((h) => holdsPhrases(h, phrases)));
+      batch.forEach((h, k) => { if (ok[k]) accepted.push(h); });
+    }
+  };
+  // Without phrases every candidate holds the query; a few candidates are
+  // all checked at once, so that the count is exact.
+  if (!phrased) {
+    accepted.push(...found);
+    checked = found.length;
+  }
+  await check(found.length <= 100 ? Infinity : SHOWN);
+  const say = () => {
+    const exact = !phrased || checked === found.length;
+    const n = exact ? accepted.length : accepted.length + '+';
+    note.textContent = (accepted.length ? n + (accepted.length === 1 && exact ? ' article holds ' :
+        ' articles hold ') : 'No article holds ') + shownWords + '.' +
+        (exact ? '' : ' (' + found.length + ' hold all its words; the phrase is checked in ' +
+         checked + ' of them so far.)') + (notes.length ? ' ' + notes.join(' ') : '');
+  };
   let next = 0;
   const page = async () => {
-    const items = await Promise.all(found.slice(next, next + SHOWN).map((h) => show(h, terms)));
+    await check(next + SHOWN);
+    const items = await Promise.all(accepted.slice(next, next + SHOWN).map((h) => show(h, terms)));
     results.append(...items);
     next += items.length;
-    more.hidden = next >= found.length;
+    more.hidden = next >= accepted.length && checked >= found.length;
+    say();
+    return items;
   };
   more.onclick = () => page().then(() => results.children[next - SHOWN]?.querySelector('a')?.focus());
-  await page();
-  window.vzSearch = { ms: performance.now() - started, files: loaded.slice(), count: found.length };
+  const items = await page();
+  const listed = performance.now() - started;
+  await Promise.all(items.map((li) => li.filled));
+  // The page's own figures: the time to the results listed, then with
+  // their snippets.
+  window.vzSearch = { ms: listed, snippets: performance.now() - started, files: loaded.slice(),
+                      count: accepted.length };
 }
 
 // Up and Down move between the results' titles.

@@ -281,9 +281,10 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
 
   std::map<std::string, std::vector<uint8_t>> files;
   files["index.html"] = Bytes(ShelfPage(cards));
-  files["search.html"] = Bytes(SearchPage());
+  size_t shards = 0;
+  for (auto& [name, text] : SearchFiles(shown, docs, &shards)) files[name] = Bytes(text);
+  files["search.html"] = Bytes(SearchPage(docs.size(), shards));
   files["search.js"] = Bytes(SearchScript());
-  for (auto& [name, text] : SearchFiles(shown, docs)) files[name] = Bytes(text);
   for (const char* dir : {"search/i", "search/d", "search/t", "reader"}) {
     fs::create_directories(staging / dir, ec);
   }

@@ -70,11 +70,13 @@ SearchDoc MakeSearchDoc(const std::vector<std::string>& stored_lines) {
 }
 
 std::map<std::string, std::string> SearchFiles(const std::vector<SearchIssue>& issues,
-                                               const std::vector<SearchDoc>& docs) {
+                                               const std::vector<SearchDoc>& docs,
+                                               size_t* shard_count) {
   std::unordered_map<std::string, Postings> terms;
   size_t total = 0;
   for (size_t d = 0; d < docs.size(); ++d) {
-    // The places of each word of the article, in order.
+    // The places of each word of the article, in order (the index keeps
+    // how many and the first).
     std::unordered_map<std::string_view, std::vector<uint32_t>> places;
     const auto& words = docs[d].words;
     for (size_t w = 0; w < words.size(); ++w) places[words[w]].push_back(static_cast<uint32_t>(w));
@@ -83,12 +85,7 @@ std::map<std::string, std::string> SearchFiles(const std::vector<SearchIssue>& i
       std::string& e = p.encoded;
       const size_t before = e.size();
       if (p.any) e.push_back(',');
-      e += Number(d - p.last_doc) + "," + Number(at.size());
-      uint32_t last = 0;
-      for (uint32_t place : at) {
-        e += "," + Number(place - last);
-        last = place;
-      }
+      e += Number(d - p.last_doc) + "," + Number(at.size()) + "," + Number(at.front());
       p.last_doc = static_cast<uint32_t>(d);
       p.any = true;
       total += e.size() - before;
@@ -96,6 +93,7 @@ std::map<std::string, std::string> SearchFiles(const std::vector<SearchIssue>& i
   }
   size_t shards = 1;
   while (shards < kMaxShards && total / shards > kShardTarget) shards *= 2;
+  if (shard_count) *shard_count = shards;
 
   // Each shard's terms in order, so that the same site gives the same bytes.
   std::vector<std::vector<std::pair<std::string_view, const Postings*>>> by_shard(shards);
@@ -142,13 +140,7 @@ std::map<std::string, std::string> SearchFiles(const std::vector<SearchIssue>& i
     meta +=
         (k ? ",\n[" : "[") + JsonString(issues[k].title) + "," + JsonString(issues[k].folder) + "]";
   }
-  meta += "],\n\"fold\":{";
-  bool first = true;
-  for (const auto& [shown, folded] : FoldTable()) {
-    meta += (first ? "" : ",") + JsonString(shown) + ":" + JsonString(folded);
-    first = false;
-  }
-  files["search/meta.json"] = meta + "}}\n";
+  files["search/meta.json"] = meta + "]}\n";
   return files;
 }
 
