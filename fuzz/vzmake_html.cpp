@@ -53,6 +53,8 @@ constexpr std::string_view kTags[] = {
     "li>",
     "/li>",
     "img ",
+    "script>",
+    "/script>",
 };
 constexpr std::string_view kEntities[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&#39;"};
 

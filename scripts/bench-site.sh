@@ -42,7 +42,7 @@ for count in ${VZ_SITE_COUNTS:-10 100 1000}; do
   index=$(du -sb "$work/site$count/search/i" | cut -f1)
   total=$(du -sb "$work/site$count" | cut -f1)
   shards=$(ls "$work/site$count/search/i" | wc -l)
-  largest=$(ls -S "$work/site$count/search/i" | head -1)
+  largest=$(ls -S "$work/site$count/search/i" | sed -n 1p)
   printf '%5d issues: %6.2f s (%.1f s of CPU on %d cores, %d MB at most); site %d MB, index %d MB in %d shards (largest %d KB, %d KB gzipped)\n' \
     "$count" "$wall" "$(echo "$user + $sys" | bc)" "$jobs" $((rss / 1024)) $((total / 1048576)) \
     $((index / 1048576)) "$shards" $(($(stat -c %s "$work/site$count/search/i/$largest") / 1024)) \

@@ -4,6 +4,9 @@
 #
 #   scripts/install-deps.sh run|test|bench|lint|web|install|deb
 #
+# test and web also install the web pages' accessibility checker from npm
+# into tests/web/a11y (its package-lock.json pins the version).
+#
 # The web build (make web, and make test, which tests the page) also needs
 # the Debian source packages of the libraries it compiles to WebAssembly
 # itself: they are fetched here, into $VZ_WEB_DEPS_SRC, never at build time.
@@ -129,6 +132,17 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The accessibility checker of the web pages' tests (axe-core), from the npm
+# registry at the version tests/web/a11y/package-lock.json pins, into that
+# folder (no root needed).
+if [ "$purpose" = test ] || [ "$purpose" = web ]; then
+  a11y=$(cd "$(dirname "$0")/.." && pwd)/tests/web/a11y
+  if [ ! -f "$a11y/node_modules/axe-core/axe.min.js" ] && command -v npm >/dev/null; then
+    echo "Installing the web pages' accessibility checker (npm ci in $a11y)"
+    npm ci --prefix "$a11y" --no-audit --no-fund --loglevel=error
+  fi
 fi
 
 # Each source package unpacked in its own folder, $web_sources_dir/NAME,

@@ -25,9 +25,10 @@ namespace fs = std::filesystem;
 const fs::path kGolden = fs::path(VZ_SOURCE_DIR) / "tests/vzmake/golden";
 const fs::path kDemoIssue = fs::path(VZ_BINARY_DIR) / "demo-issue";
 
-// Where the style sheet puts an article's first page: the body's margin,
-// then the navigation line and its margin.
-constexpr int kPageX = 8;
+// Where the style sheet puts an article's first page in a 520 x 520 window:
+// in the middle across, below the body's margin, the navigation line and
+// its margin.
+constexpr int kPageX = 17;  // (520 - 486) / 2
 constexpr int kPageY = 32;
 constexpr int kPageWidth = 486;
 constexpr int kPageHeight = 480;

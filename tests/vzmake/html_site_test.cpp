@@ -60,9 +60,11 @@ TEST(VzmakeHtml, ArticleTextNeverBecomesMarkup) {
             std::string::npos);
   EXPECT_NE(page.find("<span class=\"k12 f1\">red &#39;q&#39;</span>"), std::string::npos);
   EXPECT_NE(page.find("<title>&lt;Tags&gt;</title>"), std::string::npos);
+  // One script, the page keys' of each article, and none of the text's.
   for (const auto& entry : fs::directory_iterator(dir.path() / "site")) {
     if (entry.path().extension() == ".html") {
-      EXPECT_EQ(Read(entry.path()).find("<script"), std::string::npos) << entry.path();
+      const bool article = entry.path().filename().string()[0] == 'a';
+      EXPECT_EQ(Count(Read(entry.path()), "<script"), article ? 1u : 0u) << entry.path();
     }
   }
   // 30 lines: a full page of 29 and one more.

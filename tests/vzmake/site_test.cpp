@@ -13,6 +13,7 @@
 #include "platform/dos/cp437.h"
 #include "platform/host/png_file.h"
 #include "tests/support/program_run.h"
+#include "tests/support/zip_writer.h"
 #include "tests/vzmake/example_issue.h"
 #include "tools/vzmake/build/issue_build.h"
 #include "tools/vzmake/site/site_build.h"
@@ -210,6 +211,46 @@ TEST_F(SiteBuild, ShelfFoldersReaderAndSearchAreWritten) {
             std::string::npos);
 }
 
+// A zip of an issue's folder, and a zip that is none: the reader's own
+// unpacker reads both.
+TEST_F(SiteBuild, AZippedIssueIsReadAsItsFolder) {
+  std::vector<fixtures::ZipMember> members;
+  for (const auto& entry : fs::directory_iterator(dir_.path() / "b/ed")) {
+    members.push_back({"edicao/" + entry.path().filename().string(),
+                       fixtures::ReadBytes(entry.path()), true});
+  }
+  const auto write = [&](const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write(dir_.path() / "Ed 3.zip", fixtures::ZipFile(members));
+  auto options = Options("site");
+  options.issues = {dir_.path() / "Ed 3.zip"};
+  const auto report = vzmake::site::WriteShelfSite(options);
+  ASSERT_TRUE(report.written) << vzmake::FormatFindings(report.findings);
+  const fs::path site = dir_.path() / "site";
+  EXPECT_EQ(Read(site / "ed-3/issue/VZINE.CMP"), Read(dir_.path() / "b/ed/VZINE.CMP"));
+  EXPECT_FALSE(fs::exists(site / "ed-3/issue/issue.txt"));
+  EXPECT_NE(Read(site / "index.html").find("<h2>Edição de março</h2>"), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(site / "ed-3/html/a03.html"));
+  for (const auto& entry : fs::directory_iterator(site)) {
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();  // nothing unpacked left
+  }
+
+  write(dir_.path() / "photos.zip",
+        fixtures::ZipFile({{"photos/readme.txt", fixtures::Bytes("not an issue")}}));
+  write(dir_.path() / "notes.txt", fixtures::Bytes("not a zip"));
+  for (const char* name : {"photos.zip", "notes.txt"}) {
+    options.issues = {dir_.path() / name};
+    options.force = true;
+    const auto refused = vzmake::site::WriteShelfSite(options);
+    EXPECT_FALSE(refused.written) << name;
+    EXPECT_NE(vzmake::FormatFindings(refused.findings).find((dir_.path() / name).string() + ": "),
+              std::string::npos)
+        << vzmake::FormatFindings(refused.findings);
+  }
+}
+
 TEST_F(SiteBuild, SameInputsGiveTheSameBytes) {
   ASSERT_TRUE(vzmake::site::WriteShelfSite(Options("one")).written);
   auto options = Options("two");
@@ -235,7 +276,11 @@ TEST_F(SiteBuild, RefusalsWriteNothing) {
   auto report = vzmake::site::WriteShelfSite(with_bad);
   EXPECT_FALSE(report.written);
   EXPECT_FALSE(report.refused);
-  EXPECT_NE(vzmake::FormatFindings(report.findings).find("VZINE.CRC"), std::string::npos);
+  // Named with the issue and its defect.
+  EXPECT_NE(vzmake::FormatFindings(report.findings).find(bad.string() + ": VZINE.CRC"),
+            std::string::npos)
+      << vzmake::FormatFindings(report.findings);
+  EXPECT_EQ(report.skipped, std::vector<std::string>{bad.string()});
   EXPECT_FALSE(fs::exists(dir_.path() / "site"));
   // Nor any staging directory beside it.
   for (const auto& entry : fs::directory_iterator(dir_.path())) {

@@ -1,5 +1,5 @@
 """`vzmake site` in headless Chromium: a site of three small issues written
-here (one with accented words, one in a zip) gives a shelf of the three,
+here (one with accented words, one given as a zip) gives a shelf of the three,
 a search that finds the articles it should, and links that open the reader
 at an article with the frame the native reader shows after the same keys.
 
@@ -14,6 +14,7 @@ import tempfile
 import time
 import unittest
 import urllib.parse
+import zipfile
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -25,7 +26,8 @@ NATIVE = READER = None
 # Article texts (UTF-8; vzmake build writes code page 437). "zebra" stands
 # on the second page of its article.
 MODEMS = ("Os modems de 2400 bps chegaram ao Brasil.\n" +
-          "".join("Linha %d sobre modems e BBS.\n" % n for n in range(2, 35)) +
+          "Uma linha longa sobre modems, BBS e discos rigidos antigos.\n" +
+          "".join("Linha %d sobre modems e BBS.\n" % n for n in range(3, 35)) +
           "Uma zebra no fim do artigo.\n")
 ISSUES = {
     "ed-a": {
@@ -92,8 +94,14 @@ class Fixture:
             with open(os.path.join(out, "issue.txt"), "w") as f:
                 f.write(issue["title"])
             self.issues.append(out)
+        # The third as a zip of its folder.
+        zipped = os.path.join(self.dir, "ed-c.zip")
+        with zipfile.ZipFile(zipped, "w", zipfile.ZIP_DEFLATED) as z:
+            for name in sorted(os.listdir(self.issues[2])):
+                z.write(os.path.join(self.issues[2], name), "terceira/" + name)
         self.site = os.path.join(self.dir, "site")
-        run = subprocess.run([vzmake, "site", "--reader", READER, self.site] + self.issues,
+        run = subprocess.run([vzmake, "site", "--reader", READER, self.site] + self.issues[:2] +
+                             [zipped],
                              capture_output=True, text=True)
         assert run.returncode == 0, run.stderr
 
@@ -314,6 +322,88 @@ class SiteTest(unittest.TestCase):
         self.browser.wait_for("document.getElementById('text-layer').textContent"
                               ".includes('zebra')", 20, "the second page's text")
         self.assertEqual(self.layer_lines(), lines[29:])
+
+    def open_sized(self, page, width, height, mobile=False):
+        self.browser.open("about:blank")
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                          deviceScaleFactor=1, mobile=mobile)
+        self.browser.call("Page.navigate", url=self.url(page))
+        self.browser.wait_for("document.readyState === 'complete' && document.fonts.status"
+                              " === 'loaded'", 20, page)
+
+    def rect(self, selector):
+        return self.browser.eval("(() => { const r = document.querySelector(%r)"
+                                 ".getBoundingClientRect(); return [r.left, r.top, r.width,"
+                                 " r.height]; })()" % selector)
+
+    def test_html_pages_are_centred_and_scaled_by_whole_steps(self):
+        # At 1280 x 1024 the menu screen and an article's page window twice
+        # their size, in the middle across (the article's below its
+        # navigation line).
+        for page, selector, width, height in (("ed-a/html/index.html", ".screen", 640, 480),
+                                              ("ed-a/html/a02.html", ".page", 486, 480)):
+            with self.subTest(page=page):
+                self.open_sized(page, 1280, 1024)
+                left, top, w, h = self.rect(selector)
+                self.assertEqual((w, h), (2 * width, 2 * height))
+                inner = self.browser.eval("document.documentElement.clientWidth")
+                self.assertAlmostEqual(left, (inner - 2 * width) / 2, delta=0.5)
+        # At 800 x 600, once.
+        self.open_sized("ed-a/html/a02.html", 800, 600)
+        self.assertEqual(self.rect(".page")[2], 486)
+
+    def test_page_keys_step_between_an_articles_pages(self):
+        self.open_sized("ed-a/html/a02.html", 800, 600)
+        # The page window nearest the middle of the window.
+        current = ("(() => { const pages = [...document.querySelectorAll('.page')];"
+                   " const off = (p) => Math.abs(p.getBoundingClientRect().top +"
+                   " p.offsetHeight / 2 - innerHeight / 2);"
+                   " return pages.reduce((a, b) => (off(b) < off(a) ? b : a)).id; })()")
+        self.assertEqual(self.browser.eval(current), "p1")
+        for key, code, page in (("PageDown", 34, "p2"), ("PageDown", 34, "p2"),
+                                ("ArrowUp", 38, "p1"), ("ArrowRight", 39, "p2"),
+                                ("PageUp", 33, "p1")):
+            with self.subTest(key=key):
+                self.browser.key(key, key_code=code)
+                self.browser.wait_for(current + " === %r" % page, 5, page + " shown")
+
+    def test_on_a_phones_width_an_article_is_one_column_of_its_faces(self):
+        self.open_sized("ed-a/html/a02.html", 360, 740, mobile=True)
+        got = self.browser.eval(
+            "(() => { const lines = [...document.querySelectorAll('.l')];"
+            " return { scroll: document.scrollingElement.scrollWidth, width: innerWidth,"
+            "  right: Math.max(...lines.map((l) => l.getBoundingClientRect().right)),"
+            "  lefts: new Set(lines.map((l) => l.getBoundingClientRect().left)).size,"
+            "  wrapped: lines.filter((l) => l.getBoundingClientRect().height > 16).length,"
+            "  size: getComputedStyle(lines[0].querySelector('span')).fontSize,"
+            "  face: getComputedStyle(lines[0].querySelector('span')).fontFamily }; })()")
+        self.assertLessEqual(got["scroll"], got["width"])
+        self.assertLessEqual(got["right"], got["width"])
+        self.assertEqual(got["lefts"], 1)
+        self.assertGreater(got["wrapped"], 0)  # the long second line
+        self.assertEqual(got["size"], "16px")
+        self.assertTrue(got["face"].startswith("vz"), got["face"])
+
+    def test_an_accessibility_checker_finds_nothing_serious(self):
+        axe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y", "node_modules",
+                           "axe-core", "axe.min.js")
+        self.assertTrue(os.path.exists(axe), "axe-core is not installed: run"
+                        " scripts/install-deps.sh test (npm ci in tests/web/a11y)")
+        with open(axe) as f:
+            source = f.read()
+        for page in ("index.html", "ed-a/html/index.html", "ed-a/html/s02.html",
+                     "ed-a/html/a02.html", "ed-b/html/a01.html", "search.html?q=modems"):
+            with self.subTest(page=page):
+                self.open_sized(page, 1280, 1024)
+                if page.startswith("search"):
+                    self.browser.wait_for("window.vzSearch", 10, "the results")
+                self.browser.eval(source)
+                found = self.browser.eval(
+                    "axe.run(document, { resultTypes: ['violations'] }).then((r) =>"
+                    " r.violations.map((v) => [v.id, v.impact, v.nodes.length,"
+                    " v.nodes[0].html.slice(0, 120)]))", await_promise=True)
+                serious = [v for v in found if v[1] in ("serious", "critical")]
+                self.assertEqual(serious, [], page)
 
     def test_a_link_to_no_such_entry_opens_the_menu_and_says_so(self):
         native = self.fixture.native("ed-c", "wait 3000\nshot menu.png\n")

@@ -39,13 +39,32 @@ std::string Number2(size_t n) {
   return text;
 }
 
-// Menus fill the page from its corner, as the reader's screen; articles
-// keep a margin.
+// Menus are the reader's screen, articles its page windows, each in the
+// middle of the window.
 std::string Head(const std::string& title, const std::string& links, bool menus = false) {
-  return "<!DOCTYPE html>\n<html lang=\"pt\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
-         "</title>\n<link rel=\"stylesheet\" href=\"vzine.css\">\n" + links + "</head>\n" +
+  return "<!DOCTYPE html>\n<html lang=\"pt\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+         title + "</title>\n<link rel=\"stylesheet\" href=\"vzine.css\">\n" + links + "</head>\n" +
          (menus ? "<body class=\"menus\">\n" : "<body>\n");
 }
+
+// The arrow and page keys step from page window to page window, the one
+// nearest the middle of the window being the current one. (No '<' or '&'
+// in it: the page's text never holds them raw.)
+constexpr const char* kPageKeys =
+    "<script>\naddEventListener(\"keydown\", function (e) {\n"
+    "  var step = {ArrowDown: 1, ArrowRight: 1, PageDown: 1, ArrowUp: -1, ArrowLeft: -1,"
+    " PageUp: -1}[e.key];\n"
+    "  if (!step || e.altKey || e.ctrlKey || e.metaKey || e.shiftKey) return;\n"
+    "  var pages = document.querySelectorAll(\".page\"), at = 0, best = Infinity;\n"
+    "  for (var i = 0; pages.length > i; i++) {\n"
+    "    var r = pages[i].getBoundingClientRect();\n"
+    "    var off = Math.abs(r.top + r.height / 2 - innerHeight / 2);\n"
+    "    if (best > off) { best = off; at = i; }\n  }\n"
+    "  var to = Math.max(0, Math.min(pages.length - 1, at + step));\n"
+    "  if (to === at) return;\n"
+    "  pages[to].scrollIntoView({block: \"center\"});\n"
+    "  e.preventDefault();\n});\n</script>\n";
 
 constexpr const char* kTail = "</body>\n</html>\n";
 
@@ -117,8 +136,15 @@ std::string StyleSheet() {
   const app::Colour light = app::ColourStep(kPageFace, 10);
   const app::Colour dark = app::ColourStep(light, -20);
   css += R"(html,body{margin:0;background:#000;color:)" + Css(colours[15]) + R"(}
-body{padding:8px;font:16px/16px vz0,monospace}
-body.menus{padding:0}
+body{padding:8px;font:16px/16px vz0,monospace;display:flex;flex-direction:column;
+align-items:center;min-height:100vh;box-sizing:border-box}
+body.menus{padding:0;justify-content:center}
+main{display:flex;flex-direction:column;align-items:center;justify-content:center;flex:1}
+/* Whole steps of the reader's pixels, as many as the window holds. */
+@media (min-width:1280px) and (min-height:960px){.screen{zoom:2}}
+@media (min-width:1920px) and (min-height:1440px){.screen{zoom:3}}
+@media (min-width:1004px) and (min-height:1008px){.nav,.page{zoom:2}}
+@media (min-width:1506px) and (min-height:1512px){.nav,.page{zoom:3}}
 /* The reader's raised outlines: two pixels of light edge at the top and
    left, two of dark at the bottom and right, meeting in steps, not
    diagonals. */
@@ -143,15 +169,28 @@ height:19px;padding:2px 0 0 5px;box-sizing:border-box;color:var(--text);text-dec
 white-space:pre;font:16px/16px vz0;overflow:hidden}
 .menu a:hover,.menu a:focus{--light:var(--bdark);--dark:var(--blight);color:var(--selected);
 outline:none}
-.nav{margin:0 0 8px;white-space:pre}
+.nav{margin:0 0 8px;white-space:pre;width:486px}
+.nav h1{display:inline;font:inherit;margin:0}
 .nav a{margin-right:16px}
-.page{position:relative;width:486px;height:480px;margin:0 0 8px;--face:)" +
+.page{position:relative;width:486px;height:480px;margin:0 0 8px;flex:none;--face:)" +
          Css(kPageFace) + ";--light:" + Css(light) + ";--dark:" + Css(dark) + R"(}
+.page:last-child{margin-bottom:0}
 .page::before{content:"";position:absolute;left:4px;top:4px;right:4px;bottom:4px;border:1px solid #000}
 .text{position:absolute;left:5px;top:5px;width:477px;height:470px;box-sizing:border-box;
 padding:2px 0 0 2px;overflow:hidden}
 .l{height:16px;font-size:16px;line-height:16px;white-space:pre;text-shadow:1px 1px 0 #000;
 font-kerning:none;font-variant-ligatures:none}
+/* A phone's width: the article's lines wrap in one column, in the reader's
+   faces at their size; justification and the page windows' height go. */
+@media (max-width:501px){
+body{padding:4px}
+main{justify-content:flex-start}
+.nav{width:auto;white-space:normal}
+.page{width:auto;height:auto;max-width:100%}
+.text{position:static;width:auto;height:auto;padding:7px}
+.l{height:auto;min-height:16px;white-space:pre-wrap;overflow-wrap:anywhere}
+.l span{word-spacing:normal!important}
+}
 .fr{position:relative}
 .fr::after{content:"";position:absolute;left:-4px;right:-2px;top:-2px;bottom:-1px;border:2px solid}
 )";
@@ -205,7 +244,7 @@ std::string ArticlePage(const SiteIssue& issue, size_t article) {
     links += "<link rel=\"next\" href=\"" + next + "\">\n";
     nav += "<a href=\"" + next + "\" rel=\"next\" accesskey=\"n\">Seguinte &gt;</a>";
   }
-  nav += "<span class=\"k14\">" + title + "</span></nav>\n";
+  nav += "<h1 class=\"k14\">" + title + "</h1></nav>\n";
 
   std::string out = Head(title, links) + nav + "<main>\n<article>\n";
   HtmlLineState state;  // face 1, white: as the reader opens an article
@@ -219,7 +258,7 @@ std::string ArticlePage(const SiteIssue& issue, size_t article) {
     }
     out += "</div></section>\n";
   }
-  return out + "</article>\n</main>\n" + kTail;
+  return out + "</article>\n</main>\n" + kPageKeys + kTail;
 }
 
 }  // namespace vzmake

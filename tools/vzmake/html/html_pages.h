@@ -1,7 +1,10 @@
 // The documents of an issue's web site: the style sheet, the main menu
 // (index.html), one page per section menu and one per article. Pages are
-// HTML5 without scripts; articles link to the one before and after them in
-// menu order (rel=prev/next, access keys p and n, i for the index).
+// HTML5, in the middle of the window and scaled by whole steps to it, the
+// article's text in one column of wrapped lines on a phone's width;
+// articles link to the one before and after them in menu order
+// (rel=prev/next, access keys p and n, i for the index), and their one
+// script steps between their page windows with the arrow and page keys.
 #pragma once
 #include <string>
 

@@ -1,6 +1,11 @@
 #include "tools/vzmake/site/site_build.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -8,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/dos/zip_unpack.h"
 #include "platform/host/png_file.h"
 #include "tools/vzmake/check/issue_check.h"
 #include "tools/vzmake/html/html_issue.h"
@@ -93,19 +99,78 @@ void AddDocs(const SiteIssue& issue, size_t issue_index, const std::string& fold
   }
 }
 
+// The issue's own name: its directory's ("ed12" for "a/ed12/"), or its zip
+// file's without the extension ("ed12" for "a/ed12.zip").
+std::string IssueStem(const fs::path& issue) {
+  fs::path p = fs::absolute(issue).lexically_normal();
+  if (p.filename().empty()) p = p.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(p, ec) && p.has_extension()) return p.stem().string();
+  return p.filename().string();
+}
+
+// The findings of the issue at `where`, each naming the issue.
+Findings Named(const Findings& findings, const std::string& where) {
+  Findings named;
+  for (const Finding& f : findings.All()) {
+    Finding& n = named.Add(f.severity, where + ": " + f.file, f.reason);
+    n.line = f.line;
+    n.offset = f.offset;
+    n.where = f.where;
+  }
+  return named;
+}
+
+// A zip's issue folder unpacked into `to` (made here), by the reader's own
+// unpacker; "" or what is wrong with the zip.
+std::string UnpackZip(const fs::path& zip, const fs::path& to) {
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  if (ec) return "cannot unpack it: " + ec.message();
+  const int zip_fd = open(zip.c_str(), O_RDONLY | O_CLOEXEC);
+  if (zip_fd < 0) return std::string("cannot open it: ") + std::strerror(errno);
+  const int to_fd = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string error = to_fd < 0 ? std::string("cannot unpack it: ") + std::strerror(errno)
+                      : !platform::LooksLikeZip(zip_fd)
+                          ? "is neither an issue directory nor a zip file"
+                          : platform::UnpackIssueZip(zip_fd, to_fd);
+  close(zip_fd);
+  if (to_fd >= 0) close(to_fd);
+  return error;
+}
+
 void WorkOnIssue(IssueWork& work, size_t issue_index, const fs::path& staging) {
-  work.findings = CheckIssue(work.dir);
+  // A zip is read from its issue folder unpacked beside the site's files,
+  // and removed once its part of the site is written.
+  fs::path dir = work.dir;
+  std::error_code ec;
+  struct Unpacked {
+    fs::path path;
+    ~Unpacked() {
+      std::error_code ignored;
+      if (!path.empty()) fs::remove_all(path, ignored);
+    }
+  } unpacked;
+  if (!fs::is_directory(work.dir, ec)) {
+    unpacked.path = staging / (".zip-" + std::to_string(issue_index));
+    if (const std::string why = UnpackZip(work.dir, unpacked.path); !why.empty()) {
+      work.findings.Error(work.dir.string(), why);
+      work.bad = true;
+      return;
+    }
+    dir = unpacked.path;
+  }
+  work.findings = Named(CheckIssue(dir), work.dir.string());
   if (work.findings.HasErrors()) {
     work.bad = true;
     return;
   }
-  const IssueName name = ReadIssueName(work.dir);
-  const SiteIssue issue = ReadSiteIssue(work.dir);
+  const IssueName name = ReadIssueName(dir, IssueStem(work.dir));
+  const SiteIssue issue = ReadSiteIssue(dir);
   const fs::path root = staging / work.folder;
   std::string error;
-  std::error_code ec;
   fs::create_directories(root / "html", ec);
-  bool ok = !ec && CopyIssueFiles(work.dir, root / "issue", error) &&
+  bool ok = !ec && CopyIssueFiles(dir, root / "issue", error) &&
             WriteSiteFiles(issue, root / "html", error);
   ShelfCard& card = work.card;
   card.title = name.title;
@@ -144,13 +209,6 @@ void RunAll(size_t count, unsigned jobs, const Job& job) {
   for (std::thread& thread : threads) thread.join();
 }
 
-// The directory's own name ("ed12" for "a/ed12/").
-std::string DirName(const fs::path& dir) {
-  fs::path p = fs::absolute(dir).lexically_normal();
-  if (p.filename().empty()) p = p.parent_path();
-  return p.filename().string();
-}
-
 bool IsInside(const fs::path& inner, const fs::path& outer) {
   std::error_code ec;
   const fs::path a = fs::weakly_canonical(inner, ec), b = fs::weakly_canonical(outer, ec);
@@ -160,11 +218,11 @@ bool IsInside(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
-IssueName ReadIssueName(const fs::path& dir) {
+IssueName ReadIssueName(const fs::path& dir, const std::string& fallback) {
   IssueName name;
   std::ifstream in(dir / kNameFile);
   if (!in) {
-    name.title = DirName(dir);
+    name.title = fallback;
     return name;
   }
   const auto line = [&in] {
@@ -208,7 +266,9 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
   std::error_code ec;
   if (options.issues.empty()) return refuse(out_name, "no issue given");
   for (const fs::path& dir : options.issues) {
-    if (!fs::is_directory(dir, ec)) return refuse(dir.string(), "not an issue directory");
+    if (!fs::is_directory(dir, ec) && !fs::is_regular_file(dir, ec)) {
+      return refuse(dir.string(), "not an issue directory or zip file");
+    }
   }
   if (fs::exists(fs::symlink_status(options.out, ec))) {
     if (!fs::is_directory(options.out, ec))
@@ -232,7 +292,7 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
   std::set<std::string> taken;
   for (size_t i = 0; i < works.size(); ++i) {
     works[i].dir = options.issues[i];
-    const std::string base = FolderName(DirName(options.issues[i]));
+    const std::string base = FolderName(IssueStem(options.issues[i]));
     std::string folder = base;
     for (int n = 2; taken.count(folder); ++n) folder = base + "-" + std::to_string(n);
     taken.insert(folder);
@@ -275,7 +335,6 @@ SiteReport WriteShelfSite(const SiteOptions& options) {
     cards.push_back(std::move(work.card));
   }
   if (failed) {
-    if (!options.skip_bad) report.skipped.clear();
     return report;
   }
 

@@ -18,7 +18,7 @@ inline constexpr const char* ReaderFiles[] = {"index.html", "page.js", "audio-wo
                                               "vzine.js", "vzine.wasm"};
 
 struct SiteOptions {
-  std::vector<std::filesystem::path> issues;  // issue directories, in shelf order
+  std::vector<std::filesystem::path> issues;  // issue directories or zip files, in shelf order
   std::filesystem::path out;
   std::filesystem::path reader;  // the folder holding ReaderFiles
   bool force = false;            // replace an existing OUT_DIR
@@ -37,13 +37,13 @@ struct SiteReport {
 SiteReport WriteShelfSite(const SiteOptions& options);
 
 // The issue's name from issue.txt beside its files: its first line the
-// title, its second the date (either may be empty); without the file, the
-// directory's name and no date. Text in UTF-8.
+// title, its second the date (either may be empty); without the file,
+// `fallback` (the directory's or zip file's name) and no date. UTF-8.
 struct IssueName {
   std::string title;
   std::string date;
 };
-IssueName ReadIssueName(const std::filesystem::path& dir);
+IssueName ReadIssueName(const std::filesystem::path& dir, const std::string& fallback);
 
 // A folder name for the site from a directory's name: ASCII letters and
 // digits lowered, other runs as one '-'; "issue" when nothing is left.

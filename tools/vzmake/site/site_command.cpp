@@ -62,8 +62,9 @@ int RunSiteCommand(int argc, char** argv) {
   if (!report.written) {
     std::fprintf(stderr, "vzmake: %s not written", options.out.c_str());
     if (!report.skipped.empty()) {
-      std::fprintf(stderr, ": %zu issue(s) have defects (--skip-bad leaves them out)",
+      std::fprintf(stderr, ": %zu issue(s) have defects (--skip-bad leaves them out):",
                    report.skipped.size());
+      for (const std::string& bad : report.skipped) std::fprintf(stderr, " %s", bad.c_str());
     }
     std::fputs("\n", stderr);
     return 1;
