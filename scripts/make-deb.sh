@@ -27,8 +27,10 @@ fi
 
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-copy=$out/vzine-$version
-rm -rf "$out"/vzine-*/ "$out"/vzine_*
+# One name whatever the version, so that a compiler cache finds the
+# objects of the last build (the paths are part of the debug information).
+copy=$out/vzine
+rm -rf "$copy" "$out"/vzine_* "$out"/vzine-dbgsym_*
 mkdir -p "$copy"
 if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
   (cd "$root" && git ls-files -z --cached --others --exclude-standard |
@@ -56,8 +58,10 @@ deb=$out/vzine_${version}_$arch.deb
 log=$out/build.log
 echo "Building $deb (log: $log)"
 start=$(date +%s)
-if ! (cd "$copy" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
-  dpkg-buildpackage -b -us -uc) >"$log" 2>&1; then
+# debian/rules is a make of its own: not the job server of a make that
+# started this script (its descriptors are not passed on), but JOBS jobs.
+if ! (cd "$copy" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -b -us -uc) >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "make deb: dpkg-buildpackage failed (the whole log: $log)" >&2
   exit 1
