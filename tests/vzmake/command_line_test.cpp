@@ -134,7 +134,14 @@ TEST_F(VzmakeCommandLine, AFailedWriteNamesTheReasonAndKeepsTheOldOutput) {
 }
 
 // Sizes that would take gigabytes are refused from the picture's header and
-// the file's size, under a limit of 512 MiB of address space.
+// the file's size, under a limit of 512 MiB of address space. AddressSanitizer
+// reserves terabytes of address space for its shadow at the start, so there
+// the bound is its own: no allocation of more than 512 MiB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryBound = "ASAN_OPTIONS=$ASAN_OPTIONS:max_allocation_size_mb=512 ";
+#else
+constexpr const char* kMemoryBound = "ulimit -v 524288; ";
+#endif
 TEST_F(VzmakeCommandLine, HugeDeclaredSizesAreRefusedInBoundedMemory) {
   fs::resize_file(dir_.path() / "issue/VZINE.CMP", uint64_t{8} << 30);
   const std::string png_header =
@@ -151,7 +158,7 @@ TEST_F(VzmakeCommandLine, HugeDeclaredSizesAreRefusedInBoundedMemory) {
       {"build src built", "32000 x 32000 pixels"},
   };
   for (const Case& c : cases) {
-    const auto run = RunShell(dir_.path(), "ulimit -v 524288; " + Vzmake() + " " + c.command);
+    const auto run = RunShell(dir_.path(), std::string(kMemoryBound) + Vzmake() + " " + c.command);
     EXPECT_EQ(run.exit_code, 1) << c.command << "\n" << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.command << "\n" << run.err;
   }
