@@ -210,6 +210,51 @@ class SiteTest(unittest.TestCase):
         self.open("ed-a/html/a02.html#l35")
         self.assertIn("zebra", self.browser.eval("document.getElementById('l35').textContent"))
 
+    def test_a_phrase_over_many_articles_is_checked_as_the_results_are_asked_for(self):
+        # 133 articles that all hold "alfa" and "beta", two in three of
+        # them in that order: more than the page checks at once.
+        src = os.path.join(self.fixture.dir, "src", "ed-d")
+        structure, articles = "", {}
+        for e in range(19):
+            structure += "main Parte %d\n" % (e + 1)
+            for a in range(7):
+                n = e * 7 + a
+                name = "n%d.txt" % n
+                structure += "sub Nota %d = %s\n" % (n, name)
+                articles[name] = ("alfa beta %d\n" % n) if n % 3 else ("beta alfa %d\n" % n)
+        structure += "main Sair\n"
+        write_sources(src, {"structure": structure, "articles": articles}, 0)
+        issue = os.path.join(self.fixture.dir, "issues", "ed-d")
+        vzmake = os.path.join(NATIVE, "vzmake")
+        for args in (["build", src, issue], ["site", "--reader", READER,
+                                             os.path.join(self.fixture.dir, "site-d"), issue]):
+            run = subprocess.run([vzmake] + args, capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+        server = cdp.Site(os.path.join(self.fixture.dir, "site-d"), held=())
+        try:
+            self.browser.open("http://127.0.0.1:%d/search.html?q=%s"
+                              % (server.port, urllib.parse.quote('"alfa beta"')))
+            self.browser.wait_for("window.vzSearch", 20, "the first results")
+            note = self.browser.eval("document.getElementById('note').textContent")
+            self.assertRegex(note, r"^\d+\+ articles hold \"alfa beta\"\. \(133 hold all its words")
+            shown = lambda: self.browser.eval(  # noqa: E731
+                "[...document.querySelectorAll('#results h2')].map((h) => h.textContent)")
+            self.assertEqual(len(shown()), 20)
+            for _ in range(5):
+                if self.browser.eval("document.getElementById('more').hidden"):
+                    break
+                before = len(shown())
+                self.browser.eval("document.getElementById('more').click()")
+                self.browser.wait_for("document.querySelectorAll('#results h2').length > %d"
+                                      % before, 10, "more results")
+            want = sorted("Nota %d" % n for n in range(133) if n % 3)
+            self.assertEqual(sorted(shown()), want)
+            self.assertTrue(self.browser.eval("document.getElementById('more').hidden"))
+            self.assertTrue(self.browser.eval("document.getElementById('note').textContent")
+                            .startswith("%d articles hold" % len(want)))
+        finally:
+            server.stop()
+
     def test_bad_queries_are_answered_as_text(self):
         for q in ("x" * 10000, "!@#$%^&*()_+ ░▒▓ ½", "<b>bold</b><img src=x onerror=alert(1)>",
                   " ".join("modems" for _ in range(5000))):
