@@ -731,7 +731,7 @@ window.Module = {
   },
   vzHost: {
     draw,
-    text: showText,
+    text: (y, text, xs) => showText(y === null ? null : { y, text, xs }),
     shot: (name) => { shots[name] = context2d.getImageData(0, 0, canvas.width, canvas.height); },
     frameDue: () => frameDue,
     nextEvent,

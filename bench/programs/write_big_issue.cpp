@@ -36,10 +36,10 @@ uint32_t Mix(uint32_t x) {
 // A made-up word of two to four syllables; small numbers come far more
 // often than large ones.
 std::string VariedWord(uint32_t key) {
-  static const char* const kSyllables[] = {"ba", "ce", "di", "fo", "gu", "la", "me", "ni",
-                                           "po", "ru", "sa", "te", "vi", "xo", "za", "que",
-                                           "tra", "lho", "nha", "ser", "cor", "pan", "dem",
-                                           "rio", "mos", "bel", "tin", "gal"};
+  static const char* const kSyllables[] = {"ba",  "ce",  "di",  "fo",  "gu",  "la",  "me",
+                                           "ni",  "po",  "ru",  "sa",  "te",  "vi",  "xo",
+                                           "za",  "que", "tra", "lho", "nha", "ser", "cor",
+                                           "pan", "dem", "rio", "mos", "bel", "tin", "gal"};
   const uint32_t h = Mix(key);
   uint32_t n = h % (1 + Mix(h) % 50000);
   std::string word;
@@ -58,8 +58,9 @@ std::string Line(int article, int n) {
   size_t cells = 0;
   for (int w = 0; cells < 48; ++w) {
     const std::string word =
-        seed && w % 2 ? VariedWord(Mix(seed) ^ Mix(static_cast<uint32_t>(article * 1000003 + n * 97 + w)))
-                      : kWords[(n * 5 + w * 3 + article) % 12];
+        seed && w % 2
+            ? VariedWord(Mix(seed) ^ Mix(static_cast<uint32_t>(article * 1000003 + n * 97 + w)))
+            : kWords[(n * 5 + w * 3 + article) % 12];
     if (seed && cells + word.size() + 1 > 50) break;  // "fim" ends the line within 55 cells
     if (n % 13 == 0 && w == 2) {
       line += "{b 12}" + word + "{b 12} ";

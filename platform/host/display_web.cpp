@@ -70,14 +70,15 @@ EM_JS(int, vz_web_next_event, (int* numbers, char* name), {
   return event.kind;
 });
 
-// The text layer (Module.vzHost.text): a line's characters as UTF-8 and
-// each one's left pixel; a clear when `count` is negative.
+// The text layer (Module.vzHost.text): a line's row, its characters and
+// each one's left pixel; null for a clear (`count` negative).
 EM_JS(void, vz_web_text, (int y, const char* utf8, const uint16_t* xs, int count), {
   if (count < 0) {
     Module.vzHost.text(null);
     return;
   }
-  Module.vzHost.text({ y, text: UTF8ToString(utf8), xs: Array.from(HEAPU16.subarray(xs >> 1, (xs >> 1) + count)) });
+  Module.vzHost.text(y, UTF8ToString(utf8),
+                     Array.from(HEAPU16.subarray(xs >> 1, (xs >> 1) + count)));
 });
 
 namespace platform {

@@ -216,12 +216,13 @@ TEST_F(SiteBuild, ShelfFoldersReaderAndSearchAreWritten) {
 TEST_F(SiteBuild, AZippedIssueIsReadAsItsFolder) {
   std::vector<fixtures::ZipMember> members;
   for (const auto& entry : fs::directory_iterator(dir_.path() / "b/ed")) {
-    members.push_back({"edicao/" + entry.path().filename().string(),
-                       fixtures::ReadBytes(entry.path()), true});
+    members.push_back(
+        {"edicao/" + entry.path().filename().string(), fixtures::ReadBytes(entry.path()), true});
   }
   const auto write = [&](const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   };
   write(dir_.path() / "Ed 3.zip", fixtures::ZipFile(members));
   auto options = Options("site");

@@ -41,8 +41,10 @@ a:focus{outline:2px solid #ff6;outline-offset:2px}
 </header>
 <main>
 <p id="note" role="status" aria-live="polite">Type words to find the articles that hold them all; "quoted words" match in that order.</p>
-)" "<ol id=\"results\" data-docs=\"" + std::to_string(docs) + "\" data-shards=\"" +
-         std::to_string(shards) + "\" data-chunk=\"" + std::to_string(DocChunk) + "\"></ol>" + R"(
+)"
+         "<ol id=\"results\" data-docs=\"" +
+         std::to_string(docs) + "\" data-shards=\"" + std::to_string(shards) + "\" data-chunk=\"" +
+         std::to_string(DocChunk) + "\"></ol>" + R"(
 <button id="more" type="button" hidden>More results</button>
 </main>
 <script src="search.js"></script>
@@ -59,7 +61,8 @@ std::string SearchScript() {
     fold += (first ? "" : ",") + JsonString(shown) + ":" + JsonString(folded);
     first = false;
   }
-  return fold + "};\n" + R"JS(// Search over the site's index (search/): the shards of the query's terms,
+  return fold + "};\n" +
+         R"JS(// Search over the site's index (search/): the shards of the query's terms,
 // then the article table and the text of the results shown. FOLD, above,
 // is written with the page. Nothing typed
 // is ever read as markup: results are built as text nodes.
