@@ -103,16 +103,13 @@ void LevelHistory<Channels, Rounding>::AppendFrames(uint64_t first, uint64_t end
     n = to;
   };
   // Each change's moment and frame, worked out once.
-  uint64_t when = 0, frame = ~uint64_t{0};
-  auto look_at = [&](size_t i) {
-    if (i < count) {
-      when = c[i].time * clock_units;
-      frame = frame_of(when);
-    } else {
-      frame = ~uint64_t{0};
-    }
+  uint64_t when = 0;
+  auto frame_at = [&](size_t i) {
+    if (i >= count) return ~uint64_t{0};
+    when = c[i].time * clock_units;
+    return frame_of(when);
   };
-  look_at(next);
+  uint64_t frame = frame_at(next);
   while (frame < end) {
     hold_until(frame);
     // Frame n holds one change or more (or begins after changes not yet
@@ -130,7 +127,7 @@ void LevelHistory<Channels, Rounding>::AppendFrames(uint64_t first, uint64_t end
         area[k] += (int64_t{c[next].level[k]} - level[k]) * rest;
       }
       level = c[next].level;
-      look_at(++next);
+      frame = frame_at(++next);
     } while (frame <= n);
     for (int k = 0; k < Channels; ++k) *o++ = float(area[k]) * area_scale;
     ++n;
@@ -198,16 +195,13 @@ void LevelHistory<Channels, Rounding>::AppendTriangles(uint64_t first, uint64_t 
     n = to;
   };
   // Each change's moment and span, worked out once.
-  uint64_t when = 0, span = ~uint64_t{0};
-  auto look_at = [&](size_t i) {
-    if (i < count) {
-      when = c[i].time * rate;
-      span = when / F;  // by a constant: a multiply and shifts
-    } else {
-      span = ~uint64_t{0};
-    }
+  uint64_t when = 0;
+  auto span_at = [&](size_t i) {
+    if (i >= count) return ~uint64_t{0};
+    when = c[i].time * rate;
+    return when / F;  // by a constant: a multiply and shifts
   };
-  look_at(next);
+  uint64_t span = span_at(next);
   while (span < end) {
     hold_until(span);
     // Span n holds the next change, and maybe more.
@@ -223,7 +217,7 @@ void LevelHistory<Channels, Rounding>::AppendTriangles(uint64_t first, uint64_t 
         rising_less[k] += step * before;
       }
       level = c[next].level;
-      look_at(++next);
+      span = span_at(++next);
     } while (span == n);
     for (int k = 0; k < Channels; ++k) {
       *o++ = frame_value(rise[k] + fall[k]);
