@@ -273,7 +273,8 @@ class SiteTest(unittest.TestCase):
 
     def test_search_works_by_keyboard_and_without_the_reader(self):
         self.browser.open(self.url("search.html"))
-        self.browser.wait_for("document.activeElement === document.getElementById('q')", 10,
+        self.browser.wait_for("document.readyState === 'complete' &&"
+                              " document.activeElement === document.getElementById('q')", 10,
                               "the focus in the box")
         for c in "modems":
             self.browser.key(c)
@@ -391,11 +392,16 @@ class SiteTest(unittest.TestCase):
                 self.open_sized(page, 1280, 1024)
                 left, top, w, h = self.rect(selector)
                 self.assertEqual((w, h), (2 * width, 2 * height))
+                # In the middle, on a whole pixel (of the even width below
+                # the window's, which a scroll bar may make odd).
                 inner = self.browser.eval("document.documentElement.clientWidth")
-                self.assertAlmostEqual(left, (inner - 2 * width) / 2, delta=0.5)
-        # At 800 x 600, once.
-        self.open_sized("ed-a/html/a02.html", 800, 600)
-        self.assertEqual(self.rect(".page")[2], 486)
+                self.assertEqual(left, (inner // 2 * 2 - 2 * width) // 2)
+        # At 801 x 601, once, on whole pixels.
+        self.open_sized("ed-a/html/a02.html", 801, 601)
+        left, top, w, h = self.rect(".page")
+        inner = self.browser.eval("document.documentElement.clientWidth")
+        self.assertEqual((left, w, h), ((inner // 2 * 2 - 486) // 2, 486, 480))
+        self.assertEqual(top, int(top))
 
     def test_page_keys_step_between_an_articles_pages(self):
         self.open_sized("ed-a/html/a02.html", 800, 600)

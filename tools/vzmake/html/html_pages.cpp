@@ -138,6 +138,8 @@ std::string StyleSheet() {
   css += R"(html,body{margin:0;background:#000;color:)" + Css(colours[15]) + R"(}
 body{padding:8px;font:16px/16px vz0,monospace;display:flex;flex-direction:column;
 align-items:center;min-height:100vh;box-sizing:border-box}
+/* An even width and height, so that the middle falls on a whole pixel. */
+body{width:round(down,100%,2px);min-height:round(down,100vh,2px)}
 body.menus{padding:0;justify-content:center}
 main{display:flex;flex-direction:column;align-items:center;justify-content:center;flex:1}
 /* Whole steps of the reader's pixels, as many as the window holds. */

@@ -277,7 +277,8 @@ async function run() {
     query = query.slice(0, MAX_CHARS);
     notes.push('Only the first ' + MAX_CHARS + ' characters are searched.');
   }
-  input.value = query;
+  // What was typed before this script ran stays.
+  if (query || !input.value) input.value = query;
   if (!query.trim()) return;
   issues = load('search/meta.json');
   let phrases = parse(query);
