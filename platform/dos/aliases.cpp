@@ -44,12 +44,40 @@ uint8_t AttributesOf(int dir_fd, const std::string& name, const struct stat& st)
   return attributes;
 }
 
+// A host directory as itself, whatever path reached it: relative paths start
+// at the working directory's handle, which a chdir moves. Its birth time
+// tells a directory made anew in the place (and inode) of a removed one.
+struct DirectoryId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  int64_t born_s = 0;
+  uint32_t born_ns = 0;
+  auto operator<=>(const DirectoryId&) const = default;
+};
+
+DirectoryId IdOf(int dir_fd) {
+  DirectoryId id;
+  struct stat st {};
+  if (fstat(dir_fd, &st) == 0) {
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+  }
+#ifdef STATX_BTIME
+  struct statx sx {};
+  if (statx(dir_fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+    id.born_s = sx.stx_btime.tv_sec;
+    id.born_ns = sx.stx_btime.tv_nsec;
+  }
+#endif
+  return id;
+}
+
 // Aliases handed out during the run, per host directory: host name -> alias.
 // A name keeps its alias while the machine runs, and an alias is never given
 // to another name, so a path the program formed earlier still names the
 // same file after other entries of the directory came and went.
-std::map<std::string, std::map<std::string, std::string>>& GivenAliases() {
-  static std::map<std::string, std::map<std::string, std::string>> given;
+std::map<DirectoryId, std::map<std::string, std::string>>& GivenAliases() {
+  static std::map<DirectoryId, std::map<std::string, std::string>> given;
   return given;
 }
 
@@ -77,6 +105,7 @@ uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>&
     return error == EACCES ? DosAccessDenied : DosPathNotFound;
   }
   const int dir_fd = dirfd(dir);
+  const DirectoryId id = IdOf(dir_fd);
   while (const dirent* d = readdir(dir)) {
     const std::string name = d->d_name;
     if (name == "." || name == "..") continue;
@@ -98,7 +127,7 @@ uint16_t ListDosDirectory(const std::string& host_dir, std::vector<DosDirEntry>&
   for (const DosDirEntry& e : entries) {
     if (IsShortName(e.host_name)) ++short_names[UpperDosName(e.host_name)];
   }
-  std::map<std::string, std::string>& given = GivenAliases()[host_dir];
+  std::map<std::string, std::string>& given = GivenAliases()[id];
   std::set<std::string> taken;
   for (const auto& [host_name, alias] : given) taken.insert(alias);
   for (DosDirEntry& e : entries) {

@@ -124,6 +124,20 @@ TEST_F(DosSearchTest, LongNamesGetDeterministicUniqueAliasesThatOpenBack) {
   }
 }
 
+// Aliases belong to a directory, not to the path that reached it: after a
+// change of the working directory "." is another directory with aliases of
+// its own.
+TEST_F(DosSearchTest, EachWorkingDirectoryHasItsOwnAliases) {
+  Put("first/longname_a.mod", "a");
+  Put("first/longname_b.mod", "b");
+  Put("second/longname_b.mod", "b");
+  std::filesystem::current_path(dir_ / "first");
+  EXPECT_EQ(Names(FindAll("*.MOD", AttrArchive)),
+            (std::vector<std::string>{"LONGNA~1.MOD", "LONGNA~2.MOD"}));
+  std::filesystem::current_path(dir_ / "second");
+  EXPECT_EQ(Names(FindAll("*.MOD", AttrArchive)), std::vector<std::string>{"LONGNA~1.MOD"});
+}
+
 TEST_F(DosSearchTest, AnAliasStaysWithItsFileWhileOthersComeAndGo) {
   Put("longname_b.mod", "b");
   EXPECT_EQ(Names(FindAll("*.MOD", AttrArchive)), std::vector<std::string>{"LONGNA~1.MOD"});
