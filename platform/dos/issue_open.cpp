@@ -26,12 +26,11 @@ std::string MakeUnpackDirectory() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/vzine-issue-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) return {};
-  const std::string made = pattern;
-  AddExitHandler([made] {
+  AddExitHandler([pattern] {
     std::error_code ignored;
-    std::filesystem::remove_all(made, ignored);
+    std::filesystem::remove_all(pattern, ignored);
   });
-  return made;
+  return pattern;
 }
 
 std::string OpenZipIssue(const std::string& host_path, int zip_fd) {
