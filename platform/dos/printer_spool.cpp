@@ -61,10 +61,18 @@ bool StartCommand(Spool& spool, const std::string& command) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  // A process group of its own: stopping the job stops all that the shell
+  // started, and a Ctrl+C at the terminal reaches the reader alone, which
+  // then stops the job itself.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   pid_t pid = -1;
   const int error =
-      posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+      posix_spawn(&pid, "/bin/sh", &actions, &attributes, const_cast<char**>(argv), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[0]);
   if (error != 0) {
@@ -105,12 +113,13 @@ bool OpenSpool(Spool& spool) {
 // Stops a command that takes no more output or does not end, and reaps it.
 void StopCommand(Spool& spool) {
   if (spool.command < 0) return;
-  kill(spool.command, SIGTERM);
-  for (int i = 0; i < 10 && waitpid(spool.command, nullptr, WNOHANG) == 0; ++i) {
+  kill(-spool.command, SIGTERM);
+  pid_t ended = 0;
+  for (int i = 0; i < 10 && (ended = waitpid(spool.command, nullptr, WNOHANG)) == 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (waitpid(spool.command, nullptr, WNOHANG) == 0) {
-    kill(spool.command, SIGKILL);
+  if (ended == 0) {
+    kill(-spool.command, SIGKILL);
     waitpid(spool.command, nullptr, 0);
   }
   spool.command = -1;
