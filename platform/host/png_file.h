@@ -1,8 +1,10 @@
-// Internal to platform/: PNG files of RGB frames (screenshots).
+// PNG files of RGB frames: the machine's screenshots, the tools' pictures.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
-#include "platform/host/internal/display_frame.h"
+#include "platform/host/frame.h"
 
 namespace platform {
 

@@ -4,16 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/frame.h"
+
 namespace platform {
 
 class VideoCard;
-
-// Width x height pixels of three bytes (red, green, blue), row by row.
-struct Frame {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-};
 
 // Text modes show a black 640 x 400 picture: the text itself goes to
 // standard output.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/internal/display_frame.h"
+#include "platform/host/frame.h"
 #include "tools/vzmake/check/pcx_picture.h"
 
 namespace vzmake::site {
