@@ -10,6 +10,7 @@
 #include "app/reader_state.h"
 #include "mem/heap.h"
 #include "platform/program.h"
+#include "platform/settings.h"
 #include "player/period_tables.h"
 #include "sound/diagnostic_display.h"
 #include "sound/dma_ring.h"
@@ -17,6 +18,49 @@
 #include "sound/output_device.h"
 
 namespace app {
+namespace {
+
+bool UsesSoundBlaster(std::string_view device) {
+  for (size_t i = 0; i + 1 < device.size(); ++i) {
+    if (device[i] == 'S' && device[i + 1] == 'B') return true;
+  }
+  return false;
+}
+
+// Why the chosen output cannot play on this machine's card; empty when it
+// can. The program scans 210h..280h for the card; a DMA output also needs
+// the card's interrupt line and channel to be the ones vzine.ini names.
+std::string WhyOutputCannotPlay(std::string_view device, const ReaderState& reader) {
+  if (!UsesSoundBlaster(device)) return {};
+  const platform::MachineSettings& card = platform::Settings();
+  const bool dac_half = device.find("DAC") != std::string_view::npos;
+  const std::string what = dac_half ? " plays only its printer-port half: " : " cannot play: ";
+  char why[160];
+  if (card.sb_base == 0) {
+    std::snprintf(why, sizeof why, "the machine has no Sound Blaster (VZ_SB_BASE=none)");
+  } else if (card.sb_base < 0x210 || card.sb_base > 0x280 || card.sb_base % 0x10 != 0) {
+    std::snprintf(why, sizeof why,
+                  "the Sound Blaster is at %Xh (VZ_SB_BASE), where the program does not look "
+                  "(210h..280h)",
+                  card.sb_base);
+  } else if (const sound::OutputDevice* d = sound::FindDevice(device); !d || !d->BlockDriven) {
+    return {};
+  } else if (card.sb_irq != reader.SbIrq) {
+    // The watchdog starts each block the card's interrupt would have.
+    std::snprintf(why, sizeof why,
+                  "the Sound Blaster raises IRQ %u (VZ_SB_IRQ), vzine.ini names %u",
+                  unsigned{card.sb_irq}, unsigned{reader.SbIrq});
+    return std::string(device) + " plays with gaps: " + why;
+  } else if (card.sb_dma != reader.SbDma) {
+    std::snprintf(why, sizeof why, "the Sound Blaster uses DMA %u (VZ_SB_DMA), vzine.ini names %u",
+                  unsigned{card.sb_dma}, unsigned{reader.SbDma});
+  } else {
+    return {};
+  }
+  return std::string(device) + what + why;
+}
+
+}  // namespace
 
 // The music path: memory, tables and the device set-up, then the first song
 // with the main menu while it plays. A first song that does not load ends
@@ -45,6 +89,13 @@ void RunMusicPath() {
   sound::Output().MixRate = MixRateFromRow(reader.MixRateIndex);
   sound::DmaOutput().SbIrq = reader.SbIrq;
   sound::DmaOutput().SbDma = reader.SbDma;
+  // The machine's card sits on the lines vzine.ini names, unless a VZ_SB_*
+  // setting put it elsewhere; an output that then cannot play says why.
+  platform::TakeSoundBlasterLines(static_cast<uint8_t>(reader.SbIrq),
+                                  static_cast<uint8_t>(reader.SbDma));
+  if (const std::string why = WhyOutputCannotPlay(device_name, reader); !why.empty()) {
+    std::fprintf(stderr, "vzine: %s\n", why.c_str());
+  }
   // Whatever ends the run, a fatal message included, the output stops: the
   // timer, its vector, the speaker gate and the FM chip go back as found.
   platform::AddExitHandler([] { sound::StopOutput(); });

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/internal/core_parts.h"
 #include "platform/machine.h"
 
 namespace platform {
@@ -83,19 +84,22 @@ bool ParseUmbList(std::string_view text, std::vector<uint32_t>& out) {
 
 class Reader {
  public:
+  // True when the setting was given and taken.
   template <typename T>
-  void Number(const char* name, T& field, uint64_t low, uint64_t high, int base = 10) {
+  bool Number(const char* name, T& field, uint64_t low, uint64_t high, int base = 10) {
     const char* raw = std::getenv(name);
-    if (!raw) return;
+    if (!raw) return false;
     uint64_t value;
     const bool ok = base == 16 ? ParseHex(raw, value) : ParseUnsigned(raw, base, value);
     if (ok && value >= low && value <= high) {
       field = static_cast<T>(value);
+      return true;
     } else {
       char expected[64];
       std::snprintf(expected, sizeof expected, base == 16 ? "hex %llX..%llX" : "%llu..%llu",
                     static_cast<unsigned long long>(low), static_cast<unsigned long long>(high));
       Report(name, raw, expected);
+      return false;
     }
   }
 
@@ -161,8 +165,8 @@ MachineSettings SettingsFromEnvironment() {
   } else {
     read.Number("VZ_SB_BASE", s.sb_base, 0x100, 0x3FF, 16);
   }
-  read.Number("VZ_SB_IRQ", s.sb_irq, 0, 15);
-  read.Number("VZ_SB_DMA", s.sb_dma, 0, 7);
+  s.sb_irq_set = read.Number("VZ_SB_IRQ", s.sb_irq, 0, 15);
+  s.sb_dma_set = read.Number("VZ_SB_DMA", s.sb_dma, 0, 7);
   if (const char* raw = std::getenv("VZ_SB_DSP")) {
     uint64_t version;
     if (ParseDspVersion(raw, version)) {
@@ -208,6 +212,12 @@ void ConfigureMachine(const MachineSettings& settings) {
   RestartRunningMachine();
 }
 
+void TakeSoundBlasterLines(uint8_t irq, uint8_t dma) {
+  if (!current.sb_irq_set) current.sb_irq = irq;
+  if (!current.sb_dma_set) current.sb_dma = dma;
+  MoveSoundBlaster(current.sb_irq, current.sb_dma);
+}
+
 std::string SettingsHelp() {
   // clang-format off
   return "  VZ_HEADLESS=1             no window and no audio device; virtual clock\n"
@@ -227,8 +237,9 @@ std::string SettingsHelp() {
          "  VZ_WINDOW_SIZE_KB=N       VESA window size (default 64)\n"
          "  VZ_NO_MOUSE=1             no mouse driver\n"
          "  VZ_SB_BASE=HEX|none       Sound Blaster base port (default 220; none: no card)\n"
-         "  VZ_SB_IRQ=N               Sound Blaster IRQ (default 7)\n"
-         "  VZ_SB_DMA=N               Sound Blaster 8-bit DMA channel (default 1)\n"
+         "  VZ_SB_IRQ=N               Sound Blaster IRQ (default: vzine.ini's, else 7)\n"
+         "  VZ_SB_DMA=N               Sound Blaster 8-bit DMA channel (default: vzine.ini's,\n"
+         "                            else 1)\n"
          "  VZ_LPT_RIGHT=HEX          printer port of a second DAC, the right channel (default 378:\n"
          "                            one DAC; 278 or 3BC add a DAC there)\n"
          "  VZ_SB_DSP=X.YY            Sound Blaster DSP version (default 3.02)\n"

@@ -27,9 +27,13 @@ struct MachineSettings {
   uint16_t window_size_kb = 64;         // VZ_WINDOW_SIZE_KB
   bool mouse_driver = true;             // VZ_NO_MOUSE=1 turns it off
 
-  uint16_t sb_base = 0x220;          // VZ_SB_BASE (hex; "none" gives 0: no card)
-  uint8_t sb_irq = 7;                // VZ_SB_IRQ
-  uint8_t sb_dma = 1;                // VZ_SB_DMA
+  uint16_t sb_base = 0x220;  // VZ_SB_BASE (hex; "none" gives 0: no card)
+  uint8_t sb_irq = 7;        // VZ_SB_IRQ
+  uint8_t sb_dma = 1;        // VZ_SB_DMA
+  // The IRQ line or the DMA channel was chosen by its setting: it stays when
+  // the program names its own (TakeSoundBlasterLines), as a forced mismatch.
+  bool sb_irq_set = false;
+  bool sb_dma_set = false;
   uint16_t sb_dsp_version = 0x0302;  // VZ_SB_DSP (e.g. 2.01 -> 0201)
   uint16_t lpt_right = 0x378;        // VZ_LPT_RIGHT (hex): printer port of the right DAC
   std::string printer_spool;         // VZ_PRINTER: a file, or "|command"
@@ -65,6 +69,12 @@ struct SettingProblem {
 std::vector<SettingProblem> SettingProblems();
 // Replaces the settings (tests, tools); the machine is reset to match.
 void ConfigureMachine(const MachineSettings& settings);
+
+// The machine is ours, so its card sits where the program's configuration
+// says: the Sound Blaster's IRQ line and 8-bit DMA channel become `irq` and
+// `dma` (the reader's vzine.ini), except one a VZ_SB_* setting chose. The
+// card must be idle (no transfer running); the settings follow.
+void TakeSoundBlasterLines(uint8_t irq, uint8_t dma);
 
 // One line per setting for --help texts.
 std::string SettingsHelp();

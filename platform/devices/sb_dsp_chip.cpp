@@ -249,6 +249,13 @@ void StartSoundBlaster() {
   StartSbOutput();
 }
 
+void MoveSoundBlaster(uint8_t irq, uint8_t dma) {
+  dsp.irq_pending = false;
+  dsp.config.irq = irq;
+  dsp.config.dma = dma;
+  dsp.playback.Reset(dsp.config);
+}
+
 void StopSoundBlaster() {
   StopSbOutput();
   dsp.playback.Stop();

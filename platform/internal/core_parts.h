@@ -17,7 +17,8 @@ void StopPit();
 void StartDmaController();  // both 8237s masked, page registers 0
 void StartSoundBlaster();   // the card of the VZ_SB_* settings, if any
 void StopSoundBlaster();
-void StartBiosTimer();    // INT 08h and the default IRQ handlers
+void MoveSoundBlaster(uint8_t irq, uint8_t dma);  // the idle card onto other lines
+void StartBiosTimer();                            // INT 08h and the default IRQ handlers
 void StartIntServices();  // drops every service, installs INT 21h sub-dispatch
 void StartDosMemory(const MachineSettings& settings);
 void StopDosMemory();

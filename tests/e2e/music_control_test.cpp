@@ -176,4 +176,81 @@ TEST(MusicStart, SevenKilobytesOfDosMemoryAreEnoughForTheRing) {
   }
 }
 
+// The machine's card takes the IRQ line and DMA channel vzine.ini names:
+// every set-up the set-up program offers plays.
+TEST(MusicStart, TheSoundBlasterSitsWhereVzineIniSays) {
+  struct Case {
+    uint8_t dma, irq;
+  };
+  for (const Case c : {Case{3, 5}, Case{0, 10}, Case{3, 2}, Case{1, 7}}) {
+    fixtures::IssueFiles issue = fixtures::SmallIssue();
+    issue.config = {15, 13, c.dma, c.irq, 0, 0, 2, 1, 0};  // Mix-DMA-SB-Stereo
+    ReaderScenario scenario(issue);
+    scenario.Write("A.MOD", SquareSong(kLow));
+    const auto run = scenario.Run("wait 3000\nkey Esc\n", {{"VZ_WAV", "music.wav"}});
+    const std::string label =
+        "DMA " + std::to_string(c.dma) + " IRQ " + std::to_string(c.irq) + ": " + run.err;
+    EXPECT_EQ(run.exit_code, 0) << label;
+    EXPECT_EQ(run.err, "") << label;
+    EXPECT_GT(ReadCapture(scenario.Dir() / "music.wav").Rms(1.0, 2.5), 1000.0) << label;
+  }
+}
+
+// Where the chosen output still cannot play (no card, a card where the
+// program does not look, an IRQ or DMA channel forced away from vzine.ini's)
+// one line says which output and why; the reader reads on.
+TEST(MusicStart, AnOutputThatCannotPlaySaysWhyInOneLine) {
+  struct Case {
+    uint8_t device;
+    fixtures::MachineEnvironment env;
+    const char* line;  // "" = none, and the music plays
+  };
+  const Case cases[] = {
+      {15,
+       {{"VZ_SB_BASE", "none"}},
+       "vzine: Mix-DMA-SB-Stereo cannot play: the machine has no Sound Blaster "
+       "(VZ_SB_BASE=none)\n"},
+      {15,
+       {{"VZ_SB_IRQ", "5"}},
+       "vzine: Mix-DMA-SB-Stereo plays with gaps: the Sound Blaster raises IRQ 5 (VZ_SB_IRQ), "
+       "vzine.ini names 7\n"},
+      {13,
+       {{"VZ_SB_DMA", "3"}},
+       "vzine: DMA-SB-Mono cannot play: the Sound Blaster uses DMA 3 (VZ_SB_DMA), vzine.ini "
+       "names 1\n"},
+      {12,
+       {{"VZ_SB_BASE", "300"}},
+       "vzine: SBlaster-Mono cannot play: the Sound Blaster is at 300h (VZ_SB_BASE), where the "
+       "program does not look (210h..280h)\n"},
+      {5,
+       {{"VZ_SB_BASE", "none"}},
+       "vzine: DAC-SB plays only its printer-port half: the machine has no Sound Blaster "
+       "(VZ_SB_BASE=none)\n"},
+      {12, {{"VZ_SB_IRQ", "5"}, {"VZ_SB_DMA", "0"}}, ""},  // direct output: no IRQ, no DMA
+      {8, {{"VZ_SB_BASE", "none"}}, ""},                   // DAC-Mono needs no card
+  };
+  for (const Case& c : cases) {
+    fixtures::IssueFiles issue = fixtures::SmallIssue();
+    issue.config = {c.device, 13, 1, 7, 0, 0, 2, 1, 0};
+    ReaderScenario scenario(issue);
+    scenario.Write("A.MOD", SquareSong(kLow));
+    auto env = c.env;
+    env["VZ_WAV"] = "music.wav";
+    const auto run = scenario.Run("wait 3000\nkey Esc\n", env);
+    EXPECT_EQ(run.exit_code, 0) << c.line << run.err;
+    EXPECT_EQ(run.err, c.line);
+    const double rms = ReadCapture(scenario.Dir() / "music.wav").Rms(1.0, 2.5);
+    const std::string_view line = c.line;
+    if (line.find("cannot play") != std::string_view::npos) {
+      EXPECT_LT(rms, 1.0) << line;
+    } else if (line.find("with gaps") != std::string_view::npos) {
+      // Blocks only every 20 ticks: about a third of a full run's 10,000.
+      EXPECT_GT(rms, 1000.0) << line;
+      EXPECT_LT(rms, 6000.0) << line;
+    } else if (line.empty()) {
+      EXPECT_GT(rms, 8000.0) << int{c.device};
+    }
+  }
+}
+
 }  // namespace
