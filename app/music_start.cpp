@@ -27,9 +27,10 @@ bool UsesSoundBlaster(std::string_view device) {
   return false;
 }
 
-// Why the chosen output cannot play on this machine's card; empty when it
-// can. The program scans 210h..280h for the card; a DMA output also needs
-// the card's interrupt line and channel to be the ones vzine.ini names.
+// Why the chosen output cannot play on this machine's card, or plays with
+// gaps; empty when it plays well. The program scans 210h..280h for the card;
+// a DMA output also needs the card's channel to be the one vzine.ini names,
+// and its interrupt line too, or only the timer's watchdog starts each block.
 std::string WhyOutputCannotPlay(std::string_view device, const ReaderState& reader) {
   if (!UsesSoundBlaster(device)) return {};
   const platform::MachineSettings& card = platform::Settings();
