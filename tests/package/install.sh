@@ -40,6 +40,13 @@ else
   echo "not root: vzine --demo as another user is not tried"
 fi
 
+# Run where there is no issue, the installed reader says, after its own
+# messages, where the demo issue is.
+mkdir -p "$scratch/empty"
+(cd "$scratch/empty" && VZ_HEADLESS=1 timeout 60 "$root/usr/bin/vzine" >"$scratch/empty.log" 2>&1) || true
+grep -q "^vzine: the demo issue is in $root/usr/share/vzine/demo-issue: vzine --demo reads it$" \
+  "$scratch/empty.log" || { cat "$scratch/empty.log"; fail "vzine without an issue did not name the demo issue"; }
+
 # The module is loaded from lib/vzine: live play on SDL's silent driver
 # says nothing about missing audio.
 SDL_AUDIODRIVER=dummy timeout 20 "$root/usr/bin/vzplay" --seconds 1 \
