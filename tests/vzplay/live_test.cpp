@@ -127,8 +127,9 @@ TEST_F(VzplayLive, PlaysTheFilesInTurnWithoutAStatusLineWhenNotOnATerminal) {
 TEST_F(VzplayLive, TheStatusLineFitsTheTerminalAsItChanges) {
   const std::string name(90, 'n');
   fs::copy_file(dir_.path() / "A.MOD", dir_.path() / (name + ".mod"));
-  const Terminal t = OnTerminal(200, "--seconds 4 " + name + ".mod",
-                                {"until:0:01", "key:h", "cols:80", "wait:0.5", "cols:40", "end"});
+  const Terminal t = OnTerminal(
+      200, name + ".mod",
+      {"until:0:01", "key:h", "cols:80", "wait:0.5", "cols:40", "wait:0.3", "key:q", "end"});
   EXPECT_EQ(t.Value("exit"), "0");
   EXPECT_EQ(t.Value("restored"), "1");
   EXPECT_EQ(t.Value("kept_status_lines"), "1");
@@ -168,6 +169,20 @@ TEST_F(VzplayLive, SeekThenNextPlaysTheNextFileWholeAtTheSameVolume) {
   EXPECT_NE(t.lines[second].find("/ 0:05"), std::string::npos) << t.lines[second];
   EXPECT_NE(t.lines[second].find("vol 72"), std::string::npos) << t.lines[second];
   EXPECT_NE(t.Find("0:05 / 0:05", second), std::string::npos) << t.report;
+}
+
+// Every key typed reaches the player, however many and whenever they come
+// (the card's transfers once went over the BIOS keyboard buffer and lost
+// about one key in four).
+TEST_F(VzplayLive, EveryKeyTypedArrives) {
+  constexpr int Presses = 21;  // 63 + 21 x 9: just below the top, 255
+  std::vector<std::string> actions = {"until:0:00"};
+  for (int i = 0; i < Presses; ++i) actions.push_back("key:+");
+  actions.insert(actions.end(), {"wait:0.3", "key:q", "end"});
+  const Terminal t = OnTerminal(200, "A.MOD", actions);
+  EXPECT_EQ(t.Value("exit"), "0") << t.report;
+  ASSERT_FALSE(t.lines.empty());
+  EXPECT_EQ(NumberAfter(t.lines.back(), "vol"), 63 + Presses * 9) << t.lines.back();
 }
 
 // Space holds the song where it is; the next space goes on from there, not

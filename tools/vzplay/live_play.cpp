@@ -14,11 +14,14 @@
 #include "platform/host/audio_status.h"
 #include "platform/host/terminal.h"
 #include "platform/machine_time.h"
+#include "platform/settings.h"
 #include "player/row_record.h"
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "player/song_position.h"
+#include "sound/dma_ring.h"
 #include "sound/mix_buffer_ring.h"
+#include "sound/out_sb_dma.h"
 #include "sound/output_device.h"
 #include "tools/vzplay/render.h"
 #include "tools/vzplay/song_report.h"
@@ -325,6 +328,15 @@ class Player {
 }  // namespace
 
 int RunLive(const Options& options, const SongFiles& files) {
+  // The DMA outputs' ring, before anything else takes DOS's memory: without
+  // it the card's transfers go to 0000:0000, over the vectors and the BIOS
+  // data, where the keyboard buffer's head and tail lose the keys typed.
+  if (!sound::AllocateDmaRing()) {
+    std::fprintf(stderr, "vzplay: no DOS memory for the DMA ring\n");
+    return 1;
+  }
+  sound::DmaOutput().SbIrq = platform::Settings().sb_irq;
+  sound::DmaOutput().SbDma = platform::Settings().sb_dma;
   sound::SelectDevice(
       sound::FindDevice(options.device.empty() ? DefaultLiveDevice : options.device));
   sound::Output().MixRate = options.rate_hz;
