@@ -114,6 +114,35 @@ TEST_F(VzplayCli, FailedFilesGiveExitOneAndOneLineEach) {
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
 }
 
+// --info's LoadStatus line gives the loader's reason beside the status, and
+// a format only where a loader claimed the file.
+TEST_F(VzplayCli, InfoGivesTheLoadersReasonBesideTheStatus) {
+  const std::string whole = ReadFile(dir_ / "effects fixture.mod");
+  std::string damaged = whole;
+  damaged[950] = static_cast<char>(200);
+  std::ofstream(dir_ / "damaged.mod", std::ios::binary) << damaged;
+  // The header, the order list and half of the first pattern.
+  std::ofstream(dir_ / "cut.mod", std::ios::binary) << whole.substr(0, 1084 + 512);
+  const struct {
+    const char* file;
+    const char* status;
+    bool format;
+  } cases[] = {
+      {"damaged.mod",
+       "LoadStatus: 5 (read error or damaged file: not a module: the song length or restart "
+       "position is past 128)\n",
+       true},
+      {"cut.mod", "LoadStatus: 2 (loaded, but the file ends early: the file ends inside pattern 1)\n",
+       true},
+      {"notes.txt", "LoadStatus: 5 (not a module (format not recognised))\n", false},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = Vzplay("--info " + File(c.file));
+    EXPECT_NE(run.out.find(c.status), std::string::npos) << c.file << ":\n" << run.out;
+    EXPECT_EQ(run.out.find("Format: ") != std::string::npos, c.format) << c.file << ":\n" << run.out;
+  }
+}
+
 TEST_F(VzplayCli, RenderWritesTheGoldenPcm) {
   const fs::path wav = dir_ / "out.wav";
   // At the reader's start level, as the in-process render.

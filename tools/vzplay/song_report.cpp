@@ -171,7 +171,8 @@ std::string InfoBlock(const std::string& file, const player::Song& song,
   };
   line("File", file);
   if (time == nullptr) {
-    if (song.FormatCode != player::FormatCode::None) {
+    // A file no loader claimed has no format, whatever the last one tried.
+    if (song.FormatCode != player::FormatCode::None && !NoLoaderClaimed(song)) {
       line("Format", FormatName(song.FormatCode));
       line("FormatCode", std::to_string(static_cast<int>(song.FormatCode)));
     }
