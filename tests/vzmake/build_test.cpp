@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -225,7 +226,35 @@ const SourceCase kWarnings[] = {
     {"article_and_section", "structure.txt",
      kPictures + "main A = a.txt\nsub X = a.txt\nmain Sair\n", "structure.txt", 3,
      "own article is never shown"},
+    {"stretched_before_blank", "articles/a.txt",
+     "Um paragrafo que termina numa linha bem mais longa.\n\nOutro.\n", "articles/a.txt", 1,
+     "last line of a paragraph, 45 bytes or more, is stretched to the right margin; {n} at "
+     "its start leaves it unjustified"},
+    {"stretched_at_the_end", "articles/a.txt",
+     "Inicio.\nA ultima linha do artigo, com mais de quarenta e cinco.\n", "articles/a.txt", 2,
+     "is stretched to the right margin"},
+    {"stretched_at_45_bytes", "articles/a.txt",
+     std::string(20, 'a') + " " + std::string(24, 'b') + "\n", "articles/a.txt", 1,
+     "is stretched to the right margin"},
 };
+
+// What is not a stretched last line: a long line inside a paragraph, one
+// that {n} leaves unjustified (from its start, or after its first word),
+// one of 44 bytes, one word alone.
+TEST(VzmakeBuild, OnlyAParagraphsStretchedLastLineIsWarnedOf) {
+  const std::string long_line = "Uma linha bem longa, com mais de quarenta e cinco bytes.";
+  const std::string cases[] = {
+      long_line + "\n" + long_line + "\n{n}" + long_line + "\n",   "{n}" + long_line + "\n\nfim\n",
+      std::string(20, 'a') + " " + std::string(23, 'b') + "\n",    std::string(50, 'a') + "\n",
+      long_line.substr(0, 3) + "{n}" + long_line.substr(3) + "\n",
+  };
+  for (const std::string& text : cases) {
+    fixtures::TempDir src, out;
+    WriteCaseSources(src.path(), {"", "articles/a.txt", text, "", 0, ""});
+    const vzmake::Findings findings = vzmake::BuildIssue(src.path(), out.path());
+    EXPECT_TRUE(findings.All().empty()) << text << "\n" << vzmake::FormatFindings(findings);
+  }
+}
 
 class VzmakeBuildWarning : public testing::TestWithParam<SourceCase> {};
 
@@ -313,6 +342,46 @@ TEST(VzmakeBuild, CommandLine) {
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.err.find("articles/cores.txt:1: error: colour 16"), std::string::npos)
       << refused.err;
+}
+
+// docs/example-issue builds with the command its page gives, as it is in
+// the tree.
+TEST(VzmakeExample, BuildsAsDocumented) {
+  fixtures::TempDir out;
+  const auto built = fixtures::RunShell(
+      VZ_SOURCE_DIR, fixtures::ProgramPath("vzmake") + " build docs/example-issue " +
+                         fixtures::Quote((out.path() / "issue").string()));
+  ASSERT_EQ(built.exit_code, 0) << built.err;
+  const auto checked = fixtures::RunProgram("vzmake", out.path(), {"check", "issue"});
+  EXPECT_EQ(checked.exit_code, 0) << checked.err;
+}
+
+// Its pictures are the project's own drawing (VZ_UPDATE_EXAMPLE=1 writes
+// them anew).
+TEST(VzmakeExample, PicturesAreTheProjectsOwnDrawing) {
+  const fs::path dir = fs::path(VZ_SOURCE_DIR) / "docs/example-issue";
+  if (std::getenv("VZ_UPDATE_EXAMPLE") != nullptr) vzmake_tests::WriteExamplePictures(dir);
+  struct Case {
+    const char* file;
+    int width, height;
+    std::vector<uint8_t> rgba;
+  };
+  const Case cases[] = {
+      {"background.png", vzmake_tests::ExampleBackgroundWidth,
+       vzmake_tests::ExampleBackgroundHeight, vzmake_tests::ExampleBackgroundRgba()},
+      {"pointer.png", vzmake_tests::ExamplePointerWidth, vzmake_tests::ExamplePointerHeight,
+       vzmake_tests::ExamplePointerRgba()},
+  };
+  for (const Case& c : cases) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    ASSERT_TRUE(platform::ReadPngFileRgba((dir / c.file).string(), width, height, rgba, error))
+        << error;
+    EXPECT_EQ(width, c.width) << c.file;
+    EXPECT_EQ(height, c.height) << c.file;
+    EXPECT_TRUE(rgba == c.rgba) << c.file;
+  }
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST(VzmakeHtml, CommandLineRefusesWritesAndReportsDamage) {
       << run.err;
   EXPECT_EQ(vzmake("html --force issue site").exit_code, 0);
   EXPECT_EQ(vzmake("html issue").exit_code, 2);
-  EXPECT_NE(vzmake("--help").out.find("vzmake html [--force] DIR OUT_DIR"), std::string::npos);
+  EXPECT_NE(vzmake("--help").out.find("vzmake html [--force] [--lang pt|en] DIR OUT_DIR"),
+            std::string::npos);
 
   // The pages cut in the middle of the last article: the check's finding,
   // and the site written as far as the file reads.
@@ -168,6 +169,45 @@ TEST(VzmakeHtml, CommandLineRefusesWritesAndReportsDamage) {
   EXPECT_NE(run.err.find("the file ends inside the line"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("damaged written as far as issue reads"), std::string::npos) << run.err;
   EXPECT_TRUE(fs::exists(dir.path() / "damaged/a04.html"));
+}
+
+// The site's own navigation words come in the language asked for; the
+// reader's texts in the menus stay as the reader shows them.
+TEST(VzmakeHtml, NavigationWordsComeInTheLanguageAskedFor) {
+  fixtures::TempDir dir;
+  BuildIssue(dir.path());
+  struct Case {
+    const char* options;
+    const char* lang;
+    std::vector<const char*> words;
+  };
+  const Case cases[] = {
+      {"", "pt", {">&lt; Anterior</a>", ">Menu</a>", ">Seguinte &gt;</a>"}},
+      {"--lang pt", "pt", {">&lt; Anterior</a>", ">Seguinte &gt;</a>"}},
+      {"--lang en", "en", {">&lt; Previous</a>", ">Menu</a>", ">Next &gt;</a>"}},
+      {"--lang=en --force", "en", {">Next &gt;</a>"}},
+  };
+  for (const Case& c : cases) {
+    const auto run = fixtures::RunShell(
+        dir.path(), fixtures::ProgramPath("vzmake") + " html --force issue site " + c.options);
+    ASSERT_EQ(run.exit_code, 0) << c.options << "\n" << run.err;
+    const std::string page = Read(dir.path() / "site/a02.html");
+    EXPECT_NE(page.find(std::string("<html lang=\"") + c.lang + "\">"), std::string::npos)
+        << c.options;
+    for (const char* word : c.words) {
+      EXPECT_NE(page.find(word), std::string::npos) << c.options << ": " << word;
+    }
+    EXPECT_EQ(page.find(std::string(c.lang) == "en" ? "Seguinte" : "Next &gt;"), std::string::npos)
+        << c.options;
+    EXPECT_NE(Read(dir.path() / "site/s02.html").find("Retornar ao Menu Anterior"),
+              std::string::npos);
+  }
+  const auto refused =
+      fixtures::RunShell(dir.path(), fixtures::ProgramPath("vzmake") + " html --lang fr issue x");
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("--lang fr: the languages are pt and en"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "x"));
 }
 
 }  // namespace

@@ -32,13 +32,14 @@ namespace {
 constexpr const char* kUsage =
     "usage: vzmake check DIR\n"
     "       vzmake build SRC_DIR OUT_DIR\n"
-    "       vzmake html [--force] DIR OUT_DIR\n"
+    "       vzmake html [--force] [--lang pt|en] DIR OUT_DIR\n"
     "       vzmake extract [--force] DIR SRC_DIR\n"
     "       vzmake site [--force] [--skip-bad] [--reader DIR] [--jobs N] OUT_DIR ISSUE...\n"
     "       vzmake --help | --version\n"
     "Checks an issue directory, builds one from its sources, writes an issue as a\n"
     "static web site, or turns one back into sources that build makes into the same\n"
-    "files (--force replaces an existing OUT_DIR or SRC_DIR), or writes many issues as\n"
+    "files (--force replaces an existing OUT_DIR or SRC_DIR; --lang gives the web\n"
+    "pages' own navigation words, Portuguese by default), or writes many issues as\n"
     "one site with a shelf, the web reader and search (docs/site.md);\n"
     "docs/making-an-issue.md.\n";
 
@@ -76,13 +77,14 @@ int Build(const std::string& source, const std::string& out) {
   return 0;
 }
 
-int Html(const std::string& dir, const std::string& out, bool force) {
+int Html(const std::string& dir, const std::string& out, bool force,
+         const vzmake::SiteWords& words) {
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
     std::fprintf(stderr, "vzmake: %s: not a directory\n", dir.c_str());
     return 2;
   }
-  const vzmake::SiteResult result = vzmake::WriteSite(dir, out, force);
+  const vzmake::SiteResult result = vzmake::WriteSite(dir, out, force, words);
   const vzmake::Findings& findings = result.findings;
   Print(findings);
   if (result.refused) return 2;
@@ -117,10 +119,11 @@ int Extract(const std::string& dir, const std::string& sources, bool force) {
 struct CommandLine {
   std::vector<std::string> operands;
   bool force = false;
+  const vzmake::SiteWords* words = &vzmake::SiteLanguages[0];
   std::string error;
 };
 
-CommandLine ParseCommand(int argc, char** argv, bool takes_force) {
+CommandLine ParseCommand(int argc, char** argv, bool takes_force, bool takes_lang) {
   CommandLine line;
   tools::ArgScanner scan(argv, argv + argc);
   while (scan.Next()) {
@@ -129,6 +132,14 @@ CommandLine ParseCommand(int argc, char** argv, bool takes_force) {
     } else if (takes_force && scan.Is("--force")) {
       if (!scan.NoValue()) line.error = "option --force takes no value";
       line.force = true;
+    } else if (takes_lang && scan.Is("--lang")) {
+      std::string code;
+      if (!scan.Value(code)) {
+        line.error = "option --lang needs a language: pt or en";
+      } else if ((line.words = vzmake::WordsFor(code)) == nullptr) {
+        line.error = "--lang " + code + ": the languages are pt and en";
+        line.words = &vzmake::SiteLanguages[0];
+      }
     } else if (line.error.empty()) {
       line.error = "unknown option " + scan.Typed();
     }
@@ -158,7 +169,8 @@ int main(int argc, char** argv) {
       {"check", 1, false}, {"build", 2, false}, {"html", 2, true}, {"extract", 2, true}};
   for (const Command& command : kCommands) {
     if (argc < 2 || std::strcmp(argv[1], command.name) != 0) continue;
-    const CommandLine line = ParseCommand(argc - 2, argv + 2, command.takes_force);
+    const bool html = command.name == std::string("html");
+    const CommandLine line = ParseCommand(argc - 2, argv + 2, command.takes_force, html);
     if (!line.error.empty()) {
       std::fprintf(stderr, "vzmake %s: %s\n", command.name, line.error.c_str());
       break;
@@ -167,7 +179,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string>& o = line.operands;
     if (command.name == std::string("check")) return Check(o[0]);
     if (command.name == std::string("build")) return Build(o[0], o[1]);
-    if (command.name == std::string("html")) return Html(o[0], o[1], line.force);
+    if (html) return Html(o[0], o[1], line.force, *line.words);
     return Extract(o[0], o[1], line.force);
   }
   std::fputs(kUsage, stderr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include "tools/vzmake/build/markup_escape.h"
 #include "tools/vzmake/build/source_text.h"
@@ -96,8 +97,22 @@ bool EncodeArticle(const std::string& source, const std::string& file, Findings&
   }
   bool ok = true;
   stored.clear();
+  // A paragraph's last line (before a blank line or the end) of 45 bytes or more
+  // is spread to the margin like the others; the author may not mean it.
+  std::optional<uint32_t> stretched_line;
+  const auto paragraph_ends = [&] {
+    if (stretched_line) {
+      findings
+          .Add(Severity::Warning, file,
+               "the last line of a paragraph, 45 bytes or more, is stretched to the right "
+               "margin; {n} at its start leaves it unjustified")
+          .line = *stretched_line;
+    }
+  };
   for (size_t n = 0; n < lines.size(); ++n) {
     const std::string& line = lines[n];
+    if (line.find_first_not_of(" ") == std::string::npos) paragraph_ends();
+    stretched_line.reset();
     LineEncoder encoder{file, static_cast<uint32_t>(n + 1), findings, {}};
     for (size_t i = 0; i < line.size() && encoder.ok;) {
       if (encoder.zero_parameter_at != SIZE_MAX) {
@@ -136,9 +151,11 @@ bool EncodeArticle(const std::string& source, const std::string& file, Findings&
       findings.Add(p.severity, file, p.reason).line = static_cast<uint32_t>(n + 1);
       ok = ok && p.severity != Severity::Error;
     }
+    if (StretchedToTheMargin(encoder.out)) stretched_line = static_cast<uint32_t>(n + 1);
     stored.insert(stored.end(), encoder.out.begin(), encoder.out.end());
     stored.push_back(0);
   }
+  paragraph_ends();
   stored.push_back(ArticleEndMarker);
   stored.push_back(0);
   return ok;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/line_decoder.h"
+#include "app/text_helpers.h"
+
 namespace vzmake {
 namespace {
 
@@ -112,6 +115,21 @@ std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_che
             std::to_string(-j.amount) + " pixels");
   }
   return problems;
+}
+
+bool StretchedToTheMargin(std::span<const uint8_t> line) {
+  std::string stored(line.begin(), line.end());
+  stored.push_back('\0');
+  if (app::JustificationAmount(app::TrimRight(stored)) == 0) return false;
+  // As the reader draws it: a space after the first glyph and before a code
+  // 5 takes the extra width.
+  bool started = false;
+  for (const uint8_t b : line) {
+    if (b == LineNoJustifyCode) return false;
+    if (b == ' ' && started) return true;
+    started = started || b > 32;
+  }
+  return false;
 }
 
 }  // namespace vzmake

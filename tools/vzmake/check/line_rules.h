@@ -37,6 +37,11 @@ struct LineProblem {
 // the line to it); the builder knows and turns it off.
 std::vector<LineProblem> CheckLine(std::span<const uint8_t> line, bool split_check);
 
+// Whether the reader spreads the line (given without its terminator) to the
+// right margin: 45 bytes or more (46 with the terminator, past the reader's
+// 45), and a space between words before any code 5.
+bool StretchedToTheMargin(std::span<const uint8_t> line);
+
 // The cells a line takes as drawn without justification, up to its last
 // glyph (trailing blanks, codes and the terminator take none).
 size_t DrawnCells(std::span<const uint8_t> line);

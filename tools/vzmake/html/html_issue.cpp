@@ -160,4 +160,11 @@ SiteIssue ReadSiteIssue(const std::filesystem::path& dir) {
   return issue;
 }
 
+const SiteWords* WordsFor(std::string_view code) {
+  for (const SiteWords& words : SiteLanguages) {
+    if (code == words.code) return &words;
+  }
+  return nullptr;
+}
+
 }  // namespace vzmake

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/vzmake/check/pcx_picture.h"
@@ -30,10 +31,26 @@ struct SiteArticle {
   std::vector<std::string> lines;  // each with its 0 terminator
 };
 
+// The words of the site's own navigation (the reader's texts stay as the
+// reader shows them), and the pages' language.
+struct SiteWords {
+  const char* code;  // "pt", "en": --lang, and the pages' lang attribute
+  const char* previous;
+  const char* index;
+  const char* next;
+};
+inline constexpr SiteWords SiteLanguages[] = {
+    {"pt", "&lt; Anterior", "Menu", "Seguinte &gt;"},
+    {"en", "&lt; Previous", "Menu", "Next &gt;"},
+};
+// The words for a language code, or null when there are none.
+const SiteWords* WordsFor(std::string_view code);
+
 struct SiteIssue {
   std::vector<SiteEntry> main;
   std::vector<SiteArticle> articles;  // in menu order, each stored offset once
   std::optional<Picture> background;
+  const SiteWords* words = &SiteLanguages[0];
 };
 
 // The menus and articles of the bytes of a VZINE.CMP. A damaged header

@@ -41,8 +41,10 @@ std::string Number2(size_t n) {
 
 // Menus are the reader's screen, articles its page windows, each in the
 // middle of the window.
-std::string Head(const std::string& title, const std::string& links, bool menus = false) {
-  return "<!DOCTYPE html>\n<html lang=\"pt\">\n<head>\n<meta charset=\"utf-8\">\n"
+std::string Head(const SiteIssue& issue, const std::string& title, const std::string& links,
+                 bool menus = false) {
+  return "<!DOCTYPE html>\n<html lang=\"" + std::string(issue.words->code) +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
          title + "</title>\n<link rel=\"stylesheet\" href=\"vzine.css\">\n" + links + "</head>\n" +
          (menus ? "<body class=\"menus\">\n" : "<body>\n");
@@ -213,7 +215,7 @@ std::string IndexPage(const SiteIssue& issue) {
     }
     items.emplace_back(entry.text, href);
   }
-  return Head(kMainTitle, "", true) + "<main>\n" +
+  return Head(issue, kMainTitle, "", true) + "<main>\n" +
          Screen(issue, MenuWindow(issue, kMainMenuFace, kMainTitle, items)) + "</main>\n" + kTail;
 }
 
@@ -226,7 +228,7 @@ std::string SectionPage(const SiteIssue& issue, size_t entry) {
   }
   items.emplace_back(kReturnEntry, "index.html");
   const std::string title = EscapeHtml(platform::Cp437ToUtf8(owner.text));
-  return Head(title, "<link rel=\"index\" href=\"index.html\">\n", true) + "<main>\n" +
+  return Head(issue, title, "<link rel=\"index\" href=\"index.html\">\n", true) + "<main>\n" +
          Screen(issue, MenuWindow(issue, kSectionFace, owner.text, items)) + "</main>\n" + kTail;
 }
 
@@ -238,17 +240,19 @@ std::string ArticlePage(const SiteIssue& issue, size_t article) {
   if (article > 0) {
     const std::string prev = ArticleFileName(article - 1);
     links += "<link rel=\"prev\" href=\"" + prev + "\">\n";
-    nav += "<a href=\"" + prev + "\" rel=\"prev\" accesskey=\"p\">&lt; Anterior</a>";
+    nav +=
+        "<a href=\"" + prev + "\" rel=\"prev\" accesskey=\"p\">" + issue.words->previous + "</a>";
   }
-  nav += "<a href=\"index.html\" rel=\"index\" accesskey=\"i\">Menu</a>";
+  nav += "<a href=\"index.html\" rel=\"index\" accesskey=\"i\">" + std::string(issue.words->index) +
+         "</a>";
   if (article + 1 < issue.articles.size()) {
     const std::string next = ArticleFileName(article + 1);
     links += "<link rel=\"next\" href=\"" + next + "\">\n";
-    nav += "<a href=\"" + next + "\" rel=\"next\" accesskey=\"n\">Seguinte &gt;</a>";
+    nav += "<a href=\"" + next + "\" rel=\"next\" accesskey=\"n\">" + issue.words->next + "</a>";
   }
   nav += "<h1 class=\"k14\">" + title + "</h1></nav>\n";
 
-  std::string out = Head(title, links) + nav + "<main>\n<article>\n";
+  std::string out = Head(issue, title, links) + nav + "<main>\n<article>\n";
   HtmlLineState state;  // face 1, white: as the reader opens an article
   const size_t pages = std::max<size_t>(1, (a.lines.size() + PageLines - 1) / PageLines);
   for (size_t p = 0; p < pages; ++p) {

@@ -59,7 +59,8 @@ std::map<std::string, std::vector<uint8_t>> SiteFiles(const SiteIssue& issue) {
   return files;
 }
 
-SiteResult WriteSite(const fs::path& issue_dir, const fs::path& out, bool force) {
+SiteResult WriteSite(const fs::path& issue_dir, const fs::path& out, bool force,
+                     const SiteWords& words) {
   SiteResult result;
   Findings& findings = result.findings;
   const std::string name = out.string();
@@ -75,7 +76,8 @@ SiteResult WriteSite(const fs::path& issue_dir, const fs::path& out, bool force)
     return refuse("exists; give --force to replace it");
   }
   findings = CheckIssue(issue_dir);
-  const SiteIssue issue = ReadSiteIssue(issue_dir);
+  SiteIssue issue = ReadSiteIssue(issue_dir);
+  issue.words = &words;
   StagedDirectory staged(out);
   std::string error;
   if (!staged.Ok()) {

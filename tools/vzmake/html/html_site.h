@@ -37,7 +37,8 @@ struct SiteResult {
 // issue reads. Refused, naming OUT_DIR: it exists and `force` is not given,
 // it is not a directory, or it holds the issue itself. A file that cannot
 // be written is an error too; the site is then not written.
+// The navigation words are those of `words` (Portuguese unless told).
 SiteResult WriteSite(const std::filesystem::path& issue_dir, const std::filesystem::path& out,
-                     bool force);
+                     bool force, const SiteWords& words = SiteLanguages[0]);
 
 }  // namespace vzmake
