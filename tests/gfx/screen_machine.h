@@ -37,9 +37,7 @@ inline void StartMachine(const VideoLayout& layout) {
   settings.window_size_kb = layout.size_kb;
   settings.vesa_bios = layout.vesa;
   settings.vesa_version = layout.vesa_version;
-  platform::ConfigureMachine(settings);
-  platform::StartMachine();
-  gfx::TakeGraphError();
+  fixtures::StartHeadless(settings);
 }
 
 inline uint8_t* VideoMemoryBytes() { return platform::ActiveVideoCard()->Memory().Data(); }

@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/settings.h"
 #include "tests/support/scratch_drive.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -21,15 +22,11 @@ void* Take(mem::Heap& heap, uint16_t size) {
 // A machine whose DOS has `conventional_kb` free below A000h, the given
 // upper memory blocks and no host block.
 void StartMachine(uint32_t conventional_kb, std::vector<uint32_t> umb_kb) {
-  platform::MachineSettings settings;
-  settings.headless = true;
-  settings.clock = platform::ClockMode::Virtual;
-  settings.heap_bytes = MainHeapBytes;
+  platform::MachineSettings settings = fixtures::HeadlessSettings(MainHeapBytes);
   settings.dos_free_kb = conventional_kb;
   settings.umb_kb = std::move(umb_kb);
   settings.host_block_mb = 0;
-  platform::ConfigureMachine(settings);
-  platform::ResetCore();
+  fixtures::StartHeadless(settings, fixtures::MachineParts::CoreOnly);
   mem::RestartMemory(MainHeapBytes);
 }
 

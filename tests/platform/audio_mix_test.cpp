@@ -91,8 +91,7 @@ class StepDevice : public platform::AudioDevice {
 class AudioMixTest : public ::testing::Test {
  protected:
   void Start(platform::MachineSettings settings = core_test::VirtualSettings()) {
-    platform::ConfigureMachine(settings);
-    platform::StartMachine();
+    fixtures::StartHeadless(settings);
     listener_ = platform::AddPcmListener(
         [this](const int16_t* f, size_t n) { frames_.insert(frames_.end(), f, f + 2 * n); });
   }

@@ -57,8 +57,7 @@ class CoreTest : public ::testing::Test {
   void TearDown() override { platform::StopCore(); }
 
   static void Fresh(const platform::MachineSettings& settings) {
-    platform::ConfigureMachine(settings);
-    platform::ResetCore();
+    fixtures::StartHeadless(settings, fixtures::MachineParts::CoreOnly);
   }
 
   static void UnmaskIrq(uint8_t line) {

@@ -57,8 +57,7 @@ class LiveAudioTest : public ::testing::Test {
     platform::MachineSettings s = core_test::VirtualSettings();
     s.clock = platform::ClockMode::RealTime;
     s.host_audio = host_audio;
-    platform::ConfigureMachine(s);
-    platform::StartMachine();
+    fixtures::StartHeadless(s);
   }
   static void Pass(uint32_t ms) {
     platform::WaitUntil(platform::Now() + platform::MillisecondsToTicks(ms));

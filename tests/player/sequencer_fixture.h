@@ -17,6 +17,7 @@
 #include "player/sequencer.h"
 #include "player/song.h"
 #include "sound/mixer.h"
+#include "tests/support/headless_machine.h"
 #include "tests/support/scratch_drive.h"
 
 namespace player::testing {
@@ -122,12 +123,7 @@ class SequencerTest : public ::testing::Test {
  protected:
   static constexpr uint16_t RateHz = 22000;
 
-  void SetUp() override {
-    fixtures::StartTestMachine(8u << 20);
-    mem::LinkMemoryLists();
-    BuildPeriodToNote();
-    ActivePlayer() = {};
-  }
+  void SetUp() override { fixtures::StartPlayerMachine(); }
   void TearDown() override { StopSongOffline(); }
 
   void Start(TestSong& song) { ASSERT_TRUE(StartSongOffline(song.Get(), RateHz)); }

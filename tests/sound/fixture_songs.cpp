@@ -115,13 +115,6 @@ player::ModDescription EightChannelSong() {
   return mod;
 }
 
-void StartPlayerMachine() {
-  StartTestMachine(8u << 20);
-  mem::LinkMemoryLists();
-  player::BuildPeriodToNote();
-  player::ActivePlayer() = {};
-}
-
 void LoadSong(player::Song& song, const std::vector<uint8_t>& bytes, const std::string& name) {
   ScratchDrive drive;
   drive.Write(name, bytes);

@@ -8,6 +8,7 @@
 #include "player/writers/mod_writer.h"
 #include "sound/mix_buffer_ring.h"
 #include "sound/mix_reduce.h"
+#include "tests/support/headless_machine.h"
 
 namespace player {
 class Song;
@@ -21,9 +22,6 @@ namespace fixtures {
 player::ModDescription EffectsSong();
 // Eight channels ("8CHN") of chords at different volumes, 32 rows.
 player::ModDescription EightChannelSong();
-
-// A fresh virtual machine with the player initialised and its state reset.
-void StartPlayerMachine();
 
 // Loads host bytes as a module through a scratch DOS drive.
 void LoadSong(player::Song& song, const std::vector<uint8_t>& bytes, const std::string& name);

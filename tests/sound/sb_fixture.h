@@ -13,6 +13,7 @@
 #include "sound/out_sb_dma.h"
 #include "sound/sb_access.h"
 #include "tests/sound/output_fixture.h"
+#include "tests/support/test_machine.h"
 
 namespace sound::testing {
 
@@ -34,8 +35,7 @@ class SbOutputTest : public OutputTest {
     settings.sb_base = card.base;
     settings.sb_irq = card.irq;
     settings.sb_dma = card.dma;
-    platform::ConfigureMachine(settings);
-    mem::RestartMemory(4u << 20);
+    fixtures::StartHeadless(settings);  // the heap OutputTest chose
     InitOutputs();
     Display().DiagnosticDisplay = false;
     ASSERT_TRUE(AllocateDmaRing());

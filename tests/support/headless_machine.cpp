@@ -8,16 +8,11 @@
 
 #include "mem/heap.h"
 #include "platform/machine.h"
+#include "player/period_tables.h"
+#include "player/player.h"
 #include "tests/support/scratch_drive.h"
 
 namespace fixtures {
-
-platform::MachineSettings HeadlessSettings() {
-  platform::MachineSettings settings;
-  settings.headless = true;
-  settings.clock = platform::ClockMode::Virtual;
-  return settings;
-}
 
 ScriptFile::ScriptFile(std::string_view script) {
   path_ = HostTempDirectory() + "/vz-input-XXXXXX";
@@ -40,16 +35,21 @@ HeadlessMachine::~HeadlessMachine() {
 }
 
 void HeadlessMachine::Restart(const platform::MachineSettings& settings, std::string_view script) {
-  platform::StopMachine();
+  platform::StopMachine();  // before its script file goes
   platform::MachineSettings chosen = settings;
   script_.reset();
   if (!script.empty()) {
     script_.emplace(script);
     chosen.input_script = script_->Path();
   }
-  platform::ConfigureMachine(chosen);
-  platform::StartMachine();
-  mem::RestartMemory(chosen.heap_bytes);
+  StartHeadless(chosen);
+}
+
+void StartPlayerMachine() {
+  StartHeadless(HeadlessSettings(8u << 20));
+  mem::LinkMemoryLists();
+  player::BuildPeriodToNote();
+  player::ActivePlayer() = {};
 }
 
 }  // namespace fixtures

@@ -1,6 +1,7 @@
 // The machine a test runs on, in one place.
 //
-// In-process: a HeadlessMachine object starts a headless machine in the
+// Every fixture starts its machine through StartHeadless
+// (tests/support/test_machine.h). In-process: a HeadlessMachine object starts a headless machine in the
 // virtual clock with the settings given and a fresh main heap, and stops it
 // again when it goes out of scope, putting the default settings back so that
 // nothing leaks into the next test:
@@ -18,11 +19,9 @@
 #include <string_view>
 
 #include "platform/settings.h"
+#include "tests/support/test_machine.h"
 
 namespace fixtures {
-
-// Headless, virtual clock, every other setting at its default.
-platform::MachineSettings HeadlessSettings();
 
 // A temporary file holding an input script, removed with the object. Create
 // it in the test itself, not in a death test's child (which never returns to
@@ -56,5 +55,9 @@ class HeadlessMachine {
  private:
   std::optional<ScriptFile> script_;
 };
+
+// A whole machine with an 8 MiB heap and the player at its start-up values:
+// memory lists linked, the period table built, the player state fresh.
+void StartPlayerMachine();
 
 }  // namespace fixtures

@@ -12,14 +12,7 @@
 
 namespace fixtures {
 
-void StartTestMachine(uint32_t heap_bytes) {
-  platform::MachineSettings settings = HeadlessSettings();
-  settings.heap_bytes = heap_bytes;
-  platform::StopMachine();
-  platform::ConfigureMachine(settings);
-  platform::StartMachine();
-  mem::RestartMemory(heap_bytes);
-}
+void StartTestMachine(uint32_t heap_bytes) { StartHeadless(HeadlessSettings(heap_bytes)); }
 
 std::string HostTempDirectory() {
   // Not temp_directory_path(): it reads TMP, which tests set to DOS paths.
@@ -31,9 +24,8 @@ ScratchDrive::ScratchDrive() {
   std::string pattern = HostTempDirectory() + "/vzgfxXXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   host_ = pattern;
-  root_ = platform::DosMountHostDirectory(host_);
+  root_ = MountScratch(host_);
   if (root_.empty()) throw std::runtime_error("cannot mount " + host_);
-  if (root_.back() != '\\') root_ += '\\';
 }
 
 ScratchDrive::~ScratchDrive() {
