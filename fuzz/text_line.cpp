@@ -12,6 +12,7 @@
 #include "fuzz/support/fuzz_machine.h"
 #include "gfx/image.h"
 #include "gfx/linear_image.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ class StrictImage : public gfx::Image {
 
 constexpr size_t kHeader = 9;
 
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using platform::ReadLe16;
 
 }  // namespace
 
@@ -52,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool menu = data[0] & 2;
   // Origins are folded near the image so that most lines land on it; bit 2
   // keeps the raw 16-bit value to reach the wrap-around.
-  const uint16_t x = data[0] & 4 ? Word(data + 1) : Word(data + 1) % 160;
-  const uint16_t y = data[0] & 4 ? Word(data + 3) : Word(data + 3) % 60;
-  const uint16_t max_x = Word(data + 5);
+  const uint16_t x = data[0] & 4 ? ReadLe16(data + 1) : ReadLe16(data + 1) % 160;
+  const uint16_t y = data[0] & 4 ? ReadLe16(data + 3) : ReadLe16(data + 3) % 60;
+  const uint16_t max_x = ReadLe16(data + 5);
   uint8_t colour = data[7];
   app::ReaderState& reader = app::Reader();
   reader.CurrentFont = data[8];  // any byte, as a corrupted page could leave it

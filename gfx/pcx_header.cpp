@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace gfx {
 
-namespace {
-
-uint16_t ReadLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void WriteLe16(uint8_t* p, uint16_t value) {
-  p[0] = static_cast<uint8_t>(value);
-  p[1] = static_cast<uint8_t>(value >> 8);
-}
-
-}  // namespace
+using platform::ReadLe16;
+using platform::WriteLe16;
 
 PcxHeader ParsePcxHeader(std::span<const uint8_t, PcxHeaderBytes> bytes) {
   const uint8_t* p = bytes.data();

@@ -4,12 +4,11 @@
 
 #include "gfx/image_defaults.h"
 #include "gfx/mode_table.h"
+#include "platform/byte_order.h"
 #include "platform/registers.h"
 
 namespace gfx {
 namespace {
-
-uint16_t Word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void ReturnAtOnce(platform::Registers&) {}
 
@@ -20,24 +19,24 @@ AdapterInfo ParseAdapterInfo(const uint8_t* block) {
   info.vesa = std::memcmp(block, "VESA", 4) == 0;
   info.version_minor = block[4];
   info.version_major = block[5];
-  info.memory_64k = Word(block + 18);
+  info.memory_64k = platform::ReadLe16(block + 18);
   return info;
 }
 
 ModeInfo ParseModeInfo(const uint8_t* b) {
   ModeInfo info;
-  info.ModeAttributes = Word(b + 0);
+  info.ModeAttributes = platform::ReadLe16(b + 0);
   info.WindowAAttributes = b[2];
   info.WindowBAttributes = b[3];
-  info.WindowGranularity = Word(b + 4);
-  info.WindowSize = Word(b + 6);
-  info.WindowASegment = Word(b + 8);
-  info.WindowBSegment = Word(b + 10);
-  info.WindowFunction.offset = Word(b + 12);
-  info.WindowFunction.segment = Word(b + 14);
-  info.BytesPerScanLine = Word(b + 16);
-  info.XResolution = Word(b + 18);
-  info.YResolution = Word(b + 20);
+  info.WindowGranularity = platform::ReadLe16(b + 4);
+  info.WindowSize = platform::ReadLe16(b + 6);
+  info.WindowASegment = platform::ReadLe16(b + 8);
+  info.WindowBSegment = platform::ReadLe16(b + 10);
+  info.WindowFunction.offset = platform::ReadLe16(b + 12);
+  info.WindowFunction.segment = platform::ReadLe16(b + 14);
+  info.BytesPerScanLine = platform::ReadLe16(b + 16);
+  info.XResolution = platform::ReadLe16(b + 18);
+  info.YResolution = platform::ReadLe16(b + 20);
   info.XCharSize = b[22];
   info.YCharSize = b[23];
   info.NumberOfPlanes = b[24];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/byte_order.h"
 #include "player/load_status.h"
 
 namespace player {
@@ -51,17 +52,9 @@ std::string FixedName(const uint8_t* source, size_t n);
 constexpr uint32_t SwapLong(uint32_t value) {
   return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
 }
-inline uint16_t ReadBigEndian16(const uint8_t* p) {
-  return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
-inline uint32_t ReadBigEndian32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-inline uint16_t ReadLittleEndian16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-inline uint32_t ReadLittleEndian32(const uint8_t* p) {
-  return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
+inline uint16_t ReadBigEndian16(const uint8_t* p) { return platform::ReadBe16(p); }
+inline uint32_t ReadBigEndian32(const uint8_t* p) { return platform::ReadBe32(p); }
+inline uint16_t ReadLittleEndian16(const uint8_t* p) { return platform::ReadLe16(p); }
+inline uint32_t ReadLittleEndian32(const uint8_t* p) { return platform::ReadLe32(p); }
 
 }  // namespace player

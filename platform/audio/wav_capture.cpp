@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/internal/machine_mix.h"
+#include "platform/byte_order.h"
 #include "platform/audio/pcm_mix.h"
 #include "platform/internal/host_hooks.h"
 #include "platform/internal/machine_parts.h"
@@ -50,13 +51,13 @@ class WavFile {
 
  private:
   void Put32(uint32_t v) {
-    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                                static_cast<unsigned char>(v >> 16),
-                                static_cast<unsigned char>(v >> 24)};
+    uint8_t b[4];
+    WriteLe32(b, v);
     std::fwrite(b, 1, 4, file_);
   }
   void Put16(uint16_t v) {
-    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    uint8_t b[2];
+    WriteLe16(b, v);
     std::fwrite(b, 1, 2, file_);
   }
   void WriteHeader() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/dos/internal/names.h"
 #include "platform/program.h"
 
@@ -31,12 +32,6 @@ constexpr uint16_t kFlagEncrypted = 0x0001;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 constexpr const char* kIssueKey = "VZINE.CMP";
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool ReadAt(int fd, void* buffer, size_t count, uint64_t offset) {
   auto* bytes = static_cast<uint8_t*>(buffer);
@@ -63,7 +58,7 @@ bool FindEnd(int fd, uint64_t size, uint64_t& end_at, std::vector<uint8_t>& reco
   std::vector<uint8_t> bytes(tail);
   if (!ReadAt(fd, bytes.data(), tail, size - tail)) return false;
   for (size_t at = tail - kEndBytes + 1; at-- > 0;) {
-    if (Le32(&bytes[at]) == kEndSignature) {
+    if (ReadLe32(&bytes[at]) == kEndSignature) {
       end_at = size - tail + at;
       record.assign(bytes.begin() + static_cast<ptrdiff_t>(at),
                     bytes.begin() + static_cast<ptrdiff_t>(at + kEndBytes));
@@ -115,10 +110,10 @@ std::string ReadDirectory(int fd, uint64_t size, const ZipLimits& limits,
   if (!FindEnd(fd, size, end_at, end)) {
     return "is not an issue: neither a directory nor a zip file";
   }
-  const uint16_t count = Le16(&end[10]);
-  const uint32_t directory_bytes = Le32(&end[12]);
-  const uint32_t directory_at = Le32(&end[16]);
-  if (Le16(&end[4]) != 0 || Le16(&end[6]) != 0 || Le16(&end[8]) != count) {
+  const uint16_t count = ReadLe16(&end[10]);
+  const uint32_t directory_bytes = ReadLe32(&end[12]);
+  const uint32_t directory_at = ReadLe32(&end[16]);
+  if (ReadLe16(&end[4]) != 0 || ReadLe16(&end[6]) != 0 || ReadLe16(&end[8]) != count) {
     return "spans several disks, which is not read";
   }
   if (count == 0xFFFF || directory_at == 0xFFFFFFFF || directory_bytes == 0xFFFFFFFF) {
@@ -135,19 +130,19 @@ std::string ReadDirectory(int fd, uint64_t size, const ZipLimits& limits,
   if (!ReadAt(fd, bytes.data(), bytes.size(), directory_at)) return "cannot be read";
   size_t at = 0;
   for (uint16_t i = 0; i < count; ++i) {
-    if (at + kCentralBytes > bytes.size() || Le32(&bytes[at]) != kCentralSignature) {
+    if (at + kCentralBytes > bytes.size() || ReadLe32(&bytes[at]) != kCentralSignature) {
       return "is damaged: its directory ends early";
     }
     const uint8_t* e = &bytes[at];
     Member m;
-    m.flags = Le16(e + 8);
-    m.method = Le16(e + 10);
-    m.crc = Le32(e + 16);
-    m.packed = Le32(e + 20);
-    m.size = Le32(e + 24);
-    m.local = Le32(e + 42);
-    const size_t name_length = Le16(e + 28);
-    const size_t record = kCentralBytes + name_length + Le16(e + 30) + Le16(e + 32);
+    m.flags = ReadLe16(e + 8);
+    m.method = ReadLe16(e + 10);
+    m.crc = ReadLe32(e + 16);
+    m.packed = ReadLe32(e + 20);
+    m.size = ReadLe32(e + 24);
+    m.local = ReadLe32(e + 42);
+    const size_t name_length = ReadLe16(e + 28);
+    const size_t record = kCentralBytes + name_length + ReadLe16(e + 30) + ReadLe16(e + 32);
     if (at + record > bytes.size()) return "is damaged: its directory ends early";
     m.name.assign(reinterpret_cast<const char*>(e + kCentralBytes), name_length);
     at += record;
@@ -190,10 +185,10 @@ int OpenFolder(int target_fd, const std::vector<std::string>& parts, size_t coun
 // Copies or inflates one member's data into `out`; "" or what is wrong.
 std::string UnpackData(int zip_fd, uint64_t zip_size, const Member& m, int out) {
   uint8_t local[kLocalBytes];
-  if (!ReadAt(zip_fd, local, sizeof local, m.local) || Le32(local) != kLocalSignature) {
+  if (!ReadAt(zip_fd, local, sizeof local, m.local) || ReadLe32(local) != kLocalSignature) {
     return "is damaged at " + m.name;
   }
-  const uint64_t data_at = uint64_t{m.local} + kLocalBytes + Le16(local + 26) + Le16(local + 28);
+  const uint64_t data_at = uint64_t{m.local} + kLocalBytes + ReadLe16(local + 26) + ReadLe16(local + 28);
   if (data_at + m.packed > zip_size) return "is cut off in " + m.name;
   if (m.method == kStored && m.packed != m.size) return "is damaged at " + m.name;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/byte_order.h"
 #include "platform/registers.h"
 #include "platform/settings.h"
 #include "tests/support/headless_machine.h"
@@ -37,7 +38,7 @@ class VideoMachine : public ::testing::Test {
   }
 
   static uint16_t Word(const uint8_t* block, size_t at) {
-    return static_cast<uint16_t>(block[at] | (block[at + 1] << 8));
+    return platform::ReadLe16(block + at);
   }
 
  private:

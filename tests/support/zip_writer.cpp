@@ -2,16 +2,13 @@
 
 #include <zlib.h>
 
+#include "platform/byte_order.h"
+
 namespace fixtures {
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
+  platform::AppendLe16(out, static_cast<uint16_t>(v));
 }
 
 std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& data) {
@@ -42,46 +39,46 @@ std::vector<uint8_t> ZipFile(const std::vector<ZipMember>& members) {
         static_cast<uint32_t>(crc32(0, m.data.data(), static_cast<uInt>(m.data.size()))));
     const uint32_t size = m.declared_size.value_or(static_cast<uint32_t>(m.data.size()));
     const uint32_t local = static_cast<uint32_t>(out.size());
-    Put32(out, 0x04034b50);
+    platform::AppendLe32(out, 0x04034b50);
     Put16(out, 20);
     Put16(out, m.flags);
     Put16(out, method);
-    Put32(out, 0);  // time and date
-    Put32(out, crc);
-    Put32(out, static_cast<uint32_t>(packed.size()));
-    Put32(out, size);
+    platform::AppendLe32(out, 0);  // time and date
+    platform::AppendLe32(out, crc);
+    platform::AppendLe32(out, static_cast<uint32_t>(packed.size()));
+    platform::AppendLe32(out, size);
     Put16(out, static_cast<uint32_t>(m.name.size()));
     Put16(out, 0);
     out.insert(out.end(), m.name.begin(), m.name.end());
     out.insert(out.end(), packed.begin(), packed.end());
 
-    Put32(directory, 0x02014b50);
+    platform::AppendLe32(directory, 0x02014b50);
     Put16(directory, 20);
     Put16(directory, 20);
     Put16(directory, m.flags);
     Put16(directory, method);
-    Put32(directory, 0);
-    Put32(directory, crc);
-    Put32(directory, static_cast<uint32_t>(packed.size()));
-    Put32(directory, size);
+    platform::AppendLe32(directory, 0);
+    platform::AppendLe32(directory, crc);
+    platform::AppendLe32(directory, static_cast<uint32_t>(packed.size()));
+    platform::AppendLe32(directory, size);
     Put16(directory, static_cast<uint32_t>(m.name.size()));
     Put16(directory, 0);  // extra
     Put16(directory, 0);  // comment
     Put16(directory, 0);  // disk
     Put16(directory, 0);  // internal attributes
-    Put32(directory, 0);  // external attributes
-    Put32(directory, local);
+    platform::AppendLe32(directory, 0);  // external attributes
+    platform::AppendLe32(directory, local);
     directory.insert(directory.end(), m.name.begin(), m.name.end());
   }
   const uint32_t directory_at = static_cast<uint32_t>(out.size());
   out.insert(out.end(), directory.begin(), directory.end());
-  Put32(out, 0x06054b50);
+  platform::AppendLe32(out, 0x06054b50);
   Put16(out, 0);
   Put16(out, 0);
   Put16(out, static_cast<uint32_t>(members.size()));
   Put16(out, static_cast<uint32_t>(members.size()));
-  Put32(out, static_cast<uint32_t>(directory.size()));
-  Put32(out, directory_at);
+  platform::AppendLe32(out, static_cast<uint32_t>(directory.size()));
+  platform::AppendLe32(out, directory_at);
   Put16(out, 0);
   return out;
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/byte_order.h"
+
 namespace fontgen {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr uint32_t kPsf2HasTable = 0x01;
 constexpr uint8_t kPsf2Separator = 0xFF;
 constexpr uint8_t kPsf2SequenceStart = 0xFE;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+using platform::ReadLe32;
 
 // Copies `count` glyphs of `stride` bytes (first 16 rows kept).
 void TakeGlyphs(const uint8_t* data, size_t count, size_t stride, PsfFont& font) {
@@ -73,12 +75,12 @@ char32_t NextUtf8(const std::vector<uint8_t>& b, size_t& pos, size_t end) {
 
 bool ParsePsf2(const std::vector<uint8_t>& b, PsfFont& font, std::string& error) {
   if (b.size() < 32) return error = "PSF2 header cut short", false;
-  const uint32_t header_size = Le32(&b[8]);
-  const uint32_t flags = Le32(&b[12]);
-  const uint32_t count = Le32(&b[16]);
-  const uint32_t stride = Le32(&b[20]);
-  font.height = Le32(&b[24]);
-  const uint32_t width = Le32(&b[28]);
+  const uint32_t header_size = ReadLe32(&b[8]);
+  const uint32_t flags = ReadLe32(&b[12]);
+  const uint32_t count = ReadLe32(&b[16]);
+  const uint32_t stride = ReadLe32(&b[20]);
+  font.height = ReadLe32(&b[24]);
+  const uint32_t width = ReadLe32(&b[28]);
   if (width != 8) return error = "glyphs are not 8 pixels wide", false;
   if (font.height != 16 || stride != 16) return error = "glyphs are not 16 rows high", false;
   if (!(flags & kPsf2HasTable)) return error = "no Unicode table", false;
