@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "platform/devices/audio_device.h"
+#include "platform/devices/internal/biquad.h"
 #include "platform/devices/internal/sound_parts.h"
 #include "platform/ports.h"
 
@@ -32,34 +33,12 @@ constexpr double CardCornerHz = 6000;
 // Full scale of the chip's 16-bit output for one operator at full level.
 constexpr float OplScale = 1.0f / 8192.0f;
 
-struct Biquad {
-  double b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  void LowPass(double corner_hz, double rate_hz, double q) {
-    const double k = std::tan(M_PI * corner_hz / rate_hz);
-    const double norm = 1.0 / (1.0 + k / q + k * k);
-    b0 = k * k * norm;
-    b1 = 2 * b0;
-    b2 = b0;
-    a1 = 2.0 * (k * k - 1.0) * norm;
-    a2 = (1.0 - k / q + k * k) * norm;
-  }
-  double Step(double x) {
-    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
-  }
-};
-
 class Opl2 : public PortDevice, public AudioDevice {
  public:
   Opl2() {
     // A fourth-order Butterworth as two sections.
-    filter_[0].LowPass(CardCornerHz, OplRate, 0.5412);
-    filter_[1].LowPass(CardCornerHz, OplRate, 1.3066);
+    filter_[0] = LowPassBiquad(CardCornerHz, OplRate, 0.5412);
+    filter_[1] = LowPassBiquad(CardCornerHz, OplRate, 1.3066);
   }
 
   uint8_t Read8(uint16_t) override {
@@ -147,7 +126,7 @@ class Opl2 : public PortDevice, public AudioDevice {
   };
 
   std::unique_ptr<CEmuopl> chip_;
-  Biquad filter_[2];
+  LowPassBiquad filter_[2];
   uint8_t address_ = 0;
   MachineTicks last_write_ = 0;
   uint32_t reads_since_write_ = 0;

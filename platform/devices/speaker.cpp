@@ -11,6 +11,7 @@
 
 #include "platform/core/pit.h"
 #include "platform/devices/audio_device.h"
+#include "platform/devices/internal/biquad.h"
 #include "platform/devices/internal/sound_parts.h"
 #include "platform/internal/pit_counter.h"
 
@@ -22,16 +23,7 @@ constexpr double ConeCornerHz = 8000;
 
 class Speaker : public AudioDevice {
  public:
-  Speaker() {
-    states_.push_back({0, Channel2Counter(), false});
-    // A two-pole Butterworth low-pass at the cone's corner.
-    const double rate = double(PitClockHz) / SpeakerTicksPerFrame;
-    const double k = std::tan(M_PI * ConeCornerHz / rate);
-    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
-    b0_ = k * k * norm;
-    a1_ = 2.0 * (k * k - 1.0) * norm;
-    a2_ = (1.0 - std::sqrt(2.0) * k + k * k) * norm;
-  }
+  Speaker() { states_.push_back({0, Channel2Counter(), false}); }
 
   void OnWrite(const SpeakerWrite& write) {
     const bool data = write.port == 0x61 ? (write.value & 0x02) != 0 : states_.back().data;
@@ -70,12 +62,7 @@ class Speaker : public AudioDevice {
       }
       // The cone swings between -0.5 and +0.5.
       const double x = double(high) / SpeakerTicksPerFrame - 0.5;
-      const double y = b0_ * (x + 2 * x1_ + x2_) - a1_ * y1_ - a2_ * y2_;
-      x2_ = x1_;
-      x1_ = x;
-      y2_ = y1_;
-      y1_ = y;
-      out.push_back(static_cast<float>(y));
+      out.push_back(static_cast<float>(cone_.Step(x)));
     }
     // Keep the state in force and everything after it.
     if (next_ > 1024) {
@@ -93,8 +80,8 @@ class Speaker : public AudioDevice {
   std::vector<State> states_;
   size_t next_ = 1;  // first state not yet in force
   std::optional<MachineTicks> last_change_;
-  double b0_, a1_, a2_;
-  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+  // A two-pole Butterworth low-pass at the cone's corner.
+  LowPassBiquad cone_{ConeCornerHz, double(PitClockHz) / SpeakerTicksPerFrame, M_SQRT1_2};
 };
 
 std::unique_ptr<Speaker> speaker;
