@@ -15,18 +15,8 @@
 # the loudness envelopes must correlate (0.8 or more for STM and OKT, 0.5
 # for 669, whose tempo drifts); both correlations are printed.
 set -euo pipefail
-build=$(cd "$1" && pwd)
-src=$(cd "$2" && pwd)
-vzplay="$build/vzplay"
-convert="$build/modconvert"
-for program in "$vzplay" "$convert"; do
-  [ -x "$program" ] || { echo "SKIP: $program is not built"; exit 77; }
-done
-for tool in openmpt123 apt-get dpkg-deb python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-source "$src/tests/support/real_modules.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/real_modules.sh"
+real_prologue "$1" "$2" vzplay modconvert
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -48,7 +38,7 @@ mkdir -p out
 printf '%-36s %9s %9s  %s\n' module vzplay openmpt result
 for mod in "${mods[@]}"; do
   name=$(basename "$mod" .mod)
-  if ! "$convert" "$mod" out/probe.okt >/dev/null 2>&1; then
+  if ! "$modconvert" "$mod" out/probe.okt >/dev/null 2>&1; then
     printf '%-36s %9s %9s  %s\n' "$name.mod" - - "not a 4-channel MOD: left out"
     continue
   fi
@@ -63,7 +53,7 @@ for mod in "${mods[@]}"; do
   fi
   for ext in "${formats[@]}"; do
     file="out/$name.$ext"
-    dropped=$("$convert" "$mod" "$file" | sed -n 's/^dropped: *//p')
+    dropped=$("$modconvert" "$mod" "$file" | sed -n 's/^dropped: *//p')
     label="$name.$ext"
     if [ "$(stat -c %s "$file")" -lt 2048 ]; then
       printf '%-36s %9s %9s  %s\n' "$label" - - "shorter than the probe: refused here by design"

@@ -5,15 +5,8 @@
 # for the modules whose timing commands this player shares with trackers
 # (those are also rendered: a WAV as long as the playing time).
 set -euo pipefail
-build=$(cd "$1" && pwd)
-src=$(cd "$2" && pwd)
-vzplay="$build/vzplay"
-[ -x "$vzplay" ] || { echo "SKIP: $vzplay is not built"; exit 77; }
-for tool in openmpt123 apt-get dpkg-deb python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-
-source "$src/tests/support/real_modules.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../support/real_modules.sh"
+real_prologue "$1" "$2" vzplay
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -2,6 +2,25 @@
 # (tests/scenarios/real_*.sh), sourced by them. Nothing third-party is kept
 # in the repository: the packages are fetched at test time.
 
+# real_prologue BUILD SRC PROGRAM...: the scenarios' common start. Sets
+# build and src to the absolute build and source directories and, for each
+# PROGRAM, a variable of that name holding its path in the build; ends the
+# scenario as skipped (77) when a program is not built or a tool every one
+# of them needs (openmpt123, apt-get, dpkg-deb, python3) is not installed.
+real_prologue() {
+  build=$(cd "$1" && pwd)
+  src=$(cd "$2" && pwd)
+  shift 2
+  local program tool
+  for program in "$@"; do
+    [ -x "$build/$program" ] || { echo "SKIP: $build/$program is not built"; exit 77; }
+    printf -v "$program" '%s' "$build/$program"
+  done
+  for tool in openmpt123 apt-get dpkg-deb python3; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  done
+}
+
 # fetch_packages DEST PACKAGE...: unpacks each package below DEST. A .deb is
 # downloaded once into a cache kept between runs (VZ_TEST_CACHE, else
 # ~/.cache/vzine) and taken from there afterwards; a package that cannot be
