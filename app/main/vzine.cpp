@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/startup.h"
+#include "platform/host/audio_status.h"
 #include "platform/program.h"
 #include "platform/settings.h"
 
@@ -170,6 +171,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   return platform::RunProgram(static_cast<int>(arguments.size()), arguments.data(), [&issue] {
+    // The first handler runs last, while the sound card is still open: the
+    // times it found nothing to play, when the machine could not keep up (a
+    // loaded host), however the reader ends.
+    platform::AddExitHandler([] {
+      if (const uint64_t underruns = platform::LiveAudioUnderruns()) {
+        std::fprintf(stderr, "vzine: %llu audio underruns (the sound stopped for a moment)\n",
+                     static_cast<unsigned long long>(underruns));
+      }
+    });
     app::OpenIssueOrExit(issue);
     app::MountHostMusicDirectory();
     app::InitModules();
