@@ -63,6 +63,7 @@ bench_packages=(
   hyperfine          # whole-process timings
   openmpt123 xmp     # the peers timed in the same run
   python3            # the report
+  xvfb xauth         # the reader in a real window, live sound under load
 )
 
 # make web: the reader built to WebAssembly as a static site, and its page

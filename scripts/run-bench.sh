@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # make bench: the Google Benchmark program (mixer throughput and whatever
-# else bench/ holds), then whole-process offline renders of a 4-, a 6- and
+# else bench/ holds), the reader's live sound under load (bench/live_audio.py),
+# then whole-process offline renders of a 4-, a 6- and
 # an 8-channel module at 22,000 Hz, mono, timed with hyperfine against xmp
 # and openmpt123 in the same run. Figures: seconds of music per CPU second,
 # and vzplay's speed as a multiple of each peer's (the aim: 2x xmp).
@@ -20,6 +21,14 @@ else
 fi
 echo "   headless, real-time clock:"
 VZ_HEADLESS=1 VZ_CLOCK=realtime "$build/bench_still_screen" 10
+
+echo
+live_seconds=${VZ_BENCH_LIVE_SECONDS:-600}
+echo "== the reader in a real window with live sound through SDL's disk driver, reading"
+echo "   articles and changing songs for $live_seconds s (VZ_BENCH_LIVE_SECONDS), with every core"
+echo "   kept busy, then without that load: underruns (target: none) and frames played"
+python3 "$root/bench/live_audio.py" "$build" "$live_seconds" load
+python3 "$root/bench/live_audio.py" "$build" "$live_seconds" idle
 
 echo
 echo "== whole-process renders, 22000 Hz mono"
