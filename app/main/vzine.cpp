@@ -171,15 +171,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   return platform::RunProgram(static_cast<int>(arguments.size()), arguments.data(), [&issue] {
+#ifndef __EMSCRIPTEN__
     // The first handler runs last, while the sound card is still open: the
     // times it found nothing to play, when the machine could not keep up (a
-    // loaded host), however the reader ends.
+    // loaded host), however the reader ends. (The web page shows what the
+    // reader prints last as a problem; a browser's tab is no sound card.)
     platform::AddExitHandler([] {
       if (const uint64_t underruns = platform::LiveAudioUnderruns()) {
         std::fprintf(stderr, "vzine: %llu audio underruns (the sound stopped for a moment)\n",
                      static_cast<unsigned long long>(underruns));
       }
     });
+#endif
     app::OpenIssueOrExit(issue);
     app::MountHostMusicDirectory();
     app::InitModules();
