@@ -50,8 +50,8 @@ complete_line() {
     COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
-    spec=$(complete -p "$1")
-    func=$(sed -n "s/.*-F \([^ ]*\) .*/\1/p" <<<"$spec")
+    compspec=$(complete -p "$1")
+    func=$(sed -n "s/.*-F \([^ ]*\) .*/\1/p" <<<"$compspec")
     "$func" "$1" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
     printf "%s\n" "${COMPREPLY[@]}" | sort' _ "$tree/share/bash-completion/completions/vzine" "$@")
 }
