@@ -14,6 +14,7 @@
 #include "tests/support/issue_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/reader_scenario.h"
+#include "tests/support/square_song.h"
 
 namespace {
 
@@ -23,16 +24,7 @@ using fixtures::ReaderScenario;
 // rising from volume 0 to full over a row (no start of its own to overshoot
 // the level it keeps), for the rest of the pattern, looping.
 std::vector<uint8_t> QuietThenSquare(uint16_t period) {
-  player::ModDescription mod;
-  mod.title = "square";
-  mod.orders = {0};
-  mod.restart = 0;
-  mod.patterns.emplace_back(4);
-  player::ModSample square;
-  square.name = "square";
-  for (int i = 0; i < 32; ++i) square.data.push_back(static_cast<int8_t>(i < 16 ? 90 : -90));
-  square.loop_length = 32;
-  mod.samples.push_back(square);
+  player::ModDescription mod = fixtures::SquareSheet("square", 90);
   for (int channel : {0, 1}) {
     mod.patterns[0].At(1, channel) = {1, period, 0xC, 0};  // volume 0
     mod.patterns[0].At(2, channel) = {0, 0, 0xA, 0xF0};    // up 15 a tick

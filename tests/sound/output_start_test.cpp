@@ -19,6 +19,7 @@
 #include "player/song.h"
 #include "player/writers/mod_writer.h"
 #include "tests/sound/wav_compare.h"
+#include "tests/support/square_song.h"
 
 namespace fixtures {
 namespace {
@@ -32,16 +33,7 @@ const std::string kVzplay = std::string(VZ_BINARY_DIR) + "/vzplay";
 // group alone) for the rest of the pattern, looping: the song itself is
 // silent at first.
 std::vector<uint8_t> SteadySong() {
-  player::ModDescription mod;
-  mod.title = "steady";
-  mod.orders = {0};
-  mod.restart = 0;
-  mod.patterns.emplace_back(4);
-  player::ModSample square;
-  square.name = "square";
-  for (int i = 0; i < 32; ++i) square.data.push_back(static_cast<int8_t>(i < 16 ? 90 : -90));
-  square.loop_length = 32;
-  mod.samples.push_back(square);
+  player::ModDescription mod = SquareSheet("steady", 90);
   mod.patterns[0].At(1, 0) = {1, 428, 0, 0};
   mod.patterns[0].At(1, 1) = {1, 428, 0, 0};
   return player::WriteMod(mod);
@@ -135,16 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputStart, testing::ValuesIn(AllCases()),
 // printer-port DAC beside the card), the right for the DMA stereo outputs
 // (the ring holds B then A, and the card plays the first byte left).
 std::vector<uint8_t> LoudAQuietB() {
-  player::ModDescription mod;
-  mod.title = "sides";
-  mod.orders = {0};
-  mod.restart = 0;
-  mod.patterns.emplace_back(4);
-  player::ModSample square;
-  square.name = "square";
-  for (int i = 0; i < 32; ++i) square.data.push_back(static_cast<int8_t>(i < 16 ? 90 : -90));
-  square.loop_length = 32;
-  mod.samples.push_back(square);
+  player::ModDescription mod = SquareSheet("sides", 90);
   mod.patterns[0].At(0, 0) = {1, 428, 0xC, 64};  // group A, full
   mod.patterns[0].At(0, 1) = {1, 214, 0xC, 16};  // group B, a quarter
   return player::WriteMod(mod);
