@@ -154,7 +154,11 @@ const shots = {};
 // as the native reader leaves them in the terminal. A text mode shows as a
 // black 640 x 400 frame.
 const lastWords = [];
+// The machine's own report at the end of an input script is no word of the
+// reader's.
+const scriptEnd = /^(input script ended|machine time [0-9.]+ s)$/;
 function heard(text) {
+  if (scriptEnd.test(text)) return;
   lastWords.push(text);
   if (lastWords.length > 12) lastWords.shift();
 }
